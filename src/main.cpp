@@ -1,0 +1,111 @@
+// The game binary: command line, player data, settings, the engine and the main loop.
+
+#include "platform/app/automation_driver.h"
+#include "platform/app/command_line.h"
+#include "platform/app/main_loop.h"
+#include "platform/app/settings.h"
+#include "platform/core/engine.h"
+#include "platform/files/data_folder.h"
+#include "platform/log/log.h"
+#include "platform/store/open_store.h"
+#include "platform/store/store.h"
+#include "scenes/build_list.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <unistd.h>
+
+using namespace stuntline;
+
+namespace {
+
+// The shipped data folder: next to the binary's source tree when built, else beside the binary.
+std::filesystem::path shippedDataFolder() {
+    std::filesystem::path built = STUNTLINE_DATA_DIR;
+    std::error_code ec;
+    if (std::filesystem::exists(built / "settings.json", ec)) return built;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (auto candidate : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data"})
+            if (std::filesystem::exists(candidate / "settings.json", ec)) return candidate;
+    }
+    return built;
+}
+
+std::optional<std::string> readScript(const std::string& name) {
+    std::ostringstream ss;
+    if (name == "-") {
+        ss << std::cin.rdbuf();
+        return ss.str();
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return std::nullopt;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto* error = std::get_if<CommandLineError>(&parsed)) {
+        std::cerr << "stuntline: " << error->message << '\n';
+        return 2;
+    }
+    CommandLine cl = std::get<CommandLine>(parsed);
+    if (cl.help) {
+        std::cout << usageText();
+        return 0;
+    }
+    if (cl.version) {
+        std::cout << "stuntline " << STUNTLINE_VERSION << '\n';
+        return 0;
+    }
+
+    std::optional<std::string> scriptText;
+    if (cl.script) {
+        scriptText = readScript(*cl.script);
+        if (!scriptText) {
+            std::cerr << "stuntline: cannot read script " << *cl.script << '\n';
+            return 2;
+        }
+    }
+
+    Log log;
+    log.addSink(stderrSink());
+    log.keepRecent(cl.script.has_value());
+
+    auto dataFolder = resolveDataFolder(cl.dataDir);
+    auto store = openStore(dataFolder, log);
+
+    auto configFile = cl.config ? std::filesystem::path(*cl.config) : shippedDataFolder() / "settings.json";
+    if (cl.config && !std::filesystem::exists(configFile)) {
+        std::cerr << "stuntline: settings file " << configFile.string() << " does not exist\n";
+        return 2;
+    }
+    Settings settings = Settings::load(configFile, log);
+
+    Engine engine(log, *store);
+    engine.provide<Settings>(&settings);
+    DataFolder files(dataFolder, log);
+    engine.provide<DataFolder>(&files);
+
+    AutomationDriver driver(engine, std::cout, std::cerr);
+    if (scriptText && !driver.load(*scriptText)) return 2;
+
+    LoopOptions loop;
+    loop.headless = cl.headless;
+    loop.seconds = cl.seconds;
+    loop.driver = scriptText ? &driver : nullptr;
+    if (!cl.headless) log.info("this build has no window yet: running paced on the game clock without drawing");
+    if (cl.headless && !cl.script && !cl.seconds) {
+        log.info("headless run without --script or --seconds: stopping after 10 s of the game clock");
+        loop.seconds = 10.0;
+    }
+
+    addBuildList(engine.scenes());
+    engine.scenes().open(0);
+    return runMainLoop(engine, loop);
+}

@@ -1,0 +1,234 @@
+#include "platform/app/automation_driver.h"
+
+#include "platform/app/state_dump.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/input/input.h"
+#include "platform/store/store.h"
+#include "platform/ui/widgets.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+
+namespace stuntline {
+
+namespace {
+
+bool isQuoted(const std::string& w) { return w.size() >= 2 && w.front() == '"' && w.back() == '"'; }
+
+std::string unquote(const std::string& w) {
+    if (!isQuoted(w)) return w;
+    std::string out;
+    for (size_t i = 1; i + 1 < w.size(); ++i) {
+        if (w[i] == '\\' && i + 2 < w.size()) ++i;
+        out += w[i];
+    }
+    return out;
+}
+
+std::optional<double> number(const std::string& text) {
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
+std::optional<int64_t> integer(const std::string& text) {
+    int64_t v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+}
+
+std::string tapLabel(const std::vector<std::string>& words) {
+    std::string label = words[1];
+    if (words.size() > 2) label += " " + unquote(words[2]);
+    return label;
+}
+
+} // namespace
+
+std::variant<std::vector<ScriptLine>, ScriptError> splitScript(const std::string& text) {
+    std::vector<ScriptLine> lines;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        ScriptLine line;
+        line.number = number;
+        std::string word;
+        bool quoted = false, inWord = false;
+        for (size_t i = 0; i < raw.size(); ++i) {
+            char c = raw[i];
+            if (quoted) {
+                word += c;
+                if (c == '\\' && i + 1 < raw.size()) word += raw[++i];
+                else if (c == '"') quoted = false;
+                continue;
+            }
+            if (c == '#') break;
+            if (c == ' ' || c == '\t' || c == '\r') {
+                if (inWord) line.words.push_back(std::move(word)), word.clear(), inWord = false;
+                continue;
+            }
+            if (c == '"') quoted = true;
+            word += c;
+            inWord = true;
+        }
+        if (quoted) return ScriptError{"line " + std::to_string(number) + ": unterminated quote"};
+        if (inWord) line.words.push_back(std::move(word));
+        if (!line.words.empty()) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+AutomationDriver::AutomationDriver(Engine& engine, std::ostream& out, std::ostream& err)
+    : engine_(engine), out_(out), err_(err) {}
+
+std::optional<std::string> AutomationDriver::check(const ScriptLine& line) const {
+    const auto& w = line.words;
+    const std::string& verb = w[0];
+    size_t args = w.size() - 1;
+    auto count = [&](size_t lo, size_t hi) -> std::optional<std::string> {
+        if (args < lo || args > hi)
+            return verb + " takes " + (lo == hi ? std::to_string(lo) : std::to_string(lo) + " to " + std::to_string(hi)) +
+                   " argument" + (hi == 1 ? "" : "s");
+        return std::nullopt;
+    };
+    if (verb == "wait") {
+        if (auto e = count(1, 1)) return e;
+        auto s = number(w[1]);
+        if (!s || *s < 0) return "wait: \"" + w[1] + "\" is not a number of seconds (0 or more)";
+    } else if (verb == "frames") {
+        if (auto e = count(1, 1)) return e;
+        auto n = integer(w[1]);
+        if (!n || *n < 0 || *n > INT32_MAX) return "frames: \"" + w[1] + "\" is not a number of frames (0 or more)";
+    } else if (verb == "tap") {
+        if (auto e = count(1, 2)) return e;
+    } else if (verb == "key") {
+        if (auto e = count(2, 2)) return e;
+        if (w[1] != "down" && w[1] != "up") return "key: expected \"down\" or \"up\", got \"" + w[1] + "\"";
+        if (!keyFromName(w[2])) return "key: unknown key \"" + w[2] + "\"";
+    } else if (verb == "set") {
+        if (auto e = count(2, 2)) return e;
+        const std::string& v = w[2];
+        if (isQuoted(v)) return std::nullopt;
+        if (v.find('.') != std::string::npos) {
+            if (!number(v)) return "set: \"" + v + "\" is not a number";
+        } else {
+            auto n = integer(v);
+            if (!n) return "set: \"" + v + "\" is not an integer (quote a string, add a '.' for a float)";
+            if (*n < INT32_MIN || *n > INT32_MAX) return "set: " + v + " does not fit a 32-bit integer";
+        }
+    } else if (verb == "dump" || verb == "quit") {
+        if (auto e = count(0, 0)) return e;
+    } else if (auto it = extra_.find(verb); it != extra_.end()) {
+        if (it->second.check) return it->second.check({w.begin() + 1, w.end()});
+    } else {
+        return "unknown command \"" + verb + "\"";
+    }
+    return std::nullopt;
+}
+
+bool AutomationDriver::load(const std::string& text) {
+    auto split = splitScript(text);
+    if (auto* e = std::get_if<ScriptError>(&split)) {
+        err_ << "script: " << e->message << '\n';
+        return false;
+    }
+    lines_ = std::get<std::vector<ScriptLine>>(std::move(split));
+    bool ok = true;
+    for (const ScriptLine& line : lines_) {
+        if (auto why = check(line)) {
+            err_ << "script line " << line.number << ": " << *why << '\n';
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+void AutomationDriver::fail(const ScriptLine& line, const std::string& message, int code) {
+    err_ << "script line " << line.number << ": " << message << '\n';
+    exit_ = true;
+    exitCode_ = code;
+}
+
+bool AutomationDriver::execute(const ScriptLine& line) {
+    const auto& w = line.words;
+    const std::string& verb = w[0];
+    if (verb == "wait") {
+        waitUntil_ = engine_.clock().unscaledTime() + *number(w[1]);
+        return true;
+    }
+    if (verb == "frames") {
+        framesLeft_ = int(*integer(w[1]));
+        return true;
+    }
+    if (verb == "tap") {
+        std::string label = tapLabel(w);
+        for (Scene* scene : engine_.loadedScenes())
+            for (SceneObject* o : scene->objects()) {
+                if (o->destroyRequested() || !o->activeInHierarchy()) continue;
+                for (Button* b : o->getComponents<Button>())
+                    if (b->interactable && b->isActiveAndEnabled() && b->boundTo(label)) {
+                        b->tap();
+                        return false;
+                    }
+            }
+        fail(line, "tap " + label + ": no active, interactable button is bound to it", 3);
+        return false;
+    }
+    if (verb == "key") {
+        engine_.input().queueKey(*keyFromName(w[2]), w[1] == "down");
+        return false;
+    }
+    if (verb == "set") {
+        std::string key = unquote(w[1]);
+        const std::string& v = w[2];
+        if (isQuoted(v)) engine_.store().setString(key, unquote(v));
+        else if (v.find('.') != std::string::npos) engine_.store().setFloat(key, float(*number(v)));
+        else engine_.store().setInt(key, int32_t(*integer(v)));
+        return false;
+    }
+    if (verb == "dump") {
+        out_ << dumpState(engine_) << '\n';
+        out_.flush();
+        return false;
+    }
+    if (verb == "quit") {
+        exit_ = true;
+        exitCode_ = 0;
+        return false;
+    }
+    if (auto it = extra_.find(verb); it != extra_.end() && it->second.run) {
+        if (auto code = it->second.run(engine_, {w.begin() + 1, w.end()})) {
+            exit_ = true;
+            exitCode_ = *code;
+        }
+    }
+    return false;
+}
+
+AutomationDriver::Status AutomationDriver::beforeFrame() {
+    if (exit_) return Status::Exit;
+    for (;;) {
+        if (framesLeft_ > 0) {
+            --framesLeft_;
+            return Status::Running;
+        }
+        if (waitUntil_ >= 0.0) {
+            // A hair of slack so that 60 frames of 1/60 s make one second.
+            if (engine_.clock().unscaledTime() < waitUntil_ - 1e-6) return Status::Running;
+            waitUntil_ = -1.0;
+        }
+        if (next_ >= lines_.size()) return Status::Finished;
+        execute(lines_[next_++]);
+        if (exit_) return Status::Exit;
+    }
+}
+
+} // namespace stuntline

@@ -1,0 +1,78 @@
+#include "platform/app/command_line.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace stuntline {
+
+namespace {
+
+std::optional<double> parseSeconds(const std::string& text) {
+    double v = 0.0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0.0) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+std::string usageText() {
+    return "usage: stuntline [options]\n"
+           "  --help              show this text and exit\n"
+           "  --version           show the version and exit\n"
+           "  --headless          no window, no audio device; a fixed 60 Hz clock run as fast as it can\n"
+           "  --data-dir DIR      player data folder (default $XDG_DATA_HOME/stuntline or\n"
+           "                      ~/.local/share/stuntline)\n"
+           "  --config FILE       settings file (default: the shipped data/settings.json)\n"
+           "  --script FILE       run an automation script; - reads standard input\n"
+           "  --seconds S         stop after S seconds of the game clock\n";
+}
+
+std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string arg = args[i];
+        std::optional<std::string> inlineValue;
+        if (arg.rfind("--", 0) == 0) {
+            if (auto eq = arg.find('='); eq != std::string::npos) {
+                inlineValue = arg.substr(eq + 1);
+                arg = arg.substr(0, eq);
+            }
+        }
+        auto value = [&](const char* what) -> std::optional<std::string> {
+            if (inlineValue) return inlineValue;
+            if (i + 1 >= args.size()) return std::nullopt;
+            (void)what;
+            return args[++i];
+        };
+        auto flagOnly = [&]() { return !inlineValue; };
+
+        if (arg == "--help" || arg == "-h") {
+            if (!flagOnly()) return CommandLineError{"--help takes no value"};
+            cl.help = true;
+        } else if (arg == "--version") {
+            if (!flagOnly()) return CommandLineError{"--version takes no value"};
+            cl.version = true;
+        } else if (arg == "--headless") {
+            if (!flagOnly()) return CommandLineError{"--headless takes no value"};
+            cl.headless = true;
+        } else if (arg == "--data-dir" || arg == "--config" || arg == "--script") {
+            auto v = value(arg.c_str());
+            if (!v || v->empty()) return CommandLineError{arg + " needs a value"};
+            if (arg == "--data-dir") cl.dataDir = *v;
+            else if (arg == "--config") cl.config = *v;
+            else cl.script = *v;
+        } else if (arg == "--seconds") {
+            auto v = value("--seconds");
+            if (!v) return CommandLineError{"--seconds needs a value"};
+            auto s = parseSeconds(*v);
+            if (!s) return CommandLineError{"--seconds: \"" + *v + "\" is not a number of seconds (0 or more)"};
+            cl.seconds = *s;
+        } else {
+            return CommandLineError{"unknown option \"" + args[i] + "\" (see --help)"};
+        }
+    }
+    return cl;
+}
+
+} // namespace stuntline

@@ -1,0 +1,30 @@
+#pragma once
+// The game's command line. Parsing is pure: it returns the options or a message for the user
+// (the caller prints it and exits with status 2).
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace stuntline {
+
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    std::optional<std::string> dataDir;
+    std::optional<std::string> config;
+    std::optional<std::string> script; // "-" reads standard input
+    std::optional<double> seconds;
+};
+
+struct CommandLineError {
+    std::string message;
+};
+
+std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& args);
+
+std::string usageText();
+
+} // namespace stuntline

@@ -1,0 +1,22 @@
+#pragma once
+// The main loop: runs frames until the game quits, the script ends (headless), the time limit
+// is reached or the driver stops it. Headless frames are a fixed 1/60 s run as fast as they can;
+// otherwise frames are paced on the high-resolution clock.
+
+#include <optional>
+
+namespace stuntline {
+
+class AutomationDriver;
+class Engine;
+
+struct LoopOptions {
+    bool headless = true;
+    std::optional<double> seconds; // of the game clock (unscaled)
+    AutomationDriver* driver = nullptr;
+};
+
+// Returns the process exit status.
+int runMainLoop(Engine& engine, const LoopOptions& options);
+
+} // namespace stuntline

@@ -1,0 +1,64 @@
+#include "platform/app/settings.h"
+
+#include "platform/log/log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace stuntline {
+
+Settings Settings::load(const std::filesystem::path& file, Log& log) {
+    Settings s;
+    s.folder_ = file.parent_path();
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        log.error("settings file " + file.string() + " cannot be read; using built-in defaults");
+        return s;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string why;
+    auto doc = parseJson(ss.str(), &why);
+    if (!doc || !doc->is_object()) {
+        log.error("settings file " + file.string() + " is not a JSON object (" + why + "); using built-in defaults");
+        return s;
+    }
+    s.doc_ = std::move(*doc);
+    return s;
+}
+
+const Json* Settings::lookup(std::string_view path) const {
+    const Json* at = &doc_;
+    while (!path.empty()) {
+        size_t dot = path.find('.');
+        std::string key(path.substr(0, dot));
+        if (!at->is_object()) return nullptr;
+        auto it = at->find(key);
+        if (it == at->end()) return nullptr;
+        at = &*it;
+        path = dot == std::string_view::npos ? std::string_view{} : path.substr(dot + 1);
+    }
+    return at;
+}
+
+std::string Settings::text(std::string_view path, std::string_view def) const {
+    const Json* v = lookup(path);
+    return v && v->is_string() ? v->get<std::string>() : std::string(def);
+}
+
+double Settings::number(std::string_view path, double def) const {
+    const Json* v = lookup(path);
+    return v && v->is_number() ? v->get<double>() : def;
+}
+
+bool Settings::flag(std::string_view path, bool def) const {
+    const Json* v = lookup(path);
+    return v && v->is_boolean() ? v->get<bool>() : def;
+}
+
+std::filesystem::path Settings::resolvePath(std::string_view relative) const {
+    std::filesystem::path p{std::string(relative)};
+    return p.is_absolute() ? p : folder_ / p;
+}
+
+} // namespace stuntline

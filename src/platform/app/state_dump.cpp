@@ -1,0 +1,58 @@
+#include "platform/app/state_dump.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/log/log.h"
+#include "platform/store/store.h"
+#include "platform/ui/widgets.h"
+
+#include <nlohmann/json.hpp>
+
+namespace stuntline {
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+void addObject(const SceneObject& o, OrderedJson& out) {
+    if (o.destroyRequested()) return;
+    OrderedJson entry;
+    entry["path"] = o.path();
+    entry["active"] = o.activeInHierarchy();
+    if (auto* text = o.getComponent<Text>()) entry["text"] = text->text;
+    if (auto* button = o.getComponent<Button>()) entry["interactable"] = button->interactable;
+    if (auto* image = o.getComponent<Image>()) entry["fill"] = image->fillAmount;
+    out.push_back(std::move(entry));
+    for (const SceneObject* child : o.children()) addObject(*child, out);
+}
+
+} // namespace
+
+std::string dumpState(Engine& engine) {
+    OrderedJson doc;
+    doc["scene"] = engine.scenes().activeName();
+    doc["buildIndex"] = engine.scenes().activeIndex();
+    doc["timeScale"] = engine.timeScale();
+    doc["frame"] = engine.clock().frameCount();
+    doc["time"] = engine.clock().time();
+
+    OrderedJson prefs = OrderedJson::object();
+    for (const StoreEntry& e : engine.store().entries())
+        std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
+    doc["prefs"] = std::move(prefs);
+
+    OrderedJson objects = OrderedJson::array();
+    for (Scene* scene : engine.loadedScenes())
+        for (const SceneObject* root : scene->roots()) addObject(*root, objects);
+    doc["objects"] = std::move(objects);
+
+    OrderedJson log = OrderedJson::array();
+    for (const LogLine& line : engine.log().takeRecent())
+        log.push_back(OrderedJson{{"level", logLevelName(line.level)}, {"text", line.text}});
+    doc["log"] = std::move(log);
+    // Text from outside (stored strings, names) may hold bytes that are not UTF-8: replace them.
+    return doc.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+} // namespace stuntline

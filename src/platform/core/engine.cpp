@@ -1,0 +1,279 @@
+#include "platform/core/engine.h"
+
+#include "platform/core/component.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/log/log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace stuntline {
+
+namespace {
+constexpr int kMaxFixedStepsPerFrame = 8;
+}
+
+Engine::Engine(Log& log, Store& store)
+    : log_(log), store_(store), scheduler_(clock_, log),
+      survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)), scenes_(*this) {
+    survivors_->live_ = true;
+}
+
+Engine::~Engine() {
+    if (scenes_.async_ && scenes_.async_->built) unloadScene(*scenes_.async_->built);
+    if (scenes_.active_) {
+        auto active = std::move(scenes_.active_);
+        unloadScene(*active);
+    }
+    unloadScene(*survivors_);
+}
+
+void Engine::setTimeScale(float scale) {
+    if (!clock_.setTimeScale(scale)) log_.error("time scale " + std::to_string(scale) + " refused");
+}
+
+void Engine::guarded(Component& component, void (Component::*hook)(), const char* hookName) {
+    try {
+        (component.*hook)();
+    } catch (const std::exception& e) {
+        log_.exception(std::string(hookName) + " of \"" + component.object().name() + "\" threw: " + e.what());
+    } catch (...) {
+        log_.exception(std::string(hookName) + " of \"" + component.object().name() + "\" threw");
+    }
+}
+
+bool Engine::usable(const Component& c) const {
+    return c.created_ && !c.destroyRequested_ && !c.object_->destroyRequested_ && c.object_->scene().live() &&
+           c.object_->activeInHierarchy();
+}
+
+SceneObject& Engine::createObject(std::string name, SceneObject* parent) {
+    Scene* scene = parent ? &parent->scene() : scenes_.active();
+    if (!scene) scene = survivors_.get();
+    return scene->createObject(std::move(name), parent);
+}
+
+std::vector<Scene*> Engine::loadedScenes() const {
+    std::vector<Scene*> out;
+    if (scenes_.active()) out.push_back(scenes_.active());
+    out.push_back(survivors_.get());
+    return out;
+}
+
+SceneObject* Engine::findObject(std::string_view name) const {
+    for (Scene* scene : loadedScenes())
+        for (auto& o : scene->objects_)
+            if (o->name() == name && !o->destroyRequested_ && o->activeInHierarchy()) return o.get();
+    return nullptr;
+}
+
+int Engine::sendMessage(std::string_view objectName, std::string_view message, std::string_view argument) {
+    SceneObject* target = findObject(objectName);
+    if (!target) {
+        log_.error("message \"" + std::string(message) + "\": no active object named \"" + std::string(objectName) +
+                   "\"");
+        return 0;
+    }
+    int received = 0;
+    Ref<SceneObject> ref(target);
+    auto comps = target->getComponents<Component>();
+    for (Component* c : comps) {
+        if (!ref) break;
+        try {
+            if (c->receiveMessage(message, argument)) ++received;
+        } catch (const std::exception& e) {
+            log_.exception("message \"" + std::string(message) + "\" threw: " + e.what());
+        }
+    }
+    return received;
+}
+
+void Engine::destroy(SceneObject& object, float seconds) {
+    if (seconds > 0.0f) {
+        timedDestroys_.push_back({Ref<SceneObject>(object), clock_.time() + seconds});
+        return;
+    }
+    if (object.destroyRequested_) return;
+    // Marked at once so walks and lookups skip it; freed at the end of the frame.
+    std::vector<SceneObject*> stack{&object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->destroyRequested_ = true;
+        for (SceneObject* child : o->children_) stack.push_back(child);
+    }
+    destroyQueue_.push_back(Ref<SceneObject>(object));
+}
+
+void Engine::destroy(Component& component) {
+    if (component.destroyRequested_) return;
+    component.destroyRequested_ = true;
+    componentDestroyQueue_.push_back(Ref<Component>(component));
+}
+
+void Engine::markSurvivor(SceneObject& object) {
+    SceneObject* root = &object;
+    while (root->parent_) root = root->parent_;
+    if (&root->scene() == survivors_.get()) return;
+    Scene& from = root->scene();
+    std::vector<SceneObject*> subtree{root};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (SceneObject* child : subtree[i]->children_) subtree.push_back(child);
+    from.removeRoot(*root);
+    for (SceneObject* o : subtree) survivors_->adopt(from.take(*o));
+    survivors_->addRoot(*root);
+}
+
+void Engine::unregisterComponent(Component& component) {
+    auto it = std::find(components_.begin(), components_.end(), &component);
+    if (it != components_.end()) {
+        *it = nullptr;
+        componentsHaveHoles_ = true;
+    }
+}
+
+void Engine::wake(Scene& scene) {
+    scene.live_ = true;
+    auto roots = scene.roots_;
+    for (SceneObject* root : roots)
+        if (root->parent_ == nullptr && &root->scene() == &scene && root->active_ && !root->destroyRequested_)
+            root->propagateEnable();
+}
+
+void Engine::unloadScene(Scene& scene) {
+    // Hooks for everything first, then the scene frees its objects in one go.
+    auto roots = scene.roots_;
+    for (SceneObject* root : roots) {
+        if (&root->scene() != &scene) continue; // moved to the survivors by a hook
+        if (scene.live_ && root->activeInHierarchy()) root->propagateDisable();
+    }
+    for (auto& o : scene.objects_) {
+        for (auto& c : o->components_) {
+            scheduler_.stopAll(*c);
+            scheduler_.cancelCalls(*c);
+            if (c->created_ && !c->destroyed_) {
+                c->destroyed_ = true;
+                guarded(*c, &Component::onDestroy, "onDestroy");
+            }
+        }
+    }
+    for (auto& o : scene.objects_)
+        for (auto& c : o->components_) unregisterComponent(*c);
+    scene.roots_.clear();
+    scene.objects_.clear();
+    scene.live_ = false;
+}
+
+void Engine::destroyComponentNow(Component& c) {
+    if (c.enableCalled_) {
+        c.enableCalled_ = false;
+        guarded(c, &Component::onDisable, "onDisable");
+    }
+    scheduler_.stopAll(c);
+    scheduler_.cancelCalls(c);
+    if (c.created_ && !c.destroyed_) {
+        c.destroyed_ = true;
+        guarded(c, &Component::onDestroy, "onDestroy");
+    }
+    unregisterComponent(c);
+}
+
+void Engine::destroyNow(SceneObject& object) {
+    std::vector<SceneObject*> subtree{&object};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (SceneObject* child : subtree[i]->children_) subtree.push_back(child);
+    Ref<SceneObject> ref(object);
+    if (object.scene().live() && object.activeInHierarchy()) object.propagateDisable();
+    for (SceneObject* o : subtree)
+        for (size_t i = 0; i < o->components_.size(); ++i) destroyComponentNow(*o->components_[i]);
+    if (!ref) return;
+    Scene& scene = object.scene();
+    if (object.parent_) std::erase(object.parent_->children_, &object);
+    else scene.removeRoot(object);
+    object.parent_ = nullptr;
+    // Children before parents, so no object outlives the one that holds it in its list.
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        Scene& owner = (*it)->scene();
+        auto owned = owner.take(**it);
+        owned.reset();
+    }
+}
+
+void Engine::applyDestroys() {
+    for (size_t i = 0; i < timedDestroys_.size(); ++i)
+        if (timedDestroys_[i].object && clock_.time() >= timedDestroys_[i].due) destroy(*timedDestroys_[i].object);
+    std::erase_if(timedDestroys_, [&](const TimedDestroy& t) { return !t.object || t.object->destroyRequested_; });
+
+    // onDestroy hooks may ask for more destroys: keep going until the queues are empty.
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        auto components = std::move(componentDestroyQueue_);
+        componentDestroyQueue_.clear();
+        for (auto& ref : components) {
+            Component* c = ref.get();
+            if (!c) continue;
+            destroyComponentNow(*c);
+            SceneObject& owner = c->object();
+            std::erase_if(owner.components_, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
+        }
+        auto objects = std::move(destroyQueue_);
+        destroyQueue_.clear();
+        for (auto& ref : objects)
+            if (SceneObject* o = ref.get()) destroyNow(*o);
+    }
+    if (componentsHaveHoles_) {
+        std::erase(components_, nullptr);
+        componentsHaveHoles_ = false;
+    }
+}
+
+void Engine::walk(void (Component::*hook)(), const char* hookName) {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || !c->started_ || !c->enabled_ || !usable(*c)) continue;
+        guarded(*c, hook, hookName);
+    }
+}
+
+void Engine::runStarts() {
+    size_t count = components_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (!c || c->started_ || !c->enabled_ || !usable(*c)) continue;
+        c->started_ = true;
+        guarded(*c, &Component::onStart, "onStart");
+    }
+}
+
+void Engine::runFixedSteps() {
+    const float step = Clock::kFixedDeltaTime;
+    fixedAccumulator_ += clock_.deltaTime();
+    int steps = 0;
+    while (fixedAccumulator_ >= step - 1e-6f && steps < kMaxFixedStepsPerFrame) {
+        fixedAccumulator_ -= step;
+        ++steps;
+        walk(&Component::onFixedUpdate, "onFixedUpdate");
+        for (size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i](step);
+    }
+    // Behind by more than the cap: drop the rest rather than spiral.
+    if (steps == kMaxFixedStepsPerFrame) fixedAccumulator_ = std::fmod(fixedAccumulator_, step);
+    if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
+}
+
+void Engine::step(float unscaledDelta) {
+    clock_.beginFrame(unscaledDelta);
+    input_.beginFrame();
+    runFixedSteps();
+    runStarts();
+    walk(&Component::onUpdate, "onUpdate");
+    scheduler_.runTimedPhase();
+    walk(&Component::onLateUpdate, "onLateUpdate");
+    if (renderHook_) renderHook_();
+    scheduler_.runEndOfFramePhase();
+    applyDestroys();
+    if (scenes_.applyPending()) applyDestroys();
+}
+
+} // namespace stuntline

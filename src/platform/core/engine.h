@@ -1,0 +1,149 @@
+#pragma once
+// The engine that owns one game: the clock, the scheduler, input, the build list and the loaded
+// scenes, and the platform services the app provides. One engine per launch (tests build a fresh
+// one per case); components reach it through their object's scene, never through globals.
+//
+// Frame order (step):
+//   input -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
+//   -> starts -> updates -> routines waiting a frame or game seconds, delayed calls
+//   -> late updates -> render -> routines waiting for the end of the frame
+//   -> pending destroys -> a pending scene load (then destroys asked during the switch).
+// Walks visit the components that existed when the walk began; requests made during a walk are
+// applied at the points above, never by invalidating the walk.
+
+#include "platform/core/ref.h"
+#include "platform/core/scene_flow.h"
+#include "platform/input/input.h"
+#include "platform/routine/scheduler.h"
+#include "platform/time/clock.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace stuntline {
+
+class Component;
+class Log;
+class Scene;
+class SceneObject;
+class Store;
+
+class Engine {
+public:
+    Engine(Log& log, Store& store);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() const { return log_; }
+    Store& store() const { return store_; }
+    Clock& clock() { return clock_; }
+    const Clock& clock() const { return clock_; }
+    Input& input() { return input_; }
+    Scheduler& scheduler() { return scheduler_; }
+    SceneFlow& scenes() { return scenes_; }
+    const SceneFlow& scenes() const { return scenes_; }
+
+    // Global time scale; physics and game-time waits follow it. Bad values: an error line.
+    void setTimeScale(float scale);
+    float timeScale() const { return clock_.timeScale(); }
+
+    // Runs one frame that lasted `unscaledDelta` seconds.
+    void step(float unscaledDelta = Clock::kFixedDeltaTime);
+
+    // Objects in the active scene (or under a parent, in the parent's scene).
+    SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
+    // Destroyed at the end of the frame, or after `seconds` of game time.
+    void destroy(SceneObject& object, float seconds = 0.0f);
+    void destroy(Component& component);
+    // Moves the object's root into the scene of survivors, which no load destroys.
+    void markSurvivor(SceneObject& object);
+    Scene& survivors() { return *survivors_; }
+    // The active scene, then the survivors.
+    std::vector<Scene*> loadedScenes() const;
+
+    // The first object with this name that is active in hierarchy, across loaded scenes.
+    SceneObject* findObject(std::string_view name) const;
+    // The first component of type T whose object is active in hierarchy, across loaded scenes.
+    template <class T>
+    T* findFirst() const {
+        for (Component* c : components_)
+            if (c && usable(*c))
+                if (auto* t = dynamic_cast<T*>(c)) return t;
+        return nullptr;
+    }
+    // Delivers a named message with a text argument to every component of the named object that
+    // listens to it. Returns how many received it; an error line when the object is not found.
+    int sendMessage(std::string_view objectName, std::string_view message, std::string_view argument);
+
+    // Fixed-step services (physics): called once per fixed step with the step length.
+    using FixedStepHook = std::function<void(float)>;
+    void addFixedStepHook(FixedStepHook hook) { fixedHooks_.push_back(std::move(hook)); }
+    using FrameHook = std::function<void()>;
+    void setRenderHook(FrameHook hook) { renderHook_ = std::move(hook); }
+
+    // Services the app provides, by type, not owned (settings, physics, audio, renderer, ...).
+    template <class T>
+    void provide(T* service) {
+        services_[std::type_index(typeid(T))] = service;
+    }
+    template <class T>
+    T* service() const {
+        auto it = services_.find(std::type_index(typeid(T)));
+        return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Hook runner shared by every walk: logs an exception and goes on.
+    void guarded(Component& component, void (Component::*hook)(), const char* hookName);
+
+private:
+    friend class Component;
+    friend class SceneObject;
+    friend class SceneFlow;
+    friend class Scene;
+
+    bool usable(const Component& c) const;
+    void registerComponent(Component& component) { components_.push_back(&component); }
+    void unregisterComponent(Component& component);
+    void wake(Scene& scene);
+    void unloadScene(Scene& scene);
+    void destroyNow(SceneObject& object);
+    void destroyComponentNow(Component& component);
+    void applyDestroys();
+    void runFixedSteps();
+    void walk(void (Component::*hook)(), const char* hookName);
+    void runStarts();
+
+    Log& log_;
+    Store& store_;
+    Clock clock_;
+    Input input_;
+    Scheduler scheduler_;
+    std::unique_ptr<Scene> survivors_;
+    SceneFlow scenes_;
+
+    std::vector<Component*> components_; // creation order; destroyed ones become null
+    bool componentsHaveHoles_ = false;
+    std::vector<Ref<SceneObject>> destroyQueue_;
+    std::vector<Ref<Component>> componentDestroyQueue_;
+    struct TimedDestroy {
+        Ref<SceneObject> object;
+        double due;
+    };
+    std::vector<TimedDestroy> timedDestroys_;
+    float fixedAccumulator_ = 0.0f;
+    std::vector<FixedStepHook> fixedHooks_;
+    FrameHook renderHook_;
+    std::unordered_map<std::type_index, void*> services_;
+    bool quitRequested_ = false;
+};
+
+} // namespace stuntline

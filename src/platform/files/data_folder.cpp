@@ -1,0 +1,113 @@
+#include "platform/files/data_folder.h"
+
+#include "platform/log/log.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace stuntline {
+
+namespace fs = std::filesystem;
+
+fs::path resolveDataFolder(const std::optional<std::string>& dataDirFlag) {
+    if (dataDirFlag && !dataDirFlag->empty()) return fs::path(*dataDirFlag);
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "stuntline";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "stuntline";
+    return fs::current_path() / ".stuntline";
+}
+
+DataFolder::DataFolder(fs::path root, Log& log) : root_(std::move(root)), log_(log) {}
+
+bool DataFolder::ensureExists() {
+    std::error_code ec;
+    fs::create_directories(root_, ec);
+    if (ec) {
+        log_.error("data folder " + root_.string() + " cannot be created: " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool DataFolder::isPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
+    return true;
+}
+
+fs::path DataFolder::pathOf(std::string_view name) const {
+    if (!isPlainName(name)) return {};
+    return root_ / fs::path(std::string(name));
+}
+
+bool DataFolder::exists(std::string_view name) const {
+    auto p = pathOf(name);
+    std::error_code ec;
+    return !p.empty() && fs::is_regular_file(p, ec);
+}
+
+std::optional<std::string> DataFolder::read(std::string_view name) const {
+    auto p = pathOf(name);
+    if (p.empty()) {
+        log_.error("refused file name \"" + std::string(name) + "\" in the data folder");
+        return std::nullopt;
+    }
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return std::move(ss).str();
+}
+
+bool DataFolder::write(std::string_view name, std::string_view bytes) {
+    auto p = pathOf(name);
+    if (p.empty()) {
+        log_.error("refused file name \"" + std::string(name) + "\" in the data folder");
+        return false;
+    }
+    if (!ensureExists()) return false;
+    auto tmp = p;
+    tmp += ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log_.error("cannot write " + p.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            log_.error("cannot write " + p.string() + ": " + std::strerror(errno));
+            ::close(fd);
+            ::unlink(tmp.c_str());
+            return false;
+        }
+        data += n;
+        left -= size_t(n);
+    }
+    bool ok = ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok || ::rename(tmp.c_str(), p.c_str()) != 0) {
+        log_.error("cannot write " + p.string() + ": " + std::strerror(errno));
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool DataFolder::remove(std::string_view name) {
+    auto p = pathOf(name);
+    if (p.empty()) return false;
+    std::error_code ec;
+    return fs::remove(p, ec);
+}
+
+} // namespace stuntline

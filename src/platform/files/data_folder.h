@@ -1,0 +1,44 @@
+#pragma once
+// The player's persistent data folder: the store's database and the promo cache live here.
+// File names are plain names inside the folder; a name that could leave it is refused.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace stuntline {
+
+class Log;
+
+// --data-dir, else $XDG_DATA_HOME/stuntline, else ~/.local/share/stuntline.
+std::filesystem::path resolveDataFolder(const std::optional<std::string>& dataDirFlag);
+
+class DataFolder {
+public:
+    DataFolder(std::filesystem::path root, Log& log);
+
+    const std::filesystem::path& root() const { return root_; }
+
+    // Creates the folder if needed; false (with an error line) when it cannot be made.
+    bool ensureExists();
+
+    // True for a plain file name: no separators, not "." or "..", not empty, no NUL.
+    static bool isPlainName(std::string_view name);
+
+    bool exists(std::string_view name) const;
+    std::optional<std::string> read(std::string_view name) const;
+    // Writes to a temporary file, syncs and renames it over the target, so a crash never
+    // leaves a half-written file.
+    bool write(std::string_view name, std::string_view bytes);
+    bool remove(std::string_view name);
+
+    // Full path of a plain name, or empty when the name is refused.
+    std::filesystem::path pathOf(std::string_view name) const;
+
+private:
+    std::filesystem::path root_;
+    Log& log_;
+};
+
+} // namespace stuntline

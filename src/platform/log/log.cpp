@@ -1,0 +1,36 @@
+#include "platform/log/log.h"
+
+#include <cstdio>
+
+namespace stuntline {
+
+std::string_view logLevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "info";
+    case LogLevel::Error: return "error";
+    case LogLevel::Exception: return "exception";
+    }
+    return "info";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    LogLine line{level, std::string(text)};
+    for (auto& sink : sinks_) sink(line);
+    if (keepRecent_) recent_.push_back(std::move(line));
+}
+
+std::vector<LogLine> Log::takeRecent() {
+    std::vector<LogLine> out;
+    out.swap(recent_);
+    return out;
+}
+
+Log::Sink stderrSink() {
+    return [](const LogLine& line) {
+        auto name = logLevelName(line.level);
+        std::fprintf(stderr, "[%.*s] %.*s\n", int(name.size()), name.data(), int(line.text.size()),
+                     line.text.data());
+    };
+}
+
+} // namespace stuntline

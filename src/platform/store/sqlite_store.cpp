@@ -1,0 +1,395 @@
+#include "platform/store/sqlite_store.h"
+
+#include "platform/log/log.h"
+
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <limits>
+#include <sqlite3.h>
+
+namespace stuntline {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The type column; the numbers are on disk, so they never change.
+enum class ValueType : int { Int = 0, Float = 1, String = 2 };
+
+// WITHOUT ROWID: the key is the only lookup, so the table is its own index. The value column
+// has no declared type, so SQLite stores each value exactly as bound, with no conversion.
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+    "WITHOUT ROWID";
+
+// How long opening waits for another process holding the database (a second game instance).
+// Writes do not wait at all: a busy database is a failed write, kept in memory and retried.
+constexpr int kOpenBusyMs = 250;
+
+int primary(int rc) { return rc & 0xff; }
+
+bool isDamage(int rc) { return primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB; }
+
+std::string errorText(sqlite3* db, int rc) {
+    std::string text = sqlite3_errstr(rc);
+    if (db) {
+        const char* msg = sqlite3_errmsg(db);
+        if (msg && text != msg) text += std::string(": ") + msg;
+        if (int err = sqlite3_system_errno(db)) text += std::string(" (") + std::strerror(err) + ")";
+    }
+    return text;
+}
+
+// A key as it can be shown in a log line: short, with odd bytes escaped.
+std::string printable(std::string_view key) {
+    constexpr size_t kMax = 64;
+    std::string out = "\"";
+    for (size_t i = 0; i < key.size() && i < kMax; ++i) {
+        auto c = static_cast<unsigned char>(key[i]);
+        if (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') {
+            out += char(c);
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    if (key.size() > kMax) out += "...";
+    return out + "\"";
+}
+
+// A string_view made from nothing has a null data pointer, which SQLite would bind as NULL.
+const char* bytesOf(std::string_view s) { return s.data() ? s.data() : ""; }
+
+int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// Runs a statement that yields one text row (a pragma) and returns that row in `out`.
+int queryText(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        out = text ? reinterpret_cast<const char*>(text) : "";
+        rc = SQLITE_OK;
+    } else if (rc == SQLITE_DONE) {
+        out.clear();
+        rc = SQLITE_OK;
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+enum class Outcome { Opened, Damaged, Failed };
+
+struct Attempt {
+    Outcome outcome = Outcome::Failed;
+    std::string reason;
+};
+
+// Closes a connection without letting SQLite checkpoint into a file we are about to move aside:
+// the damaged file is kept as it was found.
+void closeUntouched(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close_v2(db);
+}
+
+// Opens and checks the database file; on success `db` is ready for prepare().
+Attempt openConnection(const fs::path& path, bool readOnly, const SqliteStoreOptions& options,
+                       sqlite3*& db) {
+    db = nullptr;
+    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
+                SQLITE_OPEN_NOMUTEX;
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    auto fail = [&](int code, std::string reason = {}) {
+        Attempt a{isDamage(code) ? Outcome::Damaged : Outcome::Failed,
+                  reason.empty() ? errorText(db, code) : std::move(reason)};
+        closeUntouched(db);
+        db = nullptr;
+        return a;
+    };
+    if (rc != SQLITE_OK) return fail(rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kOpenBusyMs);
+
+    // Checked before anything is written, so a damaged file is judged as it was found.
+    std::string check;
+    rc = queryText(db, "PRAGMA quick_check", check);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
+
+    if (!readOnly) {
+        std::string mode;
+        rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (mode != "wal") return fail(SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")");
+        rc = execute(db, options.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+        if (rc != SQLITE_OK) return fail(rc);
+        rc = execute(db, kCreateTable);
+        if (rc != SQLITE_OK) return fail(rc);
+    }
+    sqlite3_busy_timeout(db, 0);
+    return {Outcome::Opened, {}};
+}
+
+// Renames the damaged file, with its -wal and -shm, to "<name>.damaged-<unix time>".
+bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
+    std::error_code ec;
+    fs::path aside;
+    std::string stamp = ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    for (int n = 0;; ++n) {
+        aside = path;
+        aside += stamp + (n ? "-" + std::to_string(n) : "");
+        if (!fs::exists(fs::symlink_status(aside, ec)) || n == 1000) break;
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        log.error("player data file " + path.string() + " is damaged (" + reason +
+                  ") and cannot be moved aside to " + aside.string() + ": " + ec.message());
+        return false;
+    }
+    for (const char* suffix : {"-wal", "-shm"}) {
+        fs::path from = path;
+        from += suffix;
+        fs::path to = aside;
+        to += suffix;
+        if (!fs::exists(fs::symlink_status(from, ec))) continue;
+        fs::rename(from, to, ec);
+        // A log left beside the fresh file would be replayed into it.
+        if (ec) fs::remove(from, ec);
+    }
+    log.error("player data file " + path.string() + " is damaged (" + reason + "); moved it to " +
+              aside.string() + " and started a fresh one");
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log, SqliteStoreOptions options) {
+    const fs::path path = folder / kFileName;
+
+    // Opens, prepares and loads; the store owns the connection from here on.
+    auto attempt = [&](bool readOnly, std::unique_ptr<SqliteStore>& store) {
+        sqlite3* db = nullptr;
+        Attempt a = openConnection(path, readOnly, options, db);
+        if (a.outcome != Outcome::Opened) return a;
+        store.reset(new SqliteStore(db, path, log, options));
+        if (store->prepare() && store->load()) return a;
+        int rc = sqlite3_errcode(db);
+        // Our own statements failing on a file that passed its check: a database of another
+        // shape (not ours, or an old one), treated as damage so it is kept, not overwritten.
+        a.outcome = isDamage(rc) || primary(rc) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed;
+        a.reason = errorText(db, rc);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        store.reset();
+        return a;
+    };
+
+    std::unique_ptr<SqliteStore> store;
+    std::error_code ec;
+    auto status = fs::status(path, ec);
+    Attempt a;
+    if (fs::exists(status) && !fs::is_regular_file(status))
+        a = {Outcome::Damaged, "not a regular file"};
+    else
+        a = attempt(false, store);
+
+    if (a.outcome == Outcome::Damaged) {
+        if (!moveAside(path, a.reason, log)) return nullptr;
+        a = attempt(false, store);
+    }
+    if (a.outcome == Outcome::Opened) {
+        if (sqlite3_db_readonly(store->db_, "main") == 1) {
+            log.error("player data file " + path.string() + " can only be read; changes stay in memory");
+            store->reported_.insert(SQLITE_READONLY);
+        }
+        return store;
+    }
+
+    // A folder or file we may not write: keep the values already saved, play on in memory.
+    std::string reason = a.reason;
+    if (fs::is_regular_file(status) && attempt(true, store).outcome == Outcome::Opened) {
+        log.error("player data file " + path.string() + " cannot be opened for writing (" + reason +
+                  "); loaded it read-only, changes stay in memory");
+        store->reported_.insert(SQLITE_READONLY);
+        return store;
+    }
+    log.error("cannot open player data file " + path.string() + ": " + reason);
+    return nullptr;
+}
+
+SqliteStore::SqliteStore(sqlite3* db, fs::path path, Log& log, SqliteStoreOptions options)
+    : db_(db), path_(std::move(path)), log_(log), options_(options) {
+    if (options_.autoCheckpointPages > 0) {
+        sqlite3_wal_autocheckpoint(db_, options_.autoCheckpointPages);
+    } else {
+        // Replaces SQLite's automatic checkpoint: we only learn the WAL's size after each commit.
+        sqlite3_wal_hook(
+            db_,
+            [](void* self, sqlite3*, const char*, int pages) {
+                static_cast<SqliteStore*>(self)->walPages_ = pages;
+                return SQLITE_OK;
+            },
+            this);
+    }
+}
+
+SqliteStore::~SqliteStore() {
+    retryUnsaved();
+    checkpoint();
+    for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_}) sqlite3_finalize(stmt);
+    sqlite3_close_v2(db_);
+}
+
+bool SqliteStore::prepare() {
+    auto prep = [&](const char* sql, sqlite3_stmt*& stmt) {
+        return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK;
+    };
+    return prep("INSERT OR REPLACE INTO prefs(key, type, value) VALUES(?1, ?2, ?3)", upsert_) &&
+           prep("BEGIN IMMEDIATE", begin_) && prep("COMMIT", commit_) && prep("ROLLBACK", rollback_);
+}
+
+bool SqliteStore::load() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    int unreadable = 0;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string_view key(keyText ? keyText : "", size_t(sqlite3_column_bytes(stmt, 0)));
+        int kind = sqlite3_column_type(stmt, 2);
+        bool read = keyText != nullptr;
+        switch (static_cast<ValueType>(sqlite3_column_int(stmt, 1))) {
+        case ValueType::Int: {
+            sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            read = read && kind == SQLITE_INTEGER && v >= std::numeric_limits<int32_t>::min() &&
+                   v <= std::numeric_limits<int32_t>::max();
+            if (read) cache_.set(key, int32_t(v));
+            break;
+        }
+        case ValueType::Float:
+            if (read && kind == SQLITE_BLOB && sqlite3_column_bytes(stmt, 2) == sizeof(float)) {
+                float f;
+                std::memcpy(&f, sqlite3_column_blob(stmt, 2), sizeof f);
+                cache_.set(key, f);
+            } else if (read && (kind == SQLITE_FLOAT || kind == SQLITE_INTEGER)) {
+                cache_.set(key, float(sqlite3_column_double(stmt, 2)));
+            } else {
+                read = false;
+            }
+            break;
+        case ValueType::String: {
+            read = read && kind == SQLITE_TEXT;
+            auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            if (read) cache_.set(key, std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 2))));
+            break;
+        }
+        default: read = false;
+        }
+        if (!read) ++unreadable;
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) return false;
+    // Kept on disk as they are: a later write of the same key replaces them.
+    if (unreadable > 0)
+        log_.error("ignored " + std::to_string(unreadable) + " unreadable entries in " + path_.string());
+    return true;
+}
+
+void SqliteStore::write(std::string_view key, StoreValue value) {
+    // The cache first: reads return the value whatever the disk does.
+    cache_.set(key, std::move(value));
+    int rc = persist(key, *cache_.find(key));
+    if (rc != SQLITE_DONE) {
+        writeFailed(key, rc);
+    } else if (!unsaved_.empty()) {
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    }
+}
+
+int SqliteStore::persist(std::string_view key, const StoreValue& value) {
+    sqlite3_bind_text64(upsert_, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    if (auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(upsert_, 2, int(ValueType::Int));
+        sqlite3_bind_int(upsert_, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(upsert_, 2, int(ValueType::Float));
+        // A float widens to a double and back exactly, and stays readable in the database. SQLite
+        // turns a NaN into NULL, so a NaN keeps its bits as a 4-byte blob instead.
+        if (std::isnan(*f))
+            sqlite3_bind_blob(upsert_, 3, f, sizeof *f, SQLITE_TRANSIENT);
+        else
+            sqlite3_bind_double(upsert_, 3, double(*f));
+    } else {
+        const auto& s = std::get<std::string>(value);
+        sqlite3_bind_int(upsert_, 2, int(ValueType::String));
+        sqlite3_bind_text64(upsert_, 3, s.data(), s.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+    int rc = sqlite3_step(upsert_);
+    sqlite3_reset(upsert_);
+    sqlite3_clear_bindings(upsert_);
+    return rc;
+}
+
+void SqliteStore::writeFailed(std::string_view key, int rc) {
+    // In a transaction of our own (the retry) SQLite may leave it open after an I/O error.
+    if (!sqlite3_get_autocommit(db_)) {
+        sqlite3_step(rollback_);
+        sqlite3_reset(rollback_);
+    }
+    int kind = primary(rc);
+    // Only a refusal of the disk can go away; a key too long for SQLite never will.
+    bool retry = kind != SQLITE_TOOBIG && kind != SQLITE_RANGE && kind != SQLITE_MISUSE;
+    if (retry) unsaved_.emplace(key);
+    if (!reported_.insert(kind).second) return;
+    log_.error("cannot save " + printable(key) + " to " + path_.string() + ": " + errorText(db_, rc) +
+               (retry ? "; kept in memory and retried later" : "; kept in memory only") +
+               " (further failures of this kind are not logged)");
+}
+
+bool SqliteStore::retryUnsaved() {
+    if (unsaved_.empty()) return true;
+    // One transaction, so a long list costs one sync, and fails or lands as a whole.
+    int rc = sqlite3_step(begin_);
+    sqlite3_reset(begin_);
+    auto failed = [&](std::string_view key, int code) {
+        writeFailed(key, code);
+        return false;
+    };
+    if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
+    for (const auto& key : unsaved_) {
+        rc = persist(key, *cache_.find(key));
+        if (rc != SQLITE_DONE) return failed(key, rc);
+    }
+    rc = sqlite3_step(commit_);
+    sqlite3_reset(commit_);
+    if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
+    log_.info("saved " + std::to_string(unsaved_.size()) + " writes kept in memory to " + path_.string());
+    unsaved_.clear();
+    return true;
+}
+
+void SqliteStore::checkpoint() {
+    if (walPages_ == 0) return;
+    int logPages = 0, done = 0;
+    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &done);
+    if (rc != SQLITE_OK) {
+        if (reported_.insert(primary(rc)).second)
+            log_.error("cannot checkpoint " + path_.string() + ": " + errorText(db_, rc) +
+                       " (further failures of this kind are not logged)");
+        return;
+    }
+    // A passive checkpoint may stop short of a reader; what is left waits for the next one.
+    if (done >= logPages) walPages_ = 0;
+}
+
+void SqliteStore::idle() {
+    retryUnsaved();
+    if (walPages_ >= options_.idleCheckpointPages) checkpoint();
+}
+
+} // namespace stuntline

@@ -1,0 +1,13 @@
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/widgets.h"
+#include "scenes/scene_builders.h"
+
+namespace stuntline {
+
+void buildHomeScene(Scene& scene) {
+    auto& canvas = scene.createObject("Canvas");
+    scene.createObject("homeTitle", &canvas).addComponent<Text>("Stuntline");
+}
+
+} // namespace stuntline

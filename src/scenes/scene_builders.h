@@ -1,0 +1,13 @@
+#pragma once
+// The scene builders: each makes the objects and components of one scene.
+
+namespace stuntline {
+
+class Scene;
+
+// Objects that exist once per launch (the persistent hooks object) are made here.
+void buildStartupScene(Scene& scene);
+void buildHomeScene(Scene& scene);
+void buildGameScene(Scene& scene);
+
+} // namespace stuntline

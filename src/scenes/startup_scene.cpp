@@ -1,0 +1,33 @@
+#include "platform/app/settings.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/ui/widgets.h"
+#include "scenes/scene_builders.h"
+#include "shell/app_controller_vosk.h"
+#include "shell/data_vosk.h"
+#include "shell/scene_switch_vosk.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace stuntline {
+
+void buildStartupScene(Scene& scene) {
+    auto& canvas = scene.createObject("Canvas");
+    auto& title = scene.createObject("splashTitle", &canvas);
+    title.addComponent<Text>("Stuntline").fontSize = 96.0f;
+
+    auto& switcher = scene.createObject("SceneSwitch").addComponent<SceneSwitch_Vosk>();
+    switcher.time = 2;
+    // The settings may shorten the splash (benchmarks and tests set it to 0).
+    if (const Settings* settings = scene.engine().service<Settings>()) {
+        double delay = settings->number("startupDelaySeconds", switcher.time);
+        if (std::isfinite(delay)) switcher.time = int(std::clamp(delay, 0.0, 60.0));
+    }
+
+    scene.createObject("AppController").addComponent<AppController_Vosk>();
+    scene.createObject("Data").addComponent<Data_Vosk>();
+}
+
+} // namespace stuntline

@@ -1,0 +1,125 @@
+// The database behind SqliteStore: when writes reach the file, when the WAL is checkpointed, what
+// happens to rows it cannot read, and how openStore picks a store.
+
+#include "platform/store/memory_store.h"
+#include "platform/store/open_store.h"
+#include "platform/store/sqlite_store.h"
+#include "store_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace stuntline {
+namespace {
+
+namespace fs = std::filesystem;
+using test::CapturedLog;
+using test::queryOne;
+using test::TempDir;
+
+class SqliteStoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<SqliteStore> open(SqliteStoreOptions options = {}) {
+        auto store = SqliteStore::open(dir_.path(), log_.log, options);
+        EXPECT_NE(store, nullptr);
+        return store;
+    }
+    fs::path db() const { return dir_ / SqliteStore::kFileName; }
+    std::optional<std::string> onDisk(const std::string& sql) const { return queryOne(db(), sql, true); }
+
+    TempDir dir_;
+    CapturedLog log_;
+};
+
+TEST_F(SqliteStoreTest, AWriteIsCommittedWhenItReturns) {
+    auto store = open();
+    store->setInt("Coins", 250);
+    store->setString("Name", "Ann");
+    // Another connection sees both while the store is still open.
+    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'Coins'"), "250");
+    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'Name'"), "Ann");
+    EXPECT_EQ(queryOne(db(), "PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(store->path(), db());
+    EXPECT_TRUE(log_.errors().empty());
+}
+
+TEST_F(SqliteStoreTest, TheWalIsCheckpointedOnlyInIdleAndOnClose) {
+    SqliteStoreOptions options;
+    options.idleCheckpointPages = 8;
+    options.syncFull = false; // the checkpoint does not depend on it, and this keeps the test quick
+    open(options)->setInt("First", 1);
+    ASSERT_EQ(onDisk("SELECT count(*) FROM prefs"), "1");
+
+    auto store = open(options);
+    // Past the 1000 pages at which SQLite would checkpoint on its own.
+    for (int i = 0; i < 1200; ++i) store->setInt("K" + std::to_string(i), i);
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1");
+    store->idle();
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1201");
+
+    // Below the threshold, idle leaves the WAL alone; closing checkpoints what is left.
+    store->setInt("Late", 2);
+    store->idle();
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1201");
+    store.reset();
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1202");
+    EXPECT_TRUE(log_.errors().empty());
+}
+
+TEST_F(SqliteStoreTest, RowsItCannotReadAreSkippedWithOneLineAndReplacedByTheNextWrite) {
+    open()->setInt("Good", 1);
+    sqlite3* conn = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &conn), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(conn,
+                           "INSERT INTO prefs VALUES ('UnknownType', 9, 1), ('IntAsText', 0, 'abc'), "
+                           "('IntTooBig', 0, 5000000000), ('FloatAsText', 1, 'x'), ('TextAsInt', 2, 5)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(conn);
+
+    auto store = open();
+    ASSERT_EQ(log_.errors().size(), 1u);
+    EXPECT_NE(log_.errors()[0].find("ignored 5 unreadable"), std::string::npos) << log_.errors()[0];
+    EXPECT_EQ(store->getInt("Good"), 1);
+    EXPECT_FALSE(store->hasKey("IntAsText"));
+    EXPECT_EQ(store->getInt("IntTooBig", -1), -1);
+    EXPECT_EQ(store->entries().size(), 1u);
+
+    store->setInt("IntAsText", 3);
+    store.reset();
+    store = open();
+    EXPECT_EQ(store->getInt("IntAsText"), 3);
+    EXPECT_NE(log_.errors().back().find("ignored 4 unreadable"), std::string::npos) << log_.errors().back();
+}
+
+TEST(OpenStore, CreatesTheFolderAndOpensTheDatabase) {
+    TempDir dir;
+    CapturedLog log;
+    const fs::path folder = dir / "deep/er/stuntline";
+    openStore(folder, log.log)->setInt("Coins", 12);
+    auto store = openStore(folder, log.log);
+    EXPECT_NE(dynamic_cast<SqliteStore*>(store.get()), nullptr);
+    EXPECT_EQ(store->getInt("Coins"), 12);
+    EXPECT_TRUE(fs::is_regular_file(folder / "player.db"));
+    EXPECT_TRUE(log.errors().empty());
+}
+
+TEST(OpenStore, FallsBackToMemoryWithAnErrorLineWhenNoDatabaseCanBeOpened) {
+    TempDir dir;
+    test::writeBytes(dir / "file", "a file, not a folder");
+    // Works as root too: nothing can be made under a regular file.
+    for (const fs::path& folder : {dir / "file", dir / "file" / "sub"}) {
+        CapturedLog log;
+        auto store = openStore(folder, log.log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_NE(dynamic_cast<MemoryStore*>(store.get()), nullptr) << folder;
+        ASSERT_FALSE(log.errors().empty()) << folder;
+        EXPECT_NE(log.errors().back().find("memory"), std::string::npos) << log.errors().back();
+        store->setInt("Coins", 3);
+        EXPECT_EQ(store->getInt("Coins"), 3);
+    }
+    EXPECT_EQ(test::readBytes(dir / "file"), "a file, not a folder");
+}
+
+} // namespace
+} // namespace stuntline

@@ -1,0 +1,45 @@
+// The kill test's child: `store_kill_child DIR` writes keys into the store in DIR in a loop until
+// it is killed, and after each write has returned prints a line on stdout: "k <i>" for key k<i>,
+// "n <next>" for the counter "Next", which tells the next run where to go on from.
+
+#include "kill_values.h"
+#include "platform/log/log.h"
+#include "platform/store/sqlite_store.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+void acknowledge(const std::string& line) {
+    const char* p = line.data();
+    size_t left = line.size();
+    while (left > 0) {
+        ssize_t n = ::write(STDOUT_FILENO, p, left);
+        if (n <= 0) _exit(4); // the parent is gone
+        p += n;
+        left -= size_t(n);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: store_kill_child DIR\n");
+        return 2;
+    }
+    stuntline::Log log;
+    log.addSink(stuntline::stderrSink());
+    stuntline::SqliteStoreOptions options;
+    options.idleCheckpointPages = 16; // checkpoint often, so some kills land in one
+    auto store = stuntline::SqliteStore::open(argv[1], log, options);
+    if (!store) return 3;
+    for (int32_t i = store->getInt("Next");; ++i) {
+        stuntline::test::writeKillValue(*store, i);
+        acknowledge("k " + std::to_string(i) + "\n");
+        store->setInt("Next", i + 1);
+        acknowledge("n " + std::to_string(i + 1) + "\n");
+        if (i % 8 == 0) store->idle();
+    }
+}

@@ -1,0 +1,73 @@
+#include "store_test_support.h"
+
+#include <atomic>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sstream>
+#include <unistd.h>
+
+namespace stuntline::test {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    static std::atomic<int> counter{0};
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "store";
+    for (char& c : name)
+        if (c == '/') c = '_';
+    path_ = fs::temp_directory_path() /
+            ("stuntline-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // A test may have left the folder read-only.
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(path_, ec);
+}
+
+static std::vector<std::string> linesOf(const Log& log, LogLevel level) {
+    std::vector<std::string> out;
+    for (const auto& line : log.recent())
+        if (line.level == level) out.push_back(line.text);
+    return out;
+}
+
+std::vector<std::string> CapturedLog::errors() const { return linesOf(log, LogLevel::Error); }
+std::vector<std::string> CapturedLog::infos() const { return linesOf(log, LogLevel::Info); }
+
+std::string readBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return std::move(ss).str();
+}
+
+void writeBytes(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::optional<std::string> queryOne(const fs::path& db, const std::string& sql, bool mainFileOnly) {
+    sqlite3* conn = nullptr;
+    std::string name = mainFileOnly ? "file:" + db.string() + "?immutable=1" : db.string();
+    int flags = mainFileOnly ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI : SQLITE_OPEN_READWRITE;
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(name.c_str(), &conn, flags, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(conn, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            out = std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 0)));
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close_v2(conn);
+    return out;
+}
+
+} // namespace stuntline::test

@@ -1,0 +1,46 @@
+#pragma once
+// Shared by the store tests: a fresh folder per test, log capture, and a look at the database
+// through a connection of its own.
+
+#include "platform/log/log.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stuntline::test {
+
+// A folder unique to this test, removed with everything in it at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A log that keeps its lines for the test to read.
+struct CapturedLog {
+    CapturedLog() { log.keepRecent(true); }
+    std::vector<std::string> errors() const;
+    std::vector<std::string> infos() const;
+    Log log;
+};
+
+std::string readBytes(const std::filesystem::path& file);
+void writeBytes(const std::filesystem::path& file, const std::string& bytes);
+
+// The first column of the first row of `sql`, as text, run on the database at `db`; null when the
+// query fails or yields nothing. `mainFileOnly` reads the main file as it is on disk and ignores
+// the WAL, which shows what a checkpoint has moved into it.
+std::optional<std::string> queryOne(const std::filesystem::path& db, const std::string& sql,
+                                    bool mainFileOnly = false);
+
+} // namespace stuntline::test
