@@ -26,7 +26,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kWritesPerRun = 200;
 
 class BenchFolder {
-public:
+  public:
     BenchFolder() {
         const char* base = std::getenv("STUNTLINE_BENCH_DIR");
         static int counter = 0;
@@ -41,7 +41,7 @@ public:
     }
     const fs::path& path() const { return path_; }
 
-private:
+  private:
     fs::path path_;
 };
 
@@ -49,17 +49,23 @@ std::unique_ptr<SqliteStore> openRunStore(const fs::path& folder, Log& log, Sqli
     auto store = SqliteStore::open(folder, log, options);
     if (!store) return nullptr;
     // What a player's store holds in a run.
-    for (int i = 0; i < 8; ++i) store->setInt("Best" + std::to_string(i), i * 100);
-    for (int i = 0; i < 6; ++i) store->setFloat("Volume" + std::to_string(i), 0.5f + float(i));
-    for (int i = 0; i < 6; ++i) store->setString("Car" + std::to_string(i), "red-roadster");
-    for (int i = 0; i < 50; ++i) store->setInt("Coins", i); // warm the page cache
+    for (int i = 0; i < 8; ++i)
+        store->setInt("Best" + std::to_string(i), i * 100);
+    for (int i = 0; i < 6; ++i)
+        store->setFloat("Volume" + std::to_string(i), 0.5f + float(i));
+    for (int i = 0; i < 6; ++i)
+        store->setString("Car" + std::to_string(i), "red-roadster");
+    for (int i = 0; i < 50; ++i)
+        store->setInt("Coins", i); // warm the page cache
     return store;
 }
 
 void report(benchmark::State& state, std::vector<double>& micros) {
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))]; };
+    auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))];
+    };
     state.counters["median_us"] = at(0.5);
     state.counters["p99_us"] = at(0.99);
     state.counters["max_us"] = micros.back();
@@ -118,7 +124,8 @@ void BM_StoreIdle(benchmark::State& state) {
     std::vector<double> micros;
     int32_t coins = 0;
     for (auto _ : state) {
-        for (int64_t i = 0; i < state.range(1); ++i) store->setInt("Coins", ++coins);
+        for (int64_t i = 0; i < state.range(1); ++i)
+            store->setInt("Coins", ++coins);
         auto start = Clock::now();
         store->idle();
         std::chrono::duration<double> took = Clock::now() - start;

@@ -1,1 +1,130 @@
-#include <gtest/gtest.h>
+// The automation driver against a small scene: script checking, waits, taps, keys, store writes
+// and the dump.
+
+#include "support/engine_fixture.h"
+
+#include "platform/app/automation_driver.h"
+#include "platform/ui/widgets.h"
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+
+namespace stuntline {
+namespace {
+
+using testing::EngineFixture;
+
+class Driver : public EngineFixture {
+protected:
+    void SetUp() override {
+        open([this](Scene& s) {
+            auto& canvas = s.createObject("Canvas");
+            auto& play = s.createObject("playButton", &canvas);
+            play.addComponent<Button>().bind("MainMenu.Play", [this] { ++plays; });
+            auto& level = s.createObject("level5", &canvas);
+            level.addComponent<Button>().bind("LevelSelection.SelectLevel 5", [this] { ++level5; });
+            auto& locked = s.createObject("level6", &canvas);
+            locked.addComponent<Button>().bind("LevelSelection.SelectLevel 6", [this] { ++level5; });
+            locked.getComponent<Button>()->interactable = false;
+            auto& hidden = s.createObject("hidden", &canvas);
+            hidden.addComponent<Button>().bind("MainMenu.Quit", [] {});
+            hidden.setActive(false);
+            s.createObject("coinsText", &canvas).addComponent<Text>("Total Coins: 0");
+            s.createObject("bar", &canvas).addComponent<Image>().fillAmount = 0.25f;
+        });
+    }
+
+    // Runs the script as the main loop would; returns the driver's exit status (0 when finished).
+    int run(const std::string& script) {
+        AutomationDriver driver(engine, out, err);
+        if (!driver.load(script)) return 2;
+        for (int guard = 0; guard < 100000; ++guard) {
+            auto status = driver.beforeFrame();
+            if (status == AutomationDriver::Status::Exit) return driver.exitCode();
+            if (status == AutomationDriver::Status::Finished) return 0;
+            engine.step();
+        }
+        return -1;
+    }
+    std::vector<nlohmann::json> dumps() const {
+        std::vector<nlohmann::json> out_;
+        std::istringstream in(out.str());
+        for (std::string line; std::getline(in, line);) out_.push_back(nlohmann::json::parse(line));
+        return out_;
+    }
+
+    std::ostringstream out, err;
+    int plays = 0;
+    int level5 = 0;
+};
+
+TEST_F(Driver, WaitsCountFramesOfTheUnscaledClock) {
+    EXPECT_EQ(run("frames 3\nwait 1\n# a comment\n\nwait 0\n"), 0);
+    EXPECT_EQ(engine.clock().frameCount(), 63);
+    engine.setTimeScale(0.0f);
+    EXPECT_EQ(run("wait 0.5"), 0);
+    EXPECT_EQ(engine.clock().frameCount(), 93) << "a paused game still runs frames";
+}
+
+TEST_F(Driver, TapsFindOnlyActiveInteractableBoundButtons) {
+    EXPECT_EQ(run("tap MainMenu.Play\ntap LevelSelection.SelectLevel 5\n"), 0);
+    EXPECT_EQ(plays, 1);
+    EXPECT_EQ(level5, 1);
+    for (const char* script : {"tap LevelSelection.SelectLevel 6", "tap MainMenu.Quit", "tap MainMenu.Nothing"}) {
+        err.str("");
+        EXPECT_EQ(run(script), 3) << script;
+        EXPECT_NE(err.str().find("line 1"), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(level5, 1);
+}
+
+TEST_F(Driver, BadScriptsAreRefusedBeforeAnythingRuns) {
+    for (const char* script : {"jump 3", "wait soon", "wait -1", "frames 1.5", "key down F13", "key press W",
+                               "set Coins", "set Coins 99999999999", "set Coins 12abc", "dump now",
+                               "set Name \"unterminated"}) {
+        err.str("");
+        EXPECT_EQ(run(std::string("tap MainMenu.Play\n") + script), 2) << script;
+        EXPECT_FALSE(err.str().empty()) << script;
+    }
+    EXPECT_EQ(plays, 0) << "nothing ran";
+}
+
+TEST_F(Driver, SetKeyAndDump) {
+    EXPECT_EQ(run("set Coins 120\nset Vol 0.5\nset a \"hello # not a comment\"\nkey down W\nframes 1\ndump\nquit\n"
+                  "tap MainMenu.Play"),
+              0);
+    EXPECT_EQ(plays, 0) << "quit ends the script";
+    EXPECT_TRUE(engine.input().isHeld(Key::W));
+    auto d = dumps();
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0]["scene"], "test");
+    EXPECT_EQ(d[0]["buildIndex"], 0);
+    EXPECT_EQ(d[0]["frame"], 1);
+    EXPECT_EQ(d[0]["prefs"]["Coins"], 120);
+    EXPECT_FLOAT_EQ(d[0]["prefs"]["Vol"].get<float>(), 0.5f);
+    EXPECT_EQ(d[0]["prefs"]["a"], "hello # not a comment");
+    bool sawText = false, sawHidden = false, sawFill = false, sawLocked = false;
+    for (auto& o : d[0]["objects"]) {
+        if (o["path"] == "Canvas/coinsText") sawText = o["text"] == "Total Coins: 0";
+        if (o["path"] == "Canvas/hidden") sawHidden = o["active"] == false;
+        if (o["path"] == "Canvas/bar") sawFill = o["fill"] == 0.25;
+        if (o["path"] == "Canvas/level6") sawLocked = o["interactable"] == false;
+    }
+    EXPECT_TRUE(sawText && sawHidden && sawFill && sawLocked) << d[0].dump();
+}
+
+TEST_F(Driver, DumpCarriesTheLogSinceThePreviousDump) {
+    log.takeRecent();
+    log.error("first");
+    EXPECT_EQ(run("dump\ndump"), 0);
+    auto d = dumps();
+    ASSERT_EQ(d.size(), 2u);
+    ASSERT_EQ(d[0]["log"].size(), 1u);
+    EXPECT_EQ(d[0]["log"][0]["level"], "error");
+    EXPECT_EQ(d[0]["log"][0]["text"], "first");
+    EXPECT_TRUE(d[1]["log"].empty());
+}
+
+} // namespace
+} // namespace stuntline

@@ -1,1 +1,42 @@
+// The command line: every option, both value forms, and the refusals that exit with status 2.
+
+#include "platform/app/command_line.h"
+
 #include <gtest/gtest.h>
+
+namespace stuntline {
+namespace {
+
+CommandLine parsed(std::vector<std::string> args) {
+    auto r = parseCommandLine(args);
+    EXPECT_TRUE(std::holds_alternative<CommandLine>(r));
+    return std::holds_alternative<CommandLine>(r) ? std::get<CommandLine>(r) : CommandLine{};
+}
+
+TEST(CommandLineTest, OptionsAndValues) {
+    auto cl = parsed({"--headless", "--data-dir", "/tmp/d", "--config=/etc/s.json", "--script", "-", "--seconds",
+                      "2.5"});
+    EXPECT_TRUE(cl.headless);
+    EXPECT_EQ(cl.dataDir, "/tmp/d");
+    EXPECT_EQ(cl.config, "/etc/s.json");
+    EXPECT_EQ(cl.script, "-");
+    EXPECT_EQ(cl.seconds, 2.5);
+    EXPECT_TRUE(parsed({"--help"}).help);
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_FALSE(parsed({}).headless);
+}
+
+TEST(CommandLineTest, BadInputIsRefusedWithAMessage) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--fly"}, {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seconds", "nan"},
+        {"--data-dir"}, {"--script="}, {"--headless=yes"}, {"headless"},
+    };
+    for (const auto& args : bad) {
+        auto r = parseCommandLine(args);
+        ASSERT_TRUE(std::holds_alternative<CommandLineError>(r)) << args[0];
+        EXPECT_FALSE(std::get<CommandLineError>(r).message.empty());
+    }
+}
+
+} // namespace
+} // namespace stuntline

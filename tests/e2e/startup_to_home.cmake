@@ -1,0 +1,51 @@
+# The binary from outside: the start-up scene, then "home" after the delay; a value stored with
+# `set` in one run is in the dump of the next; bad options exit with status 2.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(WRITE "${WORK}/first.script" "dump\nwait 2.5\ndump\nset Coins 120\nset Volume 0.5\nset Trace \"hi\"\nquit\n")
+file(WRITE "${WORK}/second.script" "dump\n")
+
+execute_process(COMMAND "${GAME}" --headless --data-dir "${WORK}/data" --script "${WORK}/first.script"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "first run exited ${rc}: ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+list(GET lines 0 first)
+list(GET lines 1 second)
+string(JSON scene GET "${first}" scene)
+string(JSON index GET "${first}" buildIndex)
+if(NOT scene STREQUAL "startup" OR NOT index EQUAL 0)
+  message(FATAL_ERROR "expected the start-up scene at index 0, got ${scene} ${index}")
+endif()
+string(JSON scene GET "${second}" scene)
+string(JSON index GET "${second}" buildIndex)
+if(NOT scene STREQUAL "home" OR NOT index EQUAL 1)
+  message(FATAL_ERROR "expected home at index 1 after the delay, got ${scene} ${index}")
+endif()
+
+execute_process(COMMAND "${GAME}" --headless --data-dir "${WORK}/data" --script "${WORK}/second.script"
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "second run exited ${rc}: ${err}")
+endif()
+string(JSON coins GET "${out}" prefs Coins)
+string(JSON volume GET "${out}" prefs Volume)
+string(JSON trace GET "${out}" prefs Trace)
+if(NOT coins EQUAL 120 OR NOT volume EQUAL 0.5 OR NOT trace STREQUAL "hi")
+  message(FATAL_ERROR "values of the first run missing in the second: ${out}")
+endif()
+
+foreach(bad "--fly" "--seconds;soon" "--script;${WORK}/missing.script")
+  execute_process(COMMAND "${GAME}" ${bad} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+  if(NOT rc EQUAL 2 OR err STREQUAL "")
+    message(FATAL_ERROR "'${bad}' should exit 2 with a message, got ${rc}")
+  endif()
+endforeach()
+
+file(WRITE "${WORK}/tap.script" "tap MainMenu.Nowhere\n")
+execute_process(COMMAND "${GAME}" --headless --data-dir "${WORK}/data" --script "${WORK}/tap.script"
+                RESULT_VARIABLE rc OUTPUT_QUIET ERROR_VARIABLE err)
+if(NOT rc EQUAL 3)
+  message(FATAL_ERROR "a tap on no button should exit 3, got ${rc}")
+endif()

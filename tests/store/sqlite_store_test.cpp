@@ -18,7 +18,7 @@ using test::queryOne;
 using test::TempDir;
 
 class SqliteStoreTest : public ::testing::Test {
-protected:
+  protected:
     std::unique_ptr<SqliteStore> open(SqliteStoreOptions options = {}) {
         auto store = SqliteStore::open(dir_.path(), log_.log, options);
         EXPECT_NE(store, nullptr);
@@ -46,13 +46,13 @@ TEST_F(SqliteStoreTest, AWriteIsCommittedWhenItReturns) {
 TEST_F(SqliteStoreTest, TheWalIsCheckpointedOnlyInIdleAndOnClose) {
     SqliteStoreOptions options;
     options.idleCheckpointPages = 8;
-    options.syncFull = false; // the checkpoint does not depend on it, and this keeps the test quick
     open(options)->setInt("First", 1);
     ASSERT_EQ(onDisk("SELECT count(*) FROM prefs"), "1");
 
     auto store = open(options);
     // Past the 1000 pages at which SQLite would checkpoint on its own.
-    for (int i = 0; i < 1200; ++i) store->setInt("K" + std::to_string(i), i);
+    for (int i = 0; i < 1200; ++i)
+        store->setInt("K" + std::to_string(i), i);
     EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1");
     store->idle();
     EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1201");

@@ -23,7 +23,8 @@ using test::writeBytes;
 std::string garbage(size_t size, unsigned seed) {
     std::mt19937 rng(seed);
     std::string out(size, '\0');
-    for (char& c : out) c = char(rng());
+    for (char& c : out)
+        c = char(rng());
     return out;
 }
 
@@ -32,10 +33,13 @@ void makeDatabase(const fs::path& folder) {
     CapturedLog log;
     auto store = SqliteStore::open(folder, log.log);
     ASSERT_NE(store, nullptr);
-    for (int i = 0; i < 300; ++i) store->setString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
+    for (int i = 0; i < 300; ++i)
+        store->setString("key" + std::to_string(i), std::string(100, char('a' + i % 26)));
 }
 
-void resize(const fs::path& file, size_t size) { fs::resize_file(file, size); }
+void resize(const fs::path& file, size_t size) {
+    fs::resize_file(file, size);
+}
 
 // The files moved aside: the databases, or with a suffix ("-wal") their logs.
 std::vector<fs::path> asideFiles(const fs::path& folder, std::string_view suffix = "") {
@@ -53,6 +57,7 @@ std::vector<fs::path> asideFiles(const fs::path& folder, std::string_view suffix
 struct Damage {
     const char* name;
     std::function<void(const fs::path& folder, const fs::path& db)> make;
+    friend void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
 };
 
 const Damage kDamages[] = {
@@ -119,15 +124,18 @@ TEST_P(StoreDamage, IsMovedAsideWithAnErrorLineAndPlayGoesOnFresh) {
     auto aside = asideFiles(dir.path());
     ASSERT_EQ(aside.size(), 1u);
     ASSERT_EQ(log.errors().size(), 1u);
-    const std::string& line = log.errors()[0];
+    const std::string line = log.errors()[0];
     EXPECT_NE(line.find(db.string() + " "), std::string::npos) << line;
     EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
-    if (isFile) EXPECT_EQ(readBytes(aside[0]), before);
-    else EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+    // Compared as a whole: a byte-wise report of a database file helps nobody.
+    if (isFile)
+        EXPECT_TRUE(readBytes(aside[0]) == before) << "the damaged file was changed";
+    else
+        EXPECT_TRUE(fs::exists(aside[0] / "inside"));
     if (hadWal) {
         auto wal = asideFiles(dir.path(), "-wal");
         ASSERT_EQ(wal.size(), 1u);
-        EXPECT_EQ(readBytes(wal[0]), walBefore);
+        EXPECT_TRUE(readBytes(wal[0]) == walBefore) << "its WAL was changed";
     }
 
     EXPECT_TRUE(store->entries().empty());
@@ -152,7 +160,7 @@ TEST(StoreDamageAgain, ASecondDamagedFileDoesNotReplaceTheFirst) {
     auto aside = asideFiles(dir.path());
     ASSERT_EQ(aside.size(), 2u);
     std::set<std::string> kept = {readBytes(aside[0]), readBytes(aside[1])};
-    EXPECT_EQ(kept, (std::set<std::string>{garbage(4096, 10), garbage(4096, 11)}));
+    EXPECT_TRUE(kept == (std::set<std::string>{garbage(4096, 10), garbage(4096, 11)}));
     EXPECT_EQ(log.errors().size(), 2u);
 }
 

@@ -18,7 +18,9 @@ namespace fs = std::filesystem;
 using test::CapturedLog;
 using test::TempDir;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 bool anyContains(const std::vector<std::string>& lines, const std::string& part) {
     for (auto& line : lines)
@@ -77,7 +79,8 @@ std::string writeOnAFailingDisk(const fs::path& folder) {
 
     store->setInt("Coins", 42);
     check(store->getInt("Coins") == 42, "the failed write does not read back");
-    check(log.errors().size() == 1, "the first failed write logged " + std::to_string(log.errors().size()) + " lines");
+    check(log.errors().size() == 1,
+          "the first failed write logged " + std::to_string(log.errors().size()) + " lines");
     check(anyContains(log.errors(), "\"Coins\"") && anyContains(log.errors(), folder.string()),
           "the line names neither key nor file: " + ::testing::PrintToString(log.errors()));
     store->setString("Name", "Bo");
@@ -114,7 +117,8 @@ TEST(StoreWriteFailure, AFailingDiskLogsOnceAndLosesNothingOnceItRecovers) {
     close(fds[1]);
     std::string report;
     char buf[512];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, size_t(n));
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, size_t(n));
     close(fds[0]);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
@@ -131,7 +135,8 @@ TEST(StoreWriteFailure, AFailingDiskLogsOnceAndLosesNothingOnceItRecovers) {
 }
 
 TEST(StoreReadOnlyFolder, LoadsWhatIsSavedAndKeepsChangesInMemory) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders; the failing-disk test covers writes";
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the failing-disk test covers writes";
     TempDir dir;
     {
         CapturedLog log;

@@ -28,7 +28,7 @@ using test::TempDir;
 
 // The child and the acknowledgements it prints on its stdout.
 class Child {
-public:
+  public:
     explicit Child(const fs::path& dir) {
         int fds[2];
         if (pipe(fds) != 0) return;
@@ -61,8 +61,10 @@ public:
         pending_.append(buf, size_t(n));
         for (size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
             int32_t value = std::stoi(pending_.substr(2, end - 2));
-            if (pending_[0] == 'k') acked.insert(value);
-            else next = std::max(next, value);
+            if (pending_[0] == 'k')
+                acked.insert(value);
+            else
+                next = std::max(next, value);
             ++acks;
         }
         return true;
@@ -82,7 +84,7 @@ public:
     int32_t next = 0;
     int acks = 0;
 
-private:
+  private:
     pid_t pid_ = -1;
     int out_ = -1;
     std::string pending_;
@@ -128,17 +130,18 @@ TEST(StoreKill, EveryAcknowledgedWriteSurvivesSigkill) {
         EXPECT_TRUE(log.errors().empty()) << log.errors().front();
         EXPECT_GE(store->getInt("Next"), ackedNext);
         std::map<std::string, StoreValue> stored;
-        for (auto& e : store->entries()) stored.emplace(e.key, e.value);
+        for (auto& e : store->entries())
+            stored.emplace(e.key, e.value);
         int lost = 0;
         for (int32_t i : acked) {
             auto it = stored.find(test::killKey(i));
             StoreValue want = test::killValue(i);
             // Floats compare by bits: some are NaNs.
-            bool same = it != stored.end() && it->second.index() == want.index() &&
-                        (std::holds_alternative<float>(want)
-                             ? std::bit_cast<uint32_t>(std::get<float>(it->second)) ==
-                                   std::bit_cast<uint32_t>(std::get<float>(want))
-                             : it->second == want);
+            bool same =
+                it != stored.end() && it->second.index() == want.index() &&
+                (std::holds_alternative<float>(want) ? std::bit_cast<uint32_t>(std::get<float>(it->second)) ==
+                                                           std::bit_cast<uint32_t>(std::get<float>(want))
+                                                     : it->second == want);
             if (!same && ++lost <= 5) ADD_FAILURE() << "acknowledged write lost: " << test::killKey(i);
         }
         EXPECT_EQ(lost, 0);

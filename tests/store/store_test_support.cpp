@@ -37,8 +37,12 @@ static std::vector<std::string> linesOf(const Log& log, LogLevel level) {
     return out;
 }
 
-std::vector<std::string> CapturedLog::errors() const { return linesOf(log, LogLevel::Error); }
-std::vector<std::string> CapturedLog::infos() const { return linesOf(log, LogLevel::Info); }
+std::vector<std::string> CapturedLog::errors() const {
+    return linesOf(log, LogLevel::Error);
+}
+std::vector<std::string> CapturedLog::infos() const {
+    return linesOf(log, LogLevel::Info);
+}
 
 std::string readBytes(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

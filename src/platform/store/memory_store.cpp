@@ -34,12 +34,15 @@ float MemoryStore::getFloat(std::string_view key, float def) const {
     return def;
 }
 
-bool MemoryStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
+bool MemoryStore::hasKey(std::string_view key) const {
+    return find(key) != nullptr;
+}
 
 std::vector<StoreEntry> MemoryStore::entries() const {
     std::vector<StoreEntry> out;
     out.reserve(values_.size());
-    for (const auto& [key, value] : values_) out.push_back({key, value});
+    for (const auto& [key, value] : values_)
+        out.push_back({key, value});
     return out;
 }
 

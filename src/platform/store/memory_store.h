@@ -10,7 +10,7 @@
 namespace stuntline {
 
 class MemoryStore final : public Store {
-public:
+  public:
     // A float read as an int truncates toward zero and saturates at the int32 limits (NaN gives
     // the default); an int read as a float is the nearest float.
     int32_t getInt(std::string_view key, int32_t def = 0) const override;
@@ -30,7 +30,7 @@ public:
     const StoreValue* find(std::string_view key) const;
     size_t size() const { return values_.size(); }
 
-private:
+  private:
     // std::less<> so string_view lookups need no allocation; keys order byte-wise, as SQLite does.
     std::map<std::string, StoreValue, std::less<>> values_;
 };

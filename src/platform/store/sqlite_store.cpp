@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -27,9 +28,13 @@ constexpr const char* kCreateTable =
 // Writes do not wait at all: a busy database is a failed write, kept in memory and retried.
 constexpr int kOpenBusyMs = 250;
 
-int primary(int rc) { return rc & 0xff; }
+int primary(int rc) {
+    return rc & 0xff;
+}
 
-bool isDamage(int rc) { return primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB; }
+bool isDamage(int rc) {
+    return primary(rc) == SQLITE_CORRUPT || primary(rc) == SQLITE_NOTADB;
+}
 
 std::string errorText(sqlite3* db, int rc) {
     std::string text = sqlite3_errstr(rc);
@@ -61,9 +66,13 @@ std::string printable(std::string_view key) {
 }
 
 // A string_view made from nothing has a null data pointer, which SQLite would bind as NULL.
-const char* bytesOf(std::string_view s) { return s.data() ? s.data() : ""; }
+const char* bytesOf(std::string_view s) {
+    return s.data() ? s.data() : "";
+}
 
-int execute(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+int execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // Runs a statement that yields one text row (a pragma) and returns that row in `out`.
 int queryText(sqlite3* db, const char* sql, std::string& out) {
@@ -97,13 +106,41 @@ void closeUntouched(sqlite3* db) {
     sqlite3_close_v2(db);
 }
 
+enum class Access {
+    ReadWrite,
+    ReadOnly,
+    // Reads the main file only, without the -wal and -shm that a read-only folder cannot hold.
+    Snapshot,
+};
+
+// "file:" URI of a path, escaping all but the plainest bytes.
+std::string fileUri(const fs::path& path) {
+    std::string out = "file:";
+    for (unsigned char c : path.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            out += char(c);
+        } else {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
 // Opens and checks the database file; on success `db` is ready for prepare().
-Attempt openConnection(const fs::path& path, bool readOnly, const SqliteStoreOptions& options,
-                       sqlite3*& db) {
+Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOptions& options, sqlite3*& db) {
     db = nullptr;
-    int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) |
-                SQLITE_OPEN_NOMUTEX;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const bool readOnly = access != Access::ReadWrite;
+    int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
+    std::string name = path.string();
+    if (access == Access::Snapshot) {
+        name = fileUri(path) + "?immutable=1";
+        flags |= SQLITE_OPEN_URI;
+    }
+    int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, std::string reason = {}) {
         Attempt a{isDamage(code) ? Outcome::Damaged : Outcome::Failed,
                   reason.empty() ? errorText(db, code) : std::move(reason)};
@@ -120,12 +157,23 @@ Attempt openConnection(const fs::path& path, bool readOnly, const SqliteStoreOpt
     rc = queryText(db, "PRAGMA quick_check", check);
     if (rc != SQLITE_OK) return fail(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
+    // A database that is not ours (or of an old shape) counts as damage, so it is kept as found.
+    std::string tables;
+    rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
+    if (rc != SQLITE_OK) return fail(rc);
+    if (tables != "0") {
+        sqlite3_stmt* probe = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &probe, nullptr);
+        sqlite3_finalize(probe);
+        if (rc != SQLITE_OK) return fail(SQLITE_CORRUPT, "not a player database: " + errorText(db, rc));
+    }
 
     if (!readOnly) {
         std::string mode;
         rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
         if (rc != SQLITE_OK) return fail(rc);
-        if (mode != "wal") return fail(SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")");
+        if (mode != "wal")
+            return fail(SQLITE_CANTOPEN, "cannot use a write-ahead log (journal mode " + mode + ")");
         rc = execute(db, options.syncFull ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
         if (rc != SQLITE_OK) return fail(rc);
         rc = execute(db, kCreateTable);
@@ -172,16 +220,14 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
     const fs::path path = folder / kFileName;
 
     // Opens, prepares and loads; the store owns the connection from here on.
-    auto attempt = [&](bool readOnly, std::unique_ptr<SqliteStore>& store) {
+    auto attempt = [&](Access access, std::unique_ptr<SqliteStore>& store) {
         sqlite3* db = nullptr;
-        Attempt a = openConnection(path, readOnly, options, db);
+        Attempt a = openConnection(path, access, options, db);
         if (a.outcome != Outcome::Opened) return a;
         store.reset(new SqliteStore(db, path, log, options));
         if (store->prepare() && store->load()) return a;
         int rc = sqlite3_errcode(db);
-        // Our own statements failing on a file that passed its check: a database of another
-        // shape (not ours, or an old one), treated as damage so it is kept, not overwritten.
-        a.outcome = isDamage(rc) || primary(rc) == SQLITE_ERROR ? Outcome::Damaged : Outcome::Failed;
+        a.outcome = isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
         a.reason = errorText(db, rc);
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         store.reset();
@@ -195,11 +241,11 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
     if (fs::exists(status) && !fs::is_regular_file(status))
         a = {Outcome::Damaged, "not a regular file"};
     else
-        a = attempt(false, store);
+        a = attempt(Access::ReadWrite, store);
 
     if (a.outcome == Outcome::Damaged) {
         if (!moveAside(path, a.reason, log)) return nullptr;
-        a = attempt(false, store);
+        a = attempt(Access::ReadWrite, store);
     }
     if (a.outcome == Outcome::Opened) {
         if (sqlite3_db_readonly(store->db_, "main") == 1) {
@@ -211,7 +257,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
 
     // A folder or file we may not write: keep the values already saved, play on in memory.
     std::string reason = a.reason;
-    if (fs::is_regular_file(status) && attempt(true, store).outcome == Outcome::Opened) {
+    if (fs::is_regular_file(status) && (attempt(Access::ReadOnly, store).outcome == Outcome::Opened ||
+                                        attempt(Access::Snapshot, store).outcome == Outcome::Opened)) {
         log.error("player data file " + path.string() + " cannot be opened for writing (" + reason +
                   "); loaded it read-only, changes stay in memory");
         store->reported_.insert(SQLITE_READONLY);
@@ -240,7 +287,8 @@ SqliteStore::SqliteStore(sqlite3* db, fs::path path, Log& log, SqliteStoreOption
 SqliteStore::~SqliteStore() {
     retryUnsaved();
     checkpoint();
-    for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_}) sqlite3_finalize(stmt);
+    for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_})
+        sqlite3_finalize(stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -288,7 +336,8 @@ bool SqliteStore::load() {
             if (read) cache_.set(key, std::string(text ? text : "", size_t(sqlite3_column_bytes(stmt, 2))));
             break;
         }
-        default: read = false;
+        default:
+            read = false;
         }
         if (!read) ++unreadable;
     }

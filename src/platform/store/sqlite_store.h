@@ -23,9 +23,13 @@ namespace stuntline {
 class Log;
 
 struct SqliteStoreOptions {
-    // synchronous=FULL syncs the WAL on every commit, so a returned write survives power loss
-    // too; NORMAL only survives a crash of the process. FULL is the default (see the benchmark).
-    bool syncFull = true;
+    // NORMAL, the default: a commit is in the OS before the write returns, so it survives the
+    // process being killed; the disk is synced at checkpoints (idle, close), and power lost
+    // between them can roll back the latest writes, never damage the file. FULL also syncs the
+    // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~180 us a write with
+    // sync stalls past 2 ms, against ~20 us and a ~0.3 ms worst case, so it breaks the frame
+    // budget for what it adds.
+    bool syncFull = false;
     // 0: SQLite never checkpoints on its own, only idle() and close do. Any other value turns on
     // SQLite's automatic checkpoint at that many WAL pages (kept for the benchmark's comparison).
     int autoCheckpointPages = 0;
@@ -34,7 +38,7 @@ struct SqliteStoreOptions {
 };
 
 class SqliteStore final : public Store {
-public:
+  public:
     static constexpr const char* kFileName = "player.db";
 
     // Opens or creates player.db in an existing folder. A damaged file is moved aside to
@@ -71,7 +75,7 @@ public:
     // Writes held only in memory because the disk refused them.
     size_t unsavedWrites() const { return unsaved_.size(); }
 
-private:
+  private:
     SqliteStore(sqlite3* db, std::filesystem::path path, Log& log, SqliteStoreOptions options);
 
     bool prepare();
