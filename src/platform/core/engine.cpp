@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
+#include "platform/store/store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,12 @@ Engine::~Engine() {
 }
 
 void Engine::setTimeScale(float scale) {
-    if (!clock_.setTimeScale(scale)) log_.error("time scale " + std::to_string(scale) + " refused");
+    if (!clock_.setTimeScale(scale)) {
+        log_.error("time scale " + std::to_string(scale) + " refused");
+        return;
+    }
+    // A paused game is a calm moment for the store's housekeeping.
+    if (scale == 0.0f) store_.idle();
 }
 
 void Engine::guarded(Component& component, void (Component::*hook)(), const char* hookName) {
