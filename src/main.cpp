@@ -3,7 +3,10 @@
 #include "platform/app/automation_driver.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
+#include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
@@ -87,8 +90,20 @@ int main(int argc, char** argv) {
     }
     Settings settings = Settings::load(configFile, log);
 
+    // Declared before the engine: sources stop their voices while the engine tears down.
+    NullAudioBackend audio;
+    AudioListener listener(log, audio);
     Engine engine(log, *store);
+    listener.attach(engine);
     engine.provide<Settings>(&settings);
+    LaunchOptions launch;
+    launch.autopilot = cl.autopilot;
+    if (cl.level || cl.vehicle) {
+        launch.straightToGame = true;
+        if (cl.level) store->setInt("CurrentLevel", *cl.level);
+        if (cl.vehicle) store->setInt("CurrentVehicle", *cl.vehicle);
+    }
+    engine.provide<LaunchOptions>(&launch);
     DataFolder files(dataFolder, log);
     engine.provide<DataFolder>(&files);
 

@@ -1,3 +1,5 @@
+#include "gameplay/sound_setup.h"
+#include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -12,6 +14,12 @@
 #include <cmath>
 
 namespace stuntline {
+
+namespace {
+struct StraightToGame : Component {
+    void onStart() override { engine().scenes().load("game"); }
+};
+} // namespace
 
 void buildStartupScene(Scene& scene) {
     auto& canvas = scene.createObject("Canvas");
@@ -28,6 +36,11 @@ void buildStartupScene(Scene& scene) {
 
     scene.createObject("AppController").addComponent<AppController_Vosk>();
     scene.createObject("Data").addComponent<Data_Vosk>();
+    buildSoundManager(scene);
+
+    // Development launches (--level, --vehicle) skip the menus once the launch objects exist.
+    if (const LaunchOptions* launch = scene.engine().service<LaunchOptions>(); launch && launch->straightToGame)
+        scene.createObject("StraightToGame").addComponent<StraightToGame>();
 }
 
 } // namespace stuntline

@@ -7,6 +7,13 @@ namespace stuntline {
 
 namespace {
 
+std::optional<int> parseIndex(const std::string& text) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
+    return v;
+}
+
 std::optional<double> parseSeconds(const std::string& text) {
     double v = 0.0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -25,7 +32,10 @@ std::string usageText() {
            "                      ~/.local/share/stuntline)\n"
            "  --config FILE       settings file (default: the shipped data/settings.json)\n"
            "  --script FILE       run an automation script; - reads standard input\n"
-           "  --seconds S         stop after S seconds of the game clock\n";
+           "  --seconds S         stop after S seconds of the game clock\n"
+           "  --level N           store level N as the current level and go straight to the run\n"
+           "  --vehicle N         store vehicle N as the current vehicle and go straight to the run\n"
+           "  --autopilot         drive the player's vehicle along the level's waypoints\n";
 }
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& args) {
@@ -62,6 +72,15 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
             if (arg == "--data-dir") cl.dataDir = *v;
             else if (arg == "--config") cl.config = *v;
             else cl.script = *v;
+        } else if (arg == "--autopilot") {
+            if (!flagOnly()) return CommandLineError{"--autopilot takes no value"};
+            cl.autopilot = true;
+        } else if (arg == "--level" || arg == "--vehicle") {
+            auto v = value(arg.c_str());
+            if (!v) return CommandLineError{arg + " needs a value"};
+            auto n = parseIndex(*v);
+            if (!n) return CommandLineError{arg + ": \"" + *v + "\" is not an index (0 or more)"};
+            (arg == "--level" ? cl.level : cl.vehicle) = *n;
         } else if (arg == "--seconds") {
             auto v = value("--seconds");
             if (!v) return CommandLineError{"--seconds needs a value"};

@@ -17,6 +17,10 @@ struct CommandLine {
     std::optional<std::string> config;
     std::optional<std::string> script; // "-" reads standard input
     std::optional<double> seconds;
+    // Development and testing: store the choice and go straight to the game scene.
+    std::optional<int> level;
+    std::optional<int> vehicle;
+    bool autopilot = false;
 };
 
 struct CommandLineError {

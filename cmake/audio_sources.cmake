@@ -1,0 +1,10 @@
+# The audio layer: clips, sources, the listener, the null backend and the clip synthesiser.
+# The SDL_mixer backend joins this list (and PLATFORM_LIBS) with the window.
+list(APPEND PLATFORM_SOURCES
+  src/platform/audio/audio_clip.cpp
+  src/platform/audio/audio_volume.cpp
+  src/platform/audio/audio_listener.cpp
+  src/platform/audio/audio_source.cpp
+  src/platform/audio/null_audio_backend.cpp
+  src/platform/audio/clip_synth.cpp
+)
