@@ -3,4 +3,10 @@ list(APPEND GAME_SOURCES
   src/gameplay/sound_manager.cpp
   src/gameplay/sound_setup.cpp
   src/gameplay/control_buttons.cpp
+  src/gameplay/game_manager.cpp
+  src/gameplay/game_manager_outcome.cpp
+  src/gameplay/car_controller.cpp
+  src/gameplay/vehicle_access.cpp
+  src/gameplay/autopilot.cpp
+  src/gameplay/course_library.cpp
 )

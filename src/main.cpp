@@ -7,11 +7,16 @@
 #include "platform/app/settings.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/null_audio_backend.h"
+#include "gameplay/course_library.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
+#include "platform/vehicle/steering_settings.h"
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store.h"
+#include "scenes/autopilot_command.h"
 #include "scenes/build_list.h"
 
 #include <filesystem>
@@ -106,8 +111,17 @@ int main(int argc, char** argv) {
     engine.provide<LaunchOptions>(&launch);
     DataFolder files(dataFolder, log);
     engine.provide<DataFolder>(&files);
+    PhysicsWorld physics(engine);
+    SteeringSettings steering;
+    engine.provide<SteeringSettings>(&steering);
+    CourseLibrary courses(shippedDataFolder(), log);
+    engine.provide<CourseLibrary>(&courses);
+    NullRenderer renderer;
+    engine.provide<Renderer>(&renderer);
+    engine.setRenderHook([&] { renderer.render(engine); });
 
     AutomationDriver driver(engine, std::cout, std::cerr);
+    addAutopilotCommand(driver);
     if (scriptText && !driver.load(*scriptText)) return 2;
 
     LoopOptions loop;

@@ -1,13 +1,193 @@
+// The game scene: the game manager with its panels, texts, effects and templates, the chase
+// camera, the on-screen driving controls, and the keyboard and autopilot drivers of the controls.
+
+#include "gameplay/autopilot.h"
+#include "gameplay/control_buttons.h"
+#include "gameplay/course_library.h"
+#include "gameplay/game_manager.h"
+#include "platform/app/launch_options.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/ui/widgets.h"
+#include "platform/log/log.h"
+#include "platform/render/particle_effect.h"
+#include "platform/vehicle/chase_camera.h"
+#include "scenes/level_templates.h"
 #include "scenes/scene_builders.h"
+#include "scenes/ui_builders.h"
+#include "scenes/vehicle_templates.h"
 
 namespace stuntline {
 
+namespace {
+
+// A held control: pressed while a finger (or key, or the autopilot) holds it; bound to no action.
+Ref<Button> control(Scene& scene, SceneObject& parent, const char* name, const char* caption, glm::vec2 at,
+                    glm::vec2 size, glm::vec4 color) {
+    return makeButton(scene, &parent, name, caption, at, size, "", nullptr, color);
+}
+
+SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& grey) {
+    SceneObject& s = makePanel(scene, &parent, "star" + std::to_string(i), {-150.0f + 150.0f * float(i), 120.0f},
+                               {110.0f, 110.0f});
+    s.addComponent<ParticleEffect>(ParticleStyle::Star, grey, 1, 0.7f).loop = true;
+    SceneObject& glow = scene.createObject("glow", &s);
+    glow.addComponent<ParticleEffect>(ParticleStyle::Sparkle, grey, 16, 0.7f);
+    s.setActive(false);
+    return s;
+}
+
+} // namespace
+
 void buildGameScene(Scene& scene) {
-    auto& canvas = scene.createObject("Canvas");
-    scene.createObject("gameTitle", &canvas).addComponent<Text>("Stuntline");
+    Engine& engine = scene.engine();
+    SceneObject& managerObject = scene.createObject("GameManager");
+
+    SceneObject& camera = scene.createObject("Main Camera");
+    camera.transform().localPosition = {0.0f, 4.0f, -9.0f};
+    auto& chase = camera.addComponent<ChaseCamera>();
+
+    SceneObject& follower = scene.createObject("box");
+    SceneObject& freeModePos = scene.createObject("freeModePos");
+    SceneObject& levelsModePos = scene.createObject("levelsModePos");
+    for (SceneObject* start : {&freeModePos, &levelsModePos}) start->transform().localPosition = {0.0f, 1.0f, 0.0f};
+
+    auto coinMat = makeMaterial("coinBurst", {1.0f, 0.85f, 0.2f, 1.0f}, 0.6f);
+    auto nitroMat = makeMaterial("nitroBurst", {0.3f, 0.7f, 1.0f, 1.0f}, 0.8f);
+    auto confettiMat = makeMaterial("confetti", {1.0f, 1.0f, 1.0f, 1.0f}, 0.4f);
+    auto& psCoins = scene.createObject("psCoins").addComponent<ParticleEffect>(ParticleStyle::Sparkle, coinMat, 20, 0.6f);
+    auto& psNitro = scene.createObject("psNitro").addComponent<ParticleEffect>(ParticleStyle::Sparkle, nitroMat, 30, 0.8f);
+    auto& confetti =
+        scene.createObject("confettiPatricle").addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, 160, 3.0f);
+
+    SceneObject& adsCallerEnd = scene.createObject("adsCallerEnd");
+    adsCallerEnd.setActive(false);
+
+    // The interface, on the 1280x720 reference canvas (origin at its centre, y up).
+    SceneObject& canvas = scene.createObject("Canvas");
+    Text& startText = makeText(scene, &canvas, "startText", "3", {0.0f, 60.0f}, 140.0f, palette::Accent);
+
+    SceneObject& gameplayPanel = makePanel(scene, &canvas, "gameplayPanel", {0, 0}, {1280, 720});
+    Text& timerText = makeText(scene, &gameplayPanel, "timerText", "", {0.0f, 320.0f}, 48.0f);
+    Text& coinsGameplay = makeText(scene, &gameplayPanel, "coinsTextGameplay", "0", {-520.0f, 320.0f}, 40.0f,
+                                   palette::Accent);
+    SceneObject& nitroFrame = makePanel(scene, &gameplayPanel, "nitroBarFrame", {-470.0f, 260.0f}, {300.0f, 26.0f},
+                                        palette::Panel);
+    Image& nitroBar = makeImage(scene, &nitroFrame, "nitroBar", "bar", {0, 0}, {292.0f, 18.0f}, {0.3f, 0.7f, 1.0f, 1.0f});
+
+    ControlWidgets controls;
+    controls.left = control(scene, gameplayPanel, "leftButton", "<", {-560.0f, -270.0f}, {140, 140}, palette::Plain);
+    controls.right = control(scene, gameplayPanel, "rightButton", ">", {-390.0f, -270.0f}, {140, 140}, palette::Plain);
+    controls.brake = control(scene, gameplayPanel, "brakeButton", "Brake", {390.0f, -280.0f}, {140, 120}, palette::Danger);
+    controls.race = control(scene, gameplayPanel, "raceButton", "Go", {560.0f, -260.0f}, {150, 170}, palette::Go);
+    controls.nitro = control(scene, gameplayPanel, "nitroButton", "Nitro", {560.0f, -90.0f}, {130, 110}, palette::Accent);
+
+    SceneObject& pausePanel = makePanel(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
+    makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);
+
+    SceneObject& complete = makePanel(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
+    makeText(scene, &complete, "title", "Level Complete", {0.0f, 230.0f}, 60.0f, palette::Accent);
+    auto yellowStarMat = makeMaterial("yellowStar", {1.0f, 0.8f, 0.1f, 1.0f}, 0.7f);
+    auto greyStarMat = makeMaterial("greyStar", {0.45f, 0.45f, 0.5f, 1.0f});
+    std::vector<Ref<SceneObject>> stars;
+    for (int i = 0; i < 3; ++i) stars.emplace_back(star(scene, complete, i, greyStarMat));
+    Text& coinsEarned = makeText(scene, &complete, "coinsEarnedText", "", {0.0f, 10.0f}, 40.0f);
+    Text& coinsText = makeText(scene, &complete, "coinsText", "", {0.0f, -50.0f}, 40.0f, palette::Accent);
+
+    SceneObject& fail = makePanel(scene, &canvas, "missionFailPanel", {0, 0}, {760, 480}, palette::Panel);
+    SceneObject& failHeader = makePanel(scene, &fail, "header", {0.0f, 180.0f}, {700, 90});
+    makeText(scene, &failHeader, "title", "Mission Failed", {0, 0}, 60.0f, palette::Danger);
+    Text& coinsEnd = makeText(scene, &fail, "coinsTextEnd", "", {0.0f, 40.0f}, 40.0f, palette::Accent);
+
+    SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
+    makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);
+
+    auto& gm = managerObject.addComponent<GameManager>();
+    GameManager* g = &gm;
+    makeButton(scene, &gameplayPanel, "pauseButton", "II", {580.0f, 310.0f}, {90, 80}, "GameManager.Pause",
+               [g] { g->Pause(); });
+    makeButton(scene, &gameplayPanel, "respawnButton", "Respawn", {440.0f, 310.0f}, {160, 80}, "GameManager.RespawnCar",
+               [g] { g->RespawnCar(); });
+    struct Exit {
+        const char* name;
+        const char* caption;
+        const char* label;
+        void (GameManager::*op)();
+    };
+    const Exit pauseExits[] = {{"resumeButton", "Resume", "GameManager.Resume", &GameManager::Resume},
+                               {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart},
+                               {"homeButton", "Home", "GameManager.Home", &GameManager::Home}};
+    const Exit completeExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home},
+                                  {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart},
+                                  {"nextButton", "Next", "GameManager.Next", &GameManager::Next}};
+    const Exit failExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home},
+                              {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart}};
+    auto addExits = [&](SceneObject& panel, auto& exits, float y, bool row) {
+        float i = 0.0f, n = float(std::size(exits));
+        for (const Exit& e : exits) {
+            glm::vec2 at = row ? glm::vec2{(i - (n - 1.0f) / 2.0f) * 220.0f, y} : glm::vec2{0.0f, y - i * 100.0f};
+            auto op = e.op;
+            makeButton(scene, &panel, e.name, e.caption, at, {200, 84}, e.label, [g, op] { (g->*op)(); });
+            i += 1.0f;
+        }
+    };
+    addExits(pausePanel, pauseExits, 50.0f, false);
+    addExits(complete, completeExits, -180.0f, true);
+    addExits(fail, failExits, -140.0f, true);
+
+    for (SceneObject* panel : {&gameplayPanel, &pausePanel, &complete, &fail, &loadingPanel}) panel->setActive(false);
+
+    // Templates and level data from the launch's course library.
+    CourseLibrary* library = engine.service<CourseLibrary>();
+    if (!library) engine.log().error("no course library: the game scene has no levels or vehicles");
+    if (library) {
+        gm.vehicles = vehicleTemplates(library->vehicles(), controls);
+        for (int i = 0; i < CourseLibrary::kLevelCount; ++i) {
+            const LevelLayout* layout = library->level(i);
+            gm.levels.push_back(layout ? levelTemplate(*layout) : fallbackLevelTemplate());
+            gm.levelTime.push_back(layout ? layout->timeLimit : 120);
+        }
+    }
+
+    gm.pausePanel = pausePanel;
+    gm.gameplayPanel = gameplayPanel;
+    gm.missionCompletePanel = complete;
+    gm.missionFailPanel = fail;
+    gm.loadingPanel = loadingPanel;
+    gm.adsCallerEnd = adsCallerEnd;
+    gm.freeModePos = freeModePos;
+    gm.levelsModePos = levelsModePos;
+    gm.chaseCam = chase;
+    gm.psCoins = psCoins;
+    gm.psNitro = psNitro;
+    gm.confettiPatricle = confetti;
+    gm.box = follower;
+    gm.startText = startText;
+    gm.timerText = timerText;
+    gm.nitroBar = nitroBar;
+    gm.coinsText = coinsText;
+    gm.coinsEarnedText = coinsEarned;
+    gm.coinsTextEnd = coinsEnd;
+    gm.coinsTextGameplay = coinsGameplay;
+    gm.stars = stars;
+    gm.yellowStarMat = yellowStarMat;
+    gm.greyStarMat = greyStarMat;
+
+    auto& keyboard = scene.createObject("ControlButtons").addComponent<ControlButtons>();
+    keyboard.raceButton = controls.race;
+    keyboard.brakeButton = controls.brake;
+    keyboard.leftButton = controls.left;
+    keyboard.rightButton = controls.right;
+    keyboard.nitroButton = controls.nitro;
+
+    auto& pilot = scene.createObject("Autopilot").addComponent<Autopilot>();
+    pilot.raceButton = controls.race;
+    pilot.brakeButton = controls.brake;
+    pilot.leftButton = controls.left;
+    pilot.rightButton = controls.right;
+    pilot.nitroButton = controls.nitro;
+    const LaunchOptions* launch = engine.service<LaunchOptions>();
+    pilot.setEnabled(launch && launch->autopilot);
 }
 
 } // namespace stuntline

@@ -13,7 +13,7 @@ public:
     Tracked& operator=(const Tracked&) = delete;
     virtual ~Tracked() = default;
 
-    std::weak_ptr<char> lifetime() const { return alive_; }
+    std::weak_ptr<char> lifetimeToken() const { return alive_; }
 
 protected:
     // Called when the target is really destroyed: every Ref to it reads as empty from here on.
@@ -27,11 +27,11 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(T* target) : ptr_(target), alive_(target ? target->lifetime() : std::weak_ptr<char>{}) {} // NOLINT
+    Ref(T* target) : ptr_(target), alive_(target ? target->lifetimeToken() : std::weak_ptr<char>{}) {} // NOLINT
     Ref(T& target) : Ref(&target) {}                                                               // NOLINT
 
     template <class U>
-    Ref(const Ref<U>& other) : ptr_(other.get()), alive_(other.get() ? other.get()->lifetime() : std::weak_ptr<char>{}) {} // NOLINT
+    Ref(const Ref<U>& other) : ptr_(other.get()), alive_(other.get() ? other.get()->lifetimeToken() : std::weak_ptr<char>{}) {} // NOLINT
 
     T* get() const { return alive_.expired() ? nullptr : ptr_; }
     T* operator->() const { return get(); }

@@ -1,0 +1,87 @@
+// The end of a run: MissionComplete and MissionFail decide the outcome once, store coins and
+// progress at once, then show the outcome panel after a short sequence.
+
+#include "gameplay/game_manager.h"
+
+#include "gameplay/sound_manager.h"
+#include "gameplay/vehicle_access.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/particle_effect.h"
+#include "platform/store/store.h"
+#include "platform/ui/widgets.h"
+#include "shell/player_keys.h"
+
+namespace stuntline {
+
+int GameManager::starCount(int32_t timeLeft, int32_t levelTime) {
+    float progress = float(timeLeft) / float(levelTime);
+    if (progress > 0.7f) return 3;
+    if (progress > 0.5f) return 2;
+    return 1;
+}
+
+void GameManager::MissionComplete() {
+    if (isGameOver) return;
+    isGameOver = true;
+    setChaseEnabled(chaseCam, false);
+    if (confettiPatricle) confettiPatricle->play();
+    SoundManager* sm = SoundManager::instance.get();
+    if (sm) sm->PlayOneShotClip(sm->levelCompleteClip);
+    Store& store = engine().store();
+    int32_t total = addCoins(store, 500);
+    if (coinsEarnedText) coinsEarnedText->text = "Coins Earned: " + std::to_string(int64_t(total) - startCoins);
+    if (coinsText) coinsText->text = "Total Coins: " + std::to_string(total);
+    stopRoutine(timerRoutine);
+    int32_t unlocked = store.getInt(keys::LevelsUnlocked, 0);
+    if (unlocked <= levels::LastRaise && currentLevel >= unlocked) store.setInt(keys::LevelsUnlocked, unlocked + 1);
+    startRoutine(MissionCompleteRoutine());
+}
+
+Routine GameManager::MissionCompleteRoutine() {
+    co_await waitSeconds(waitOneSec);
+    if (vehicleObj) vehicleObj->setActive(false);
+    if (gameplayPanel) gameplayPanel->setActive(false);
+    if (missionCompletePanel) missionCompletePanel->setActive(true);
+    co_await waitSeconds(waitOneSec);
+
+    auto music = [] { return SoundManager::instance ? SoundManager::instance->bgAudioSource.get() : nullptr; };
+    if (AudioSource* bg = music()) bg->setVolume(bg->volume() * 0.5f);
+    int32_t limit = levelTime.empty() ? 0 : levelTime[size_t(currentLevel)];
+    int count = starCount(timeLeft, limit);
+    for (size_t i = 0; i < stars.size(); ++i) {
+        SceneObject* star = stars[i].get();
+        if (!star) continue;
+        star->setActive(true);
+        const MaterialRef& mat = int(i) < count ? yellowStarMat : greyStarMat;
+        if (auto* effect = star->getComponent<ParticleEffect>()) effect->material = mat;
+        if (!star->children().empty())
+            if (auto* inner = star->children().front()->getComponent<ParticleEffect>()) inner->material = mat;
+        if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->coinPopClip);
+        co_await waitSeconds(0.7f);
+    }
+    if (AudioSource* bg = music()) bg->setVolume(bg->volume() * 2.0f);
+}
+
+void GameManager::MissionFail(int32_t reason) {
+    if (isGameOver) return;
+    isGameOver = true;
+    if (gameplayPanel) gameplayPanel->setActive(false);
+    setChaseEnabled(chaseCam, false);
+    if (reason == 1 && missionFailPanel && !missionFailPanel->children().empty()) {
+        SceneObject* first = missionFailPanel->children().front();
+        if (!first->children().empty())
+            if (auto* title = first->children().front()->getComponent<Text>()) title->text = "Time's Up";
+    }
+    if (coinsTextEnd) coinsTextEnd->text = "Total Coins: " + std::to_string(engine().store().getInt(keys::Coins, 0));
+    startRoutine(MissionFailRoutine());
+}
+
+Routine GameManager::MissionFailRoutine() {
+    co_await waitSeconds(waitOneSec);
+    if (vehicleObj) vehicleObj->setActive(false);
+    if (missionFailPanel) missionFailPanel->setActive(true);
+}
+
+} // namespace stuntline

@@ -1,0 +1,191 @@
+#pragma once
+// The physics layer's insides: the Bullet world and the per-component records that tie Bullet
+// objects to bodies and colliders. Internal to the physics and vehicle layers.
+//
+// Ownership: components own their records (BodyState, ColliderState) and the Bullet objects in
+// them; the WorldImpl owns the Bullet world and lists the records that are registered. Records
+// hold the world weakly, so whichever goes first, nothing dangles: a record whose world is gone
+// only frees its own Bullet objects.
+
+#include "platform/core/ref.h"
+#include "platform/core/scene_object.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace stuntline {
+class Log;
+class PhysicsCollider;
+class RigidBody;
+} // namespace stuntline
+
+namespace stuntline::physics_detail {
+
+struct BodyState;
+struct WorldImpl;
+
+// Collision filter groups. Rays use Bullet's default group (1), so every solid mask holds it.
+enum FilterGroup : int {
+    kDynamicGroup = 1,
+    kStaticGroup = 2,
+    kKinematicGroup = 4,
+    kTriggerGroup = 16,     // static triggers
+    kBodyTriggerGroup = 32, // triggers that move with a body
+};
+
+// What a Bullet object stands for in contacts: its user pointer.
+struct ContactSide {
+    uint64_t id = 0;                // given each time it enters the world
+    const BodyState* body = nullptr; // the body it moves with; pairs within one body are skipped
+    Ref<SceneObject> receiver;      // whose components hear about its contacts
+    Ref<SceneObject> identity;      // what the other side is told it touched
+    bool trigger = false;
+};
+
+// A shape a collider built, with whatever the shape points into.
+struct BuiltShape {
+    // Declared so the shape goes first: it points into the mesh, which points into the arrays.
+    std::vector<int> indices;
+    std::vector<btScalar> vertices;
+    std::unique_ptr<btTriangleIndexVertexArray> mesh;
+    std::unique_ptr<btCollisionShape> shape;
+    glm::vec3 center{0.0f}; // local offset of the shape's origin
+    bool staticOnly = false; // triangle meshes: never part of a dynamic body
+};
+
+struct ColliderState {
+    explicit ColliderState(PhysicsCollider& owner) : component(owner) {}
+    ~ColliderState();
+
+    PhysicsCollider& component;
+    std::weak_ptr<WorldImpl> world;
+    bool registered = false;
+    bool shapeDirty = true; // build the shape at the next sync
+    bool refused = false;   // the last build failed: out until changed or enabled again
+    BuiltShape built;
+    btVector3 appliedScale{1, 1, 1};
+
+    // Where it is placed. A solid collider of a body is a child of the body's compound; a
+    // trigger of a body and every static collider have their own object.
+    bool placed = false;
+    BodyState* owner = nullptr;
+    bool placedTrigger = false;
+    bool placedKinematicOwner = false;
+    bool inert = false; // placed but refused by its owner (a mesh under a dynamic body)
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    ContactSide side;
+    btTransform localToBody = btTransform::getIdentity(); // triggers of a body
+    glm::mat4 placedMatrix{0.0f};                          // static: the world matrix it was placed with
+};
+
+struct BodyState {
+    explicit BodyState(RigidBody& owner);
+    ~BodyState();
+
+    RigidBody& component;
+    std::weak_ptr<WorldImpl> world;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    std::vector<ColliderState*> solids;
+    std::vector<ColliderState*> triggers;
+
+    float mass = 1.0f;
+    bool kinematic = false;
+    bool gravity = true;
+    bool sleepingAllowed = true;
+    glm::vec3 centerOfMass{0.0f};
+
+    bool registered = false;
+    bool inWorld = false;
+    bool massDirty = true;
+    bool flagsDirty = false;  // kinematic switched: leave and re-enter the world
+    bool framesDirty = false; // centre of mass moved: re-place the colliders
+    // The local pose the last write-back (or teleport) left in the Transform; anything else there
+    // at the next step was put by game code.
+    glm::vec3 writtenPosition{0.0f};
+    glm::quat writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Kinematic: the world pose last followed.
+    glm::vec3 followedPosition{0.0f};
+    glm::quat followedRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    ContactSide side;
+
+    // The body frame (centre of mass) for an object pose.
+    btTransform frameFor(const glm::vec3& position, const glm::quat& rotation) const;
+    btTransform frameFromObject() const;
+    void applyMassProps();
+    void applyActivation();
+    // Moves the Bullet body to its object's pose and records it as written.
+    void placeAtObject();
+};
+
+// Pair of ContactSide ids, smaller first.
+struct PairKey {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    auto operator<=>(const PairKey&) const = default;
+};
+
+class PairFilter : public btOverlapFilterCallback {
+public:
+    bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
+};
+
+struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
+    explicit WorldImpl(Log& log);
+    ~WorldImpl();
+
+    Log& log;
+    std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+    std::unique_ptr<btCollisionDispatcher> dispatcher;
+    std::unique_ptr<btDbvtBroadphase> broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> world;
+    PairFilter filter;
+
+    std::vector<BodyState*> bodies;       // registration order
+    std::vector<ColliderState*> colliders; // registration order
+    bool dirty = false;
+    std::vector<PairKey> touching; // sorted; pairs in contact after the last step
+    uint64_t nextId = 1;
+    int64_t steps = 0;
+    size_t bodiesInWorld = 0;
+
+    void registerBody(BodyState& body);
+    void unregisterBody(BodyState& body);
+    void registerCollider(ColliderState& collider);
+    void unregisterCollider(ColliderState& collider);
+
+    void step(float seconds);
+    // Brings the Bullet world up to date with the registered components.
+    void sync();
+
+    void updateAabb(btCollisionObject& object);
+    void purge(uint64_t id);
+
+private:
+    void addBody(BodyState& body);
+    void removeBody(BodyState& body);
+    BodyState* findOwner(const ColliderState& collider) const;
+    void rebuildShape(ColliderState& collider);
+    void place(ColliderState& collider, BodyState* owner, bool trigger);
+    void unplace(ColliderState& collider);
+    void placeStatic(ColliderState& collider, const glm::mat4& world);
+    void prepare();
+    void writeBack();
+    void collectAndDeliver();
+};
+
+// Detaches a collider from its body without a world (the world is gone).
+void detachLocally(ColliderState& collider);
+
+} // namespace stuntline::physics_detail

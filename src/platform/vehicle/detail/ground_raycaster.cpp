@@ -1,0 +1,121 @@
+#include "platform/vehicle/detail/ground_raycaster.h"
+
+#include "platform/physics/detail/world_impl.h"
+
+#include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace stuntline::vehicle_detail {
+
+namespace {
+
+// The nearest solid hit along one ray. Boxes are tested exactly: Bullet's convex ray tests lose
+// the ground under a wheel on boxes a few hundred metres across, and level floors are such boxes.
+class GroundRay : public btBroadphaseRayCallback {
+public:
+    GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject* chassis)
+        : from_(from), to_(to), chassis_(chassis), nearest_(from, to) {
+        nearest_.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!solidGround(o, proxy)) return true;
+        test(o, o->getCollisionShape(), o->getWorldTransform());
+        return true;
+    }
+
+    bool hit() const { return nearest_.hasHit(); }
+    const btCollisionWorld::ClosestRayResultCallback& nearest() const { return nearest_; }
+
+private:
+    bool solidGround(const btCollisionObject* o, const btBroadphaseProxy* proxy) const {
+        if (!o || o == chassis_ || !o->hasContactResponse()) return false;
+        if (!nearest_.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
+        auto* side = static_cast<const physics_detail::ContactSide*>(o->getUserPointer());
+        auto* own = static_cast<const physics_detail::ContactSide*>(chassis_->getUserPointer());
+        return !(side && own && side->body && side->body == own->body);
+    }
+
+    void test(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& at) {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            testBox(o, static_cast<const btBoxShape*>(shape), at);
+        } else if (shape->isCompound()) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i)
+                test(o, compound->getChildShape(i), at * compound->getChildTransform(i));
+        } else {
+            btTransform from(btQuaternion::getIdentity(), from_);
+            btTransform to(btQuaternion::getIdentity(), to_);
+            btCollisionWorld::rayTestSingle(from, to, const_cast<btCollisionObject*>(o), shape, at, nearest_);
+        }
+    }
+
+    // Slab test in the box's own frame; a ray that starts inside finds nothing, as Bullet's do.
+    void testBox(const btCollisionObject* o, const btBoxShape* box, const btTransform& at) {
+        btTransform inv = at.inverse();
+        btVector3 a = inv * from_;
+        btVector3 d = inv.getBasis() * (to_ - from_);
+        btVector3 half = box->getHalfExtentsWithMargin();
+        btScalar enter = -btScalar(BT_LARGE_FLOAT);
+        btScalar leave = btScalar(BT_LARGE_FLOAT);
+        int axis = -1;
+        btScalar sign = 0.0f;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < btScalar(1e-12)) {
+                if (a[i] < -half[i] || a[i] > half[i]) return;
+                continue;
+            }
+            // Entering through the face that looks back along the ray.
+            btScalar t0 = (-half[i] - a[i]) / d[i];
+            btScalar t1 = (half[i] - a[i]) / d[i];
+            btScalar s = -1.0f;
+            if (t0 > t1) {
+                std::swap(t0, t1);
+                s = 1.0f;
+            }
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+            leave = std::min(leave, t1);
+        }
+        if (axis < 0 || enter > leave || enter <= 0.0f || enter > 1.0f || enter >= nearest_.m_closestHitFraction) return;
+        btVector3 normal(0, 0, 0);
+        normal[axis] = sign;
+        btCollisionWorld::LocalRayResult result(o, nullptr, at.getBasis() * normal, enter);
+        nearest_.addSingleResult(result, true);
+    }
+
+    btVector3 from_;
+    btVector3 to_;
+    const btCollisionObject* chassis_;
+    btCollisionWorld::ClosestRayResultCallback nearest_;
+};
+
+} // namespace
+
+void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    if (!world) return nullptr;
+    GroundRay ray(from, to, chassis_);
+    world->getBroadphase()->rayTest(from, to, ray);
+    if (!ray.hit()) return nullptr;
+    const auto& hit = ray.nearest();
+    result.m_hitPointInWorld = hit.m_hitPointWorld;
+    result.m_hitNormalInWorld = hit.m_hitNormalWorld.normalized();
+    result.m_distFraction = hit.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(hit.m_collisionObject);
+}
+
+} // namespace stuntline::vehicle_detail

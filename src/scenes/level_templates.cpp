@@ -1,0 +1,93 @@
+#include "scenes/level_templates.h"
+
+#include "gameplay/course/level_layout.h"
+#include "gameplay/course_info.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/physics/box_collider.h"
+#include "platform/render/mesh_renderer.h"
+
+#include <string>
+
+namespace stuntline {
+
+namespace {
+
+struct CourseMaterials {
+    MaterialRef road = makeMaterial("road", {0.24f, 0.25f, 0.28f, 1.0f});
+    MaterialRef ramp = makeMaterial("ramp", {0.95f, 0.55f, 0.1f, 1.0f});
+    MaterialRef wall = makeMaterial("wall", {0.75f, 0.75f, 0.78f, 1.0f});
+    MaterialRef rail = makeMaterial("rail", {0.85f, 0.15f, 0.12f, 1.0f});
+    MaterialRef crate = makeMaterial("crate", {0.75f, 0.12f, 0.08f, 1.0f}, 0.1f);
+    MaterialRef gate = makeMaterial("gate", {0.95f, 0.95f, 0.95f, 1.0f});
+    MaterialRef coin = makeMaterial("coin", {1.0f, 0.8f, 0.1f, 1.0f}, 0.35f, 0.9f);
+    MaterialRef nitro = makeMaterial("nitro", {0.2f, 0.6f, 1.0f, 1.0f}, 0.5f, 0.8f);
+    MaterialRef finish = makeMaterial("finish", {0.2f, 1.0f, 0.4f, 0.35f}, 0.6f);
+    MaterialRef water = makeMaterial("water", {0.1f, 0.35f, 0.65f, 0.85f}, 0.0f, 0.9f);
+};
+
+const CourseMaterials& materials() {
+    static const CourseMaterials m;
+    return m;
+}
+
+MaterialRef materialOf(BoxKind kind) {
+    const CourseMaterials& m = materials();
+    switch (kind) {
+    case BoxKind::Road: return m.road;
+    case BoxKind::Ramp: return m.ramp;
+    case BoxKind::Wall: return m.wall;
+    case BoxKind::Rail: return m.rail;
+    case BoxKind::Crate: return m.crate;
+    case BoxKind::Gate: return m.gate;
+    case BoxKind::Coin: return m.coin;
+    case BoxKind::Nitro: return m.nitro;
+    case BoxKind::Finish: return m.finish;
+    case BoxKind::Water: return m.water;
+    case BoxKind::Drop: return nullptr;
+    }
+    return nullptr;
+}
+
+void addBox(SceneObject& root, const Box& box, bool trigger, int index) {
+    SceneObject& o = root.scene().createObject(std::string(boxKindName(box.kind)) + "_" + std::to_string(index), &root);
+    o.setTag(box.tag);
+    o.transform().localPosition = box.centre;
+    o.transform().localRotation = box.rotation;
+    auto& collider = o.addComponent<BoxCollider>(box.halfExtents);
+    collider.isTrigger = trigger;
+    if (MaterialRef mat = materialOf(box.kind)) {
+        MeshShape shape = box.kind == BoxKind::Coin ? MeshShape::Cylinder
+                          : box.kind == BoxKind::Nitro ? MeshShape::Sphere
+                                                       : MeshShape::Box;
+        auto& mesh = o.addComponent<MeshRenderer>(shape, mat, box.halfExtents * 2.0f);
+        mesh.castShadows = !trigger;
+    }
+}
+
+} // namespace
+
+Prefab levelTemplate(const LevelLayout& layout) {
+    const LevelLayout* source = &layout;
+    return Prefab{"level", [source](SceneObject& root) {
+                      auto& info = root.addComponent<CourseInfo>();
+                      info.levelName = source->name;
+                      info.waypoints = source->waypoints;
+                      info.courseLength = source->courseLength;
+                      int i = 0;
+                      for (const Box& b : source->solids) addBox(root, b, false, i++);
+                      for (const Box& b : source->triggers) addBox(root, b, true, i++);
+                  }};
+}
+
+Prefab fallbackLevelTemplate() {
+    return Prefab{"level", [](SceneObject& root) {
+                      root.addComponent<CourseInfo>().levelName = "Empty lot";
+                      Box ground;
+                      ground.centre = {0.0f, -0.5f, 0.0f};
+                      ground.halfExtents = {200.0f, 0.5f, 200.0f};
+                      addBox(root, ground, false, 0);
+                  }};
+}
+
+} // namespace stuntline

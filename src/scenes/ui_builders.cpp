@@ -1,0 +1,52 @@
+#include "scenes/ui_builders.h"
+
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+
+namespace stuntline {
+
+namespace {
+template <class W>
+W& place(W& widget, glm::vec2 position, glm::vec2 size) {
+    widget.rect.position = position;
+    widget.rect.size = size;
+    return widget;
+}
+} // namespace
+
+SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
+                       glm::vec4 color) {
+    SceneObject& o = scene.createObject(std::move(name), parent);
+    Widget& w = color.a > 0.0f ? static_cast<Widget&>(o.addComponent<Image>("panel")) : o.addComponent<Widget>();
+    place(w, position, size).color = color;
+    return o;
+}
+
+Text& makeText(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,
+               float fontSize, glm::vec4 color) {
+    SceneObject& o = scene.createObject(std::move(name), parent);
+    Text& t = o.addComponent<Text>(std::move(text));
+    t.fontSize = fontSize;
+    t.color = color;
+    return place(t, position, glm::vec2(fontSize * 12.0f, fontSize * 1.4f));
+}
+
+Button& makeButton(Scene& scene, SceneObject* parent, std::string name, std::string caption, glm::vec2 position,
+                   glm::vec2 size, std::string label, std::function<void()> run, glm::vec4 color) {
+    SceneObject& o = scene.createObject(std::move(name), parent);
+    place(o.addComponent<Image>("button"), position, size).color = color;
+    Button& b = place(o.addComponent<Button>(), position, size);
+    if (!label.empty()) b.bind(std::move(label), std::move(run));
+    if (!caption.empty()) makeText(scene, &o, "caption", std::move(caption), glm::vec2(0.0f), size.y * 0.45f);
+    return b;
+}
+
+Image& makeImage(Scene& scene, SceneObject* parent, std::string name, std::string sprite, glm::vec2 position,
+                 glm::vec2 size, glm::vec4 color) {
+    SceneObject& o = scene.createObject(std::move(name), parent);
+    Image& i = o.addComponent<Image>(std::move(sprite));
+    i.color = color;
+    return place(i, position, size);
+}
+
+} // namespace stuntline

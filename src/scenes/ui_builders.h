@@ -1,0 +1,37 @@
+#pragma once
+// Small helpers the scene builders use to lay out widgets on the 1280x720 reference canvas.
+
+#include "platform/ui/widgets.h"
+
+#include <functional>
+#include <string>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+namespace stuntline {
+
+class Scene;
+class SceneObject;
+
+namespace palette {
+inline constexpr glm::vec4 Panel{0.06f, 0.08f, 0.14f, 0.86f};
+inline constexpr glm::vec4 Accent{1.0f, 0.72f, 0.1f, 1.0f};
+inline constexpr glm::vec4 Go{0.2f, 0.78f, 0.35f, 1.0f};
+inline constexpr glm::vec4 Danger{0.86f, 0.2f, 0.18f, 1.0f};
+inline constexpr glm::vec4 Plain{0.22f, 0.42f, 0.85f, 1.0f};
+inline constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
+} // namespace palette
+
+// An object with only a layout rectangle (a panel or group), with a backing image when coloured.
+SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
+                       glm::vec4 color = glm::vec4(0.0f));
+Text& makeText(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,
+               float fontSize = 32.0f, glm::vec4 color = palette::White);
+// A button with a caption child; bound under `label` ("Class.Operation" or "Class.Operation ARG").
+Button& makeButton(Scene& scene, SceneObject* parent, std::string name, std::string caption, glm::vec2 position,
+                   glm::vec2 size, std::string label, std::function<void()> run, glm::vec4 color = palette::Plain);
+Image& makeImage(Scene& scene, SceneObject* parent, std::string name, std::string sprite, glm::vec2 position,
+                 glm::vec2 size, glm::vec4 color = palette::White);
+
+} // namespace stuntline

@@ -1,0 +1,30 @@
+#pragma once
+// The game scene's vehicle templates, one per vehicle of the catalog, in its order. A copy is a
+// drivable vehicle (rigid body, the vehicle package's controller on the scene's control widgets,
+// the game's pick-up component and nitro rules) with its wreck template.
+
+#include "platform/core/prefab.h"
+#include "platform/core/ref.h"
+
+#include <vector>
+
+namespace stuntline {
+
+class Button;
+struct VehicleCatalog;
+struct VehicleEntry;
+
+struct ControlWidgets {
+    Ref<Button> race;
+    Ref<Button> brake;
+    Ref<Button> left;
+    Ref<Button> right;
+    Ref<Button> nitro;
+};
+
+// The catalog must outlive the templates (the launch's CourseLibrary keeps it).
+std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const ControlWidgets& controls);
+// The wreck of one vehicle: a root whose first child is the shell with the rigid body.
+Prefab wreckTemplate(const VehicleEntry& entry);
+
+} // namespace stuntline
