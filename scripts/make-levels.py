@@ -386,10 +386,10 @@ class Grower:
         """Crates on alternate sides; the line swings round each one at a crate-safe speed."""
         rng = self.rng
         w = self.c.width
-        hold_line = min(w / 2.0 - 1.5, 2.0)
+        hold_line = min(w / 2.0 - 2.0, 2.0)  # keeps the car's outer edge a metre inside
         spacing, ease = 40.0, 28.0
         length = 30.0 + spacing * (crates - 1) + 30.0
-        a = self.road(length, speed=16.0)
+        a = self.road(length, speed=14.0)
         side = rng.choice((-1, 1))
         for k in range(crates):
             at = a + 30.0 + spacing * k
@@ -506,7 +506,8 @@ def level_target(i):
 
 
 def time_limit(course, i, floor):
-    margin = 0.42 - 0.06 * i / (LEVEL_COUNT - 1)   # share of the limit left to the reference drive
+    # Share of the limit left to the reference drive: a clean run earns two stars, a fast one three.
+    margin = 0.56 - 0.08 * i / (LEVEL_COUNT - 1)
     seconds = course.drive_seconds() / (1.0 - margin)
     return max(floor, int(math.ceil(seconds)))
 

@@ -3,21 +3,13 @@
 #include "platform/app/automation_driver.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
-#include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
-#include "platform/audio/audio_listener.h"
-#include "platform/audio/null_audio_backend.h"
-#include "gameplay/course_library.h"
 #include "platform/core/engine.h"
-#include "platform/physics/physics_world.h"
-#include "platform/render/renderer.h"
-#include "platform/vehicle/steering_settings.h"
-#include "platform/files/data_folder.h"
 #include "platform/log/log.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store.h"
 #include "scenes/autopilot_command.h"
-#include "scenes/build_list.h"
+#include "scenes/game_session.h"
 
 #include <filesystem>
 #include <fstream>
@@ -95,30 +87,18 @@ int main(int argc, char** argv) {
     }
     Settings settings = Settings::load(configFile, log);
 
-    // Declared before the engine: sources stop their voices while the engine tears down.
-    NullAudioBackend audio;
-    AudioListener listener(log, audio);
-    Engine engine(log, *store);
-    listener.attach(engine);
-    engine.provide<Settings>(&settings);
-    LaunchOptions launch;
-    launch.autopilot = cl.autopilot;
+    SessionSetup setup;
+    setup.shippedData = shippedDataFolder();
+    setup.dataFolder = dataFolder;
+    setup.settings = std::move(settings);
+    setup.launch.autopilot = cl.autopilot;
     if (cl.level || cl.vehicle) {
-        launch.straightToGame = true;
+        setup.launch.straightToGame = true;
         if (cl.level) store->setInt("CurrentLevel", *cl.level);
         if (cl.vehicle) store->setInt("CurrentVehicle", *cl.vehicle);
     }
-    engine.provide<LaunchOptions>(&launch);
-    DataFolder files(dataFolder, log);
-    engine.provide<DataFolder>(&files);
-    PhysicsWorld physics(engine);
-    SteeringSettings steering;
-    engine.provide<SteeringSettings>(&steering);
-    CourseLibrary courses(shippedDataFolder(), log);
-    engine.provide<CourseLibrary>(&courses);
-    NullRenderer renderer;
-    engine.provide<Renderer>(&renderer);
-    engine.setRenderHook([&] { renderer.render(engine); });
+    GameSession session(log, *store, std::move(setup));
+    Engine& engine = session.engine();
 
     AutomationDriver driver(engine, std::cout, std::cerr);
     addAutopilotCommand(driver);
@@ -134,7 +114,6 @@ int main(int argc, char** argv) {
         loop.seconds = 10.0;
     }
 
-    addBuildList(engine.scenes());
-    engine.scenes().open(0);
+    session.start();
     return runMainLoop(engine, loop);
 }

@@ -5,6 +5,7 @@
 #include "gameplay/vehicle_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/log/log.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -71,6 +72,14 @@ void Autopilot::onUpdate() {
         if (dist < bestDist) bestDist = dist, best = i;
     }
     index_ = best;
+    if (!leftRoadReported_ && p.y < wps[index_].position.y - 4.0f) {
+        // For whoever tunes levels: where the line lost the car.
+        leftRoadReported_ = true;
+        engine().log().info("autopilot: the vehicle left the road near waypoint " + std::to_string(index_) + " (" +
+                            std::to_string(int(wps[index_].distance)) + " m, line speed " +
+                            std::to_string(int(wps[index_].targetSpeed)) + " m/s, speed " + std::to_string(int(speed)) +
+                            " m/s" + (wps[index_].overGap ? ", over a gap" : "") + ")");
+    }
 
     float lookAhead = std::clamp(speed * 0.55f, 5.0f, 16.0f);
     glm::vec3 target = pointAt(*course, wps[index_].distance + lookAhead);

@@ -39,6 +39,7 @@ private:
     float stuckFor_ = 0.0f;
     float reverseFor_ = 0.0f;
     int respawns_ = 0;
+    bool leftRoadReported_ = false;
 };
 
 } // namespace stuntline

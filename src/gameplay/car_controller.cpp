@@ -5,6 +5,7 @@
 #include "gameplay/vehicle_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
@@ -48,6 +49,9 @@ void CarController::onTriggerEnter(SceneObject& other) {
     if (other.compareTag(EndPoint)) {
         if (gm) gm->MissionComplete();
     } else if (other.compareTag(Fail)) {
+        glm::vec3 p = object().transform().position();
+        engine().log().info("vehicle entered failure volume \"" + other.name() + "\" at " + std::to_string(int(p.x)) +
+                            ", " + std::to_string(int(p.y)) + ", " + std::to_string(int(p.z)));
         if (gm) gm->MissionFail(0);
     } else if (other.compareTag(Coin)) {
         other.setActive(false);
@@ -66,6 +70,9 @@ void CarController::onTriggerEnter(SceneObject& other) {
 void CarController::onCollisionEnter(SceneObject& other) {
     if (!other.compareTag(TNT)) return;
     SceneObject& car = object();
+    glm::vec3 p = car.transform().position();
+    engine().log().info("vehicle hit crate \"" + other.name() + "\" at " + std::to_string(int(p.x)) + ", " +
+                        std::to_string(int(p.y)) + ", " + std::to_string(int(p.z)));
     SceneObject& wreck = instantiate(engine(), brokenVehicle, car.transform().position(), car.transform().rotation());
     if (!wreck.children().empty()) pushUp(*wreck.children().front(), 1000.0f);
     car.setActive(false);

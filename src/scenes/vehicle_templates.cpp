@@ -32,9 +32,9 @@ struct BurstOnStart : Component {
 };
 
 // The vehicle package's numbers from a catalog entry.
-VehicleSpec driveSpec(const VehicleEntry& entry) {
+VehicleTuning driveTuning(const VehicleEntry& entry) {
     const VehiclePhysics& p = entry.physics;
-    VehicleSpec s;
+    VehicleTuning s;
     s.mass = p.mass;
     s.halfExtents = p.halfExtents;
     s.centerOfMass = {0.0f, -p.halfExtents.y * 0.8f, 0.0f};
@@ -114,7 +114,7 @@ std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const Contro
         const VehicleEntry* e = &entry;
         out.push_back(Prefab{entry.name, [e, controls](SceneObject& root) {
                                  root.setTag("Player");
-                                 Vehicle& vehicle = Vehicle::addTo(root, driveSpec(*e));
+                                 Vehicle& vehicle = Vehicle::addTo(root, driveTuning(*e));
                                  vehicle.controls.throttle = controls.race;
                                  vehicle.controls.brake = controls.brake;
                                  vehicle.controls.left = controls.left;

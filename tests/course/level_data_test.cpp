@@ -327,10 +327,10 @@ TEST_F(ShippedLevels, TimeLimitsLeaveAPlainDriverAMarginAndAFastOneItsStars) {
             EXPECT_GE(left, 0.5f);
             continue;
         }
-        // The plain drive finishes with 30-50 % of the time left: an autopilot somewhat slower than
-        // the estimate still makes it, and a run well above it reaches the 2 and 3 star shares.
-        EXPECT_GE(left, 0.30f) << levelFileName(i);
-        EXPECT_LE(left, 0.50f) << levelFileName(i);
+        // The plain drive finishes with 45-60 % of the time left: a clean run earns two stars, an
+        // autopilot somewhat slower than the estimate still makes it, a fast run earns three.
+        EXPECT_GE(left, 0.45f) << levelFileName(i);
+        EXPECT_LE(left, 0.60f) << levelFileName(i);
     }
 }
 

@@ -49,12 +49,16 @@ SceneObject& hullObject(PhysicsScene& s, std::vector<glm::vec3> points) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadInput,
     ::testing::Values(
-        BadCase{"zero mass", [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setMass(0.0f); }, "mass"},
-        BadCase{"negative mass", [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setMass(-1.0f); },
+        BadCase{"zero mass",
+                [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setMass(0.0f); }, "mass"},
+        BadCase{"negative mass",
+                [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setMass(-1.0f); }, "mass"},
+        BadCase{"NaN mass", [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setMass(kNaN); },
                 "mass"},
-        BadCase{"NaN mass", [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setMass(kNaN); }, "mass"},
         BadCase{"NaN force",
-                [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->addForce(glm::vec3(kNaN, 0, 0)); },
+                [](PhysicsScene&, SceneObject& b) {
+                    b.getComponent<RigidBody>()->addForce(glm::vec3(kNaN, 0, 0));
+                },
                 "force"},
         BadCase{"infinite impulse",
                 [](PhysicsScene&, SceneObject& b) {
@@ -66,9 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
                     b.getComponent<RigidBody>()->setLinearVelocity(glm::vec3(0, kNaN, 0));
                 },
                 "velocity"},
-        BadCase{"NaN teleport",
-                [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setPosition(glm::vec3(kNaN)); },
-                "pose"},
+        BadCase{
+            "NaN teleport",
+            [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setPosition(glm::vec3(kNaN)); },
+            "pose"},
         BadCase{"NaN in the Transform",
                 [](PhysicsScene& s, SceneObject& b) {
                     s.run(1);
@@ -79,14 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
                 },
                 "non-finite pose"},
         BadCase{"damping above one",
-                [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setDamping(2.0f, 0.0f); }, "damping"},
+                [](PhysicsScene&, SceneObject& b) { b.getComponent<RigidBody>()->setDamping(2.0f, 0.0f); },
+                "damping"},
         BadCase{"three hull points",
-                [](PhysicsScene& s, SceneObject&) { hullObject(s, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}); }, "at least 4"},
+                [](PhysicsScene& s, SceneObject&) {
+                    hullObject(s, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+                },
+                "at least 4"},
         BadCase{"flat hull",
-                [](PhysicsScene& s, SceneObject&) { hullObject(s, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}}); },
+                [](PhysicsScene& s, SceneObject&) {
+                    hullObject(s, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}});
+                },
                 "flat"},
         BadCase{"hull on a line",
-                [](PhysicsScene& s, SceneObject&) { hullObject(s, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}); },
+                [](PhysicsScene& s, SceneObject&) {
+                    hullObject(s, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}});
+                },
                 "flat"},
         BadCase{"NaN hull point",
                 [](PhysicsScene& s, SceneObject&) {
@@ -100,14 +113,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "positive"},
         BadCase{"mesh index out of range",
                 [](PhysicsScene& s, SceneObject&) {
-                    s.make("Mesh").addComponent<MeshCollider>(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
-                                                              std::vector<uint32_t>{0, 1, 7});
+                    s.make("Mesh").addComponent<MeshCollider>(
+                        std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}},
+                        std::vector<uint32_t>{0, 1, 7});
                 },
                 "out of range"},
         BadCase{"mesh without area",
                 [](PhysicsScene& s, SceneObject&) {
-                    s.make("Mesh").addComponent<MeshCollider>(std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
-                                                              std::vector<uint32_t>{0, 1, 2});
+                    s.make("Mesh").addComponent<MeshCollider>(
+                        std::vector<glm::vec3>{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+                        std::vector<uint32_t>{0, 1, 2});
                 },
                 "area"},
         BadCase{"mesh on a dynamic body",

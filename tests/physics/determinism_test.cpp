@@ -23,7 +23,8 @@ uint64_t recordedRun(float push) {
         bodies.push_back(&s.box("Box" + std::to_string(i), glm::vec3(0.1f * i, 0.5f + 1.05f * i, 0.0f)));
     SceneObject& hull = s.make("Hull", glm::vec3(-4.0f, 3.0f, 0.0f));
     hull.addComponent<RigidBody>().setMass(2.0f);
-    hull.addComponent<ConvexCollider>(std::vector<glm::vec3>{{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1.5f, 0}});
+    hull.addComponent<ConvexCollider>(
+        std::vector<glm::vec3>{{-1, 0, -1}, {1, 0, -1}, {0, 0, 1}, {0, 1.5f, 0}});
     bodies.push_back(&hull);
     SceneObject& pit = s.make("Pit", glm::vec3(0.0f, 0.5f, 14.0f));
     pit.addComponent<BoxCollider>(glm::vec3(3.0f, 0.5f, 1.0f)).isTrigger = true;
@@ -31,9 +32,9 @@ uint64_t recordedRun(float push) {
 
     uint64_t h = 1469598103934665603ull;
     for (int frame = 0; frame < 600; ++frame) {
-        if (frame == 60) bodies[0]->getComponent<RigidBody>()->addForce(glm::vec3(0, 0, push), ForceMode::Impulse);
-        if (frame >= 100 && frame < 160)
-            hull.getComponent<RigidBody>()->addForce(glm::vec3(0, 0, 40.0f));
+        if (frame == 60)
+            bodies[0]->getComponent<RigidBody>()->addForce(glm::vec3(0, 0, push), ForceMode::Impulse);
+        if (frame >= 100 && frame < 160) hull.getComponent<RigidBody>()->addForce(glm::vec3(0, 0, 40.0f));
         if (frame == 300) bodies[3]->setActive(false);
         if (frame == 360) bodies[3]->setActive(true);
         s.run(1);

@@ -23,8 +23,8 @@ namespace stuntline::testing {
 
 // Records the contacts its object hears about, and can act on them.
 class ContactRecorder : public Component {
-public:
-    std::vector<std::string> triggers;   // names of the other objects, in order
+  public:
+    std::vector<std::string> triggers; // names of the other objects, in order
     std::vector<std::string> collisions;
     std::function<void(SceneObject&)> onTrigger;
     std::function<void(SceneObject&)> onCollision;

@@ -193,7 +193,8 @@ TEST(RigidBody, CentreOfMassOffsetKeepsTheObjectPose) {
     for (int i = 0; i < 240; ++i) {
         s.run(1);
         // A free body turns about its centre of mass, not its object's origin.
-        glm::vec3 com = spin.transform().position() + spin.transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+        glm::vec3 com =
+            spin.transform().position() + spin.transform().rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
         ASSERT_NEAR(glm::length(com - pivot), 0.0f, 1e-3f) << "step " << i;
     }
     EXPECT_NEAR(low.transform().position().y, 0.5f, 0.02f);

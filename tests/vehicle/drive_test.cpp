@@ -18,13 +18,13 @@ TEST(Drive, SettlesOnItsWheelsAndHoldsStill) {
     EXPECT_LT(glm::length(s.position() - at), 0.01f);
     EXPECT_GT(s.uprightness(), 0.999f);
     // Chassis box bottom well clear of the floor.
-    EXPECT_GT(at.y - s.vehicle.spec().halfExtents.y, 0.2f);
+    EXPECT_GT(at.y - s.vehicle.tuning().halfExtents.y, 0.2f);
 }
 
 class TopSpeed : public ::testing::TestWithParam<float> {};
 
 TEST_P(TopSpeed, ThrottleDrivesForwardUpToTheTopSpeed) {
-    VehicleSpec spec;
+    VehicleTuning spec;
     spec.topSpeedKmh = GetParam();
     VehicleScene s(spec);
     s.throttle.pressed = true;
@@ -57,8 +57,8 @@ TEST(Drive, BrakeStopsItAndThenReverses) {
 
     s.run(60 * 6);
     EXPECT_LT(s.vehicle.forwardSpeed(), -4.0f) << "brake at a standstill reverses";
-    EXPECT_GT(s.vehicle.speedKmh(), 0.9f * s.vehicle.spec().reverseTopSpeedKmh);
-    EXPECT_LT(s.vehicle.speedKmh(), 1.01f * s.vehicle.spec().reverseTopSpeedKmh);
+    EXPECT_GT(s.vehicle.speedKmh(), 0.9f * s.vehicle.tuning().reverseTopSpeedKmh);
+    EXPECT_LT(s.vehicle.speedKmh(), 1.01f * s.vehicle.tuning().reverseTopSpeedKmh);
 
     // Throttle while rolling backwards brakes first, then drives forward.
     s.brake.pressed = false;
@@ -107,7 +107,7 @@ TEST(Drive, SteeringNarrowsWithSpeed) {
     VehicleScene s;
     s.right.pressed = true;
     s.run(60);
-    float lock = s.vehicle.spec().maxSteerDegrees * 3.14159265f / 180.0f;
+    float lock = s.vehicle.tuning().maxSteerDegrees * 3.14159265f / 180.0f;
     EXPECT_NEAR(s.vehicle.steeringAngle(), lock, 0.01f * lock);
     s.right.pressed = false;
     s.run(60);
@@ -117,8 +117,8 @@ TEST(Drive, SteeringNarrowsWithSpeed) {
     s.throttle.pressed = true;
     s.right.pressed = true;
     s.run(30);
-    float share = s.vehicle.speedKmh() / s.vehicle.spec().topSpeedKmh;
-    float expected = lock * (1.0f + (s.vehicle.spec().highSpeedSteer - 1.0f) * share);
+    float share = s.vehicle.speedKmh() / s.vehicle.tuning().topSpeedKmh;
+    float expected = lock * (1.0f + (s.vehicle.tuning().highSpeedSteer - 1.0f) * share);
     EXPECT_NEAR(s.vehicle.steeringAngle(), expected, 0.1f * expected);
     EXPECT_LT(s.vehicle.steeringAngle(), 0.5f * lock);
     EXPECT_GT(s.uprightness(), 0.95f);
@@ -214,10 +214,10 @@ TEST(Drive, StatsMatchHowTheCarDrives) {
     EXPECT_NEAR(braking, stats.braking, 0.15f * stats.braking);
 
     // Grip caps it; a car that can barely steer is below the cap.
-    VehicleSpec stiff;
+    VehicleTuning stiff;
     stiff.maxSteerDegrees = 3.0f;
     EXPECT_LT(vehicleStats(stiff).handling, 0.5f * stats.handling);
-    VehicleSpec slippery;
+    VehicleTuning slippery;
     slippery.wheelFriction = 0.3f;
     EXPECT_LE(vehicleStats(slippery).handling, 0.3f * 9.81f + 1e-4f);
 }
@@ -227,8 +227,9 @@ TEST(Drive, WheelModelsFollowTheWheels) {
     SceneObject& frontLeft = s.make("FrontLeft");
     s.vehicle.wheelVisuals[0] = Ref<SceneObject>(frontLeft);
     s.run(1);
-    glm::vec3 local = glm::inverse(s.car.transform().rotation()) * (frontLeft.transform().position() - s.position());
-    const VehicleSpec& spec = s.vehicle.spec();
+    glm::vec3 local =
+        glm::inverse(s.car.transform().rotation()) * (frontLeft.transform().position() - s.position());
+    const VehicleTuning& spec = s.vehicle.tuning();
     EXPECT_NEAR(local.x, -spec.wheelOffset.x, 1e-3f);
     EXPECT_NEAR(local.z, spec.wheelOffset.z, 1e-3f);
     // Hanging below its mount, touching the floor.

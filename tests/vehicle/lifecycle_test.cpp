@@ -40,7 +40,8 @@ TEST_P(OverRamps, StaysUprightAtSpeed) {
 INSTANTIATE_TEST_SUITE_P(Courses, OverRamps,
                          ::testing::Values(Course{"long_ramp_fast", 120.0f, 0.0f, 6.0f, 12.0f, 3.0f},
                                            Course{"steep_ramp", 80.0f, 0.0f, 6.0f, 6.0f, 2.5f},
-                                           Course{"kicker_under_the_left_wheels", 100.0f, -0.8f, 1.0f, 2.0f, 0.5f}),
+                                           Course{"kicker_under_the_left_wheels", 100.0f, -0.8f, 1.0f, 2.0f,
+                                                  0.5f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Lifecycle, DeactivatedCarLeavesTheWorldAndDrivesOnWhenBack) {
@@ -79,16 +80,16 @@ TEST(Lifecycle, PauseKeepsTheVelocityTheGameRestores) {
 
 TEST(Lifecycle, BadSettingsAreRefused) {
     VehicleScene s;
-    VehicleSpec bad;
+    VehicleTuning bad;
     bad.mass = 0.0f;
-    EXPECT_FALSE(s.vehicle.setSpec(bad));
+    EXPECT_FALSE(s.vehicle.setTuning(bad));
     EXPECT_TRUE(s.logged(LogLevel::Error, "mass"));
-    EXPECT_FLOAT_EQ(s.vehicle.spec().mass, 1200.0f);
+    EXPECT_FLOAT_EQ(s.vehicle.tuning().mass, 1200.0f);
 
-    VehicleSpec heavy;
+    VehicleTuning heavy;
     heavy.mass = 2000.0f;
     heavy.halfExtents = glm::vec3(1.0f, 0.5f, 2.2f);
-    EXPECT_TRUE(s.vehicle.setSpec(heavy));
+    EXPECT_TRUE(s.vehicle.setTuning(heavy));
     EXPECT_FLOAT_EQ(s.body.mass(), 2000.0f);
     EXPECT_EQ(s.car.getComponent<BoxCollider>()->halfExtents(), heavy.halfExtents);
     s.run(60);
@@ -96,7 +97,7 @@ TEST(Lifecycle, BadSettingsAreRefused) {
 }
 
 TEST(Lifecycle, BadSettingsAtCreationFallBackToTheDefaults) {
-    VehicleSpec bad;
+    VehicleTuning bad;
     bad.wheelRadius = std::nanf("");
     VehicleScene s(bad);
     EXPECT_TRUE(s.logged(LogLevel::Error, "wheel"));

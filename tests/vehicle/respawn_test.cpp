@@ -41,13 +41,12 @@ TEST_P(RespawnFrom, PutsTheCarUprightALittleAbove) {
     EXPECT_GT(s.vehicle.forwardSpeed(), 3.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Poses, RespawnFrom,
-    ::testing::Values(Wreck{"roof", glm::angleAxis(3.14159f, glm::vec3(0, 0, 1)), 180},
-                      Wreck{"side", glm::angleAxis(1.5708f, glm::vec3(0, 0, 1)), 180},
-                      // Caught the moment it stands on its nose: the roof shows the way.
-                      Wreck{"nose", glm::angleAxis(1.5708f, glm::vec3(1, 0, 0)), 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Poses, RespawnFrom,
+                         ::testing::Values(Wreck{"roof", glm::angleAxis(3.14159f, glm::vec3(0, 0, 1)), 180},
+                                           Wreck{"side", glm::angleAxis(1.5708f, glm::vec3(0, 0, 1)), 180},
+                                           // Caught the moment it stands on its nose: the roof shows the way.
+                                           Wreck{"nose", glm::angleAxis(1.5708f, glm::vec3(1, 0, 0)), 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Respawn, IgnoredWhileFast) {
     VehicleScene s;
@@ -75,8 +74,9 @@ TEST_P(RespawnCooldown, SecondCallNeedsTheCooldownToPass) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Delays, RespawnCooldown,
-                         ::testing::Values(CooldownCase{1, false}, CooldownCase{60, false}, CooldownCase{118, false},
-                                           CooldownCase{121, true}, CooldownCase{300, true}));
+                         ::testing::Values(CooldownCase{1, false}, CooldownCase{60, false},
+                                           CooldownCase{118, false}, CooldownCase{121, true},
+                                           CooldownCase{300, true}));
 
 TEST(Respawn, CooldownCountsGameTime) {
     VehicleScene s;

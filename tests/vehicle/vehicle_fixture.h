@@ -24,11 +24,12 @@ struct VehicleScene : PhysicsScene {
     Vehicle& vehicle;
     RigidBody& body;
 
-    explicit VehicleScene(const VehicleSpec& spec = {})
+    explicit VehicleScene(const VehicleTuning& spec = {})
         : vehicle(Vehicle::addTo(car, spec)), body(*car.getComponent<RigidBody>()) {
         engine.provide<SteeringSettings>(&steering);
-        vehicle.controls = VehicleControls{Ref<Button>(throttle), Ref<Button>(brake), Ref<Button>(left),
-                                           Ref<Button>(right), Ref<Button>(nitroButton), Ref<SteeringWheel>(wheel)};
+        vehicle.controls =
+            VehicleControls{Ref<Button>(throttle), Ref<Button>(brake),       Ref<Button>(left),
+                            Ref<Button>(right),    Ref<Button>(nitroButton), Ref<SteeringWheel>(wheel)};
         run(90); // settle on the springs
     }
     ~VehicleScene() { engine.provide<SteeringSettings>(nullptr); }
@@ -47,7 +48,8 @@ struct VehicleScene : PhysicsScene {
         SceneObject& o = make(name);
         float a = x - width / 2, b = x + width / 2, z1 = z0 + length;
         o.addComponent<MeshCollider>(
-            std::vector<glm::vec3>{{a, 0, z0}, {b, 0, z0}, {b, height, z1}, {a, height, z1}, {a, 0, z1}, {b, 0, z1}},
+            std::vector<glm::vec3>{
+                {a, 0, z0}, {b, 0, z0}, {b, height, z1}, {a, height, z1}, {a, 0, z1}, {b, 0, z1}},
             std::vector<uint32_t>{0, 2, 1, 0, 3, 2, 3, 4, 5, 3, 5, 2, 0, 4, 3, 1, 2, 5});
         return o;
     }

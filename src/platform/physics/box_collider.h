@@ -8,7 +8,7 @@
 namespace stuntline {
 
 class BoxCollider : public PhysicsCollider {
-public:
+  public:
     BoxCollider() = default;
     explicit BoxCollider(const glm::vec3& halfExtents, const glm::vec3& center = glm::vec3(0.0f));
 
@@ -20,7 +20,7 @@ public:
 
     bool buildShape(physics_detail::BuiltShape& out, std::string& error) const override;
 
-private:
+  private:
     glm::vec3 halfExtents_{0.5f};
     glm::vec3 center_{0.0f};
 };

@@ -11,7 +11,7 @@
 namespace stuntline {
 
 class ConvexCollider : public PhysicsCollider {
-public:
+  public:
     ConvexCollider() = default;
     explicit ConvexCollider(std::vector<glm::vec3> points);
 
@@ -20,7 +20,7 @@ public:
 
     bool buildShape(physics_detail::BuiltShape& out, std::string& error) const override;
 
-private:
+  private:
     std::vector<glm::vec3> points_;
 };
 

@@ -53,8 +53,8 @@ bool MeshCollider::buildShape(BuiltShape& out, std::string& error) const {
     }
     out.indices.assign(indices_.begin(), indices_.end());
     out.mesh = std::make_unique<btTriangleIndexVertexArray>(int(out.indices.size() / 3), out.indices.data(),
-                                                             int(3 * sizeof(int)), int(vertices_.size()),
-                                                             out.vertices.data(), int(3 * sizeof(btScalar)));
+                                                            int(3 * sizeof(int)), int(vertices_.size()),
+                                                            out.vertices.data(), int(3 * sizeof(btScalar)));
     out.shape = std::make_unique<btBvhTriangleMeshShape>(out.mesh.get(), true);
     out.staticOnly = true;
     return true;

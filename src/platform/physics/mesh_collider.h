@@ -14,7 +14,7 @@
 namespace stuntline {
 
 class MeshCollider : public PhysicsCollider {
-public:
+  public:
     MeshCollider() = default;
     MeshCollider(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices);
 
@@ -24,7 +24,7 @@ public:
 
     bool buildShape(physics_detail::BuiltShape& out, std::string& error) const override;
 
-private:
+  private:
     std::vector<glm::vec3> vertices_;
     std::vector<uint32_t> indices_;
 };

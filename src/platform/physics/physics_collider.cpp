@@ -17,7 +17,8 @@ PhysicsCollider::~PhysicsCollider() = default;
 void PhysicsCollider::onEnable() {
     PhysicsWorld* world = engine().service<PhysicsWorld>();
     if (!world) {
-        engine().log().error("collider on \"" + object().path() + "\" is not simulated: no PhysicsWorld on the engine");
+        engine().log().error("collider on \"" + object().path() +
+                             "\" is not simulated: no PhysicsWorld on the engine");
         return;
     }
     world->impl()->registerCollider(*state_);

@@ -29,7 +29,7 @@ struct BuiltShape;
 } // namespace physics_detail
 
 class PhysicsCollider : public Collider {
-public:
+  public:
     PhysicsCollider();
     ~PhysicsCollider() override;
 
@@ -43,11 +43,11 @@ public:
     virtual bool buildShape(physics_detail::BuiltShape& out, std::string& error) const = 0;
     physics_detail::ColliderState& state() const { return *state_; }
 
-protected:
+  protected:
     // Subclasses call this when their shape parameters change.
     void shapeChanged();
 
-private:
+  private:
     std::unique_ptr<physics_detail::ColliderState> state_;
 };
 

@@ -37,7 +37,7 @@ struct WorldImpl;
 }
 
 class PhysicsWorld {
-public:
+  public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -58,7 +58,7 @@ public:
     // For the physics and vehicle layers only.
     const std::shared_ptr<physics_detail::WorldImpl>& impl() const { return impl_; }
 
-private:
+  private:
     Engine& engine_;
     std::shared_ptr<physics_detail::WorldImpl> impl_;
 };

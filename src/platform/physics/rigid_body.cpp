@@ -29,7 +29,8 @@ RigidBody::~RigidBody() = default;
 void RigidBody::onEnable() {
     PhysicsWorld* world = engine().service<PhysicsWorld>();
     if (!world) {
-        engine().log().error("rigid body on \"" + object().path() + "\" is not simulated: no PhysicsWorld on the engine");
+        engine().log().error("rigid body on \"" + object().path() +
+                             "\" is not simulated: no PhysicsWorld on the engine");
         return;
     }
     world->impl()->registerBody(*state_);
@@ -85,7 +86,8 @@ void RigidBody::setUseGravity(bool use) {
 }
 
 void RigidBody::setDamping(float linear, float angular) {
-    if (!std::isfinite(linear) || !std::isfinite(angular) || linear < 0 || linear > 1 || angular < 0 || angular > 1) {
+    if (!std::isfinite(linear) || !std::isfinite(angular) || linear < 0 || linear > 1 || angular < 0 ||
+        angular > 1) {
         refuse(*this, "damping outside 0..1");
         return;
     }
@@ -146,10 +148,18 @@ void RigidBody::addForce(const glm::vec3& force, ForceMode mode) {
     btRigidBody& b = *state_->body;
     btVector3 f = toBt(force);
     switch (mode) {
-    case ForceMode::Force: b.applyCentralForce(f); break;
-    case ForceMode::Acceleration: b.applyCentralForce(f * state_->mass); break;
-    case ForceMode::Impulse: b.applyCentralImpulse(f); break;
-    case ForceMode::VelocityChange: b.applyCentralImpulse(f * state_->mass); break;
+    case ForceMode::Force:
+        b.applyCentralForce(f);
+        break;
+    case ForceMode::Acceleration:
+        b.applyCentralForce(f * state_->mass);
+        break;
+    case ForceMode::Impulse:
+        b.applyCentralImpulse(f);
+        break;
+    case ForceMode::VelocityChange:
+        b.applyCentralImpulse(f * state_->mass);
+        break;
     }
     b.activate(true);
 }
@@ -163,10 +173,18 @@ void RigidBody::addForceAtPosition(const glm::vec3& force, const glm::vec3& worl
     btVector3 f = toBt(force);
     btVector3 rel = toBt(worldPoint) - b.getCenterOfMassPosition();
     switch (mode) {
-    case ForceMode::Force: b.applyForce(f, rel); break;
-    case ForceMode::Acceleration: b.applyForce(f * state_->mass, rel); break;
-    case ForceMode::Impulse: b.applyImpulse(f, rel); break;
-    case ForceMode::VelocityChange: b.applyImpulse(f * state_->mass, rel); break;
+    case ForceMode::Force:
+        b.applyForce(f, rel);
+        break;
+    case ForceMode::Acceleration:
+        b.applyForce(f * state_->mass, rel);
+        break;
+    case ForceMode::Impulse:
+        b.applyImpulse(f, rel);
+        break;
+    case ForceMode::VelocityChange:
+        b.applyImpulse(f * state_->mass, rel);
+        break;
     }
     b.activate(true);
 }

@@ -38,7 +38,7 @@ enum class ForceMode {
 };
 
 class RigidBody : public Component {
-public:
+  public:
     RigidBody();
     ~RigidBody() override;
 
@@ -61,7 +61,8 @@ public:
     void setAngularVelocity(const glm::vec3& velocity);
     // At the centre of mass.
     void addForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-    void addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint, ForceMode mode = ForceMode::Force);
+    void addForceAtPosition(const glm::vec3& force, const glm::vec3& worldPoint,
+                            ForceMode mode = ForceMode::Force);
     void addTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
 
     // Move the body and its object at once; velocity is kept.
@@ -79,7 +80,7 @@ public:
     // For the physics and vehicle layers only.
     physics_detail::BodyState& state() const { return *state_; }
 
-private:
+  private:
     std::unique_ptr<physics_detail::BodyState> state_;
 };
 

@@ -17,11 +17,11 @@ namespace stuntline {
 class SceneObject;
 
 class ChaseCamera : public Component {
-public:
+  public:
     Ref<SceneObject> target;
-    float distance = 6.5f;       // m behind the target
-    float height = 2.5f;         // m above it
-    float lookHeight = 1.0f;     // the point looked at, above the target's origin
+    float distance = 6.5f;        // m behind the target
+    float height = 2.5f;          // m above it
+    float lookHeight = 1.0f;      // the point looked at, above the target's origin
     float followSharpness = 5.0f; // 1/s: higher follows tighter
 
     // Puts the camera in its place behind the target now.
@@ -29,7 +29,7 @@ public:
 
     void onLateUpdate() override;
 
-private:
+  private:
     glm::vec3 desiredPosition();
     void lookAtTarget();
 

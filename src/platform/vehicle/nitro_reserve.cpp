@@ -20,7 +20,8 @@ bool NitroReserve::update(float seconds, bool held, float throttle) {
         sinceUse_ += seconds;
         // Steps of 1/60 s do not add up to exactly one second; a hair of slack keeps the 60th
         // step after the last use on the waiting side, every time.
-        if (sinceUse_ > kRefillDelay + 1e-4) reserve_ = std::min(kFull, reserve_ + rate_ / kRefillDivisor * seconds);
+        if (sinceUse_ > kRefillDelay + 1e-4)
+            reserve_ = std::min(kFull, reserve_ + rate_ / kRefillDivisor * seconds);
     }
     if (onUpdate) onUpdate(reserve_);
     return inUse_;

@@ -14,7 +14,7 @@
 namespace stuntline {
 
 class NitroReserve {
-public:
+  public:
     static constexpr float kFull = 100.0f;
     static constexpr float kFloor = 1.0f;
     static constexpr float kMinThrottle = 0.8f;
@@ -33,7 +33,7 @@ public:
     // Called with the reserve after each update.
     std::function<void(float reserve)> onUpdate;
 
-private:
+  private:
     float reserve_ = kFull;
     float rate_ = 25.0f;
     double sinceUse_ = 1e9; // seconds since the last step in use

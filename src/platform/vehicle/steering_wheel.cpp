@@ -22,7 +22,9 @@ void SteeringWheel::drag(const glm::vec2& centre, const glm::vec2& from, const g
     setAngle(angle_ + turn);
 }
 
-float SteeringWheel::steer() const { return maxAngle > 0.0f ? std::clamp(angle_ / maxAngle, -1.0f, 1.0f) : 0.0f; }
+float SteeringWheel::steer() const {
+    return maxAngle > 0.0f ? std::clamp(angle_ / maxAngle, -1.0f, 1.0f) : 0.0f;
+}
 
 void SteeringWheel::onUpdate() {
     if (pressed || angle_ == 0.0f) return;

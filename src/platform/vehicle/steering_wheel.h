@@ -10,7 +10,7 @@
 namespace stuntline {
 
 class SteeringWheel : public Widget {
-public:
+  public:
     float maxAngle = 135.0f;    // degrees either way
     float returnSpeed = 540.0f; // degrees per second
     bool pressed = false;
@@ -25,7 +25,7 @@ public:
 
     void onUpdate() override;
 
-private:
+  private:
     float angle_ = 0.0f;
 };
 

@@ -26,12 +26,10 @@ namespace {
 
 constexpr float kGravity = 9.81f;
 constexpr float kDegrees = 3.14159265358979f / 180.0f;
-// Bullet's car pushes along -z for a positive engine force and turns towards +x for a positive
-// steering value, in the axes we give it (right x, up y, forward z).
-constexpr float kEngineSign = 1.0f;
-constexpr float kSteerSign = 1.0f;
-constexpr float kRollOutBrake = 0.1f;   // share of the brakes that slows a car left to roll
-constexpr float kAirSpinDamping = 2.0f; // 1/s of roll and pitch spin lost while airborne
+// In the axes we give Bullet's car (right x, up y, forward z) a positive engine force pushes it
+// forward and a positive steering value turns it right, as ours do.
+constexpr float kRollOutBrake = 0.1f;        // share of the brakes that slows a car left to roll
+constexpr float kAirSpinDamping = 2.0f;      // 1/s of roll and pitch spin lost while airborne
 constexpr float kSuspensionLoadLimit = 3.0f; // a wheel carries at most this many times the car's weight
 
 // Force left of an engine as speed nears its top: full at rest, none at the top.
@@ -45,7 +43,7 @@ bool held(const Ref<Button>& button) { return button && button->pressed; }
 } // namespace
 
 struct Vehicle::State {
-    VehicleSpec spec;
+    VehicleTuning spec;
     bool settingsChecked = false;
     NitroReserve nitro;
     Ref<RigidBody> body;
@@ -63,11 +61,11 @@ struct Vehicle::State {
 
 Vehicle::Vehicle() : state_(std::make_unique<State>()) {}
 
-Vehicle::Vehicle(const VehicleSpec& spec) : Vehicle() { state_->spec = spec; }
+Vehicle::Vehicle(const VehicleTuning& spec) : Vehicle() { state_->spec = spec; }
 
 Vehicle::~Vehicle() = default;
 
-Vehicle& Vehicle::addTo(SceneObject& object, const VehicleSpec& spec) {
+Vehicle& Vehicle::addTo(SceneObject& object, const VehicleTuning& spec) {
     object.addComponent<RigidBody>();
     BoxCollider& box = object.addComponent<BoxCollider>(spec.halfExtents);
     Vehicle& vehicle = object.addComponent<Vehicle>(spec);
@@ -75,10 +73,10 @@ Vehicle& Vehicle::addTo(SceneObject& object, const VehicleSpec& spec) {
     return vehicle;
 }
 
-const VehicleSpec& Vehicle::spec() const { return state_->spec; }
+const VehicleTuning& Vehicle::tuning() const { return state_->spec; }
 
-bool Vehicle::setSpec(const VehicleSpec& spec) {
-    std::string problem = vehicleSpecProblem(spec);
+bool Vehicle::setTuning(const VehicleTuning& spec) {
+    std::string problem = vehicleTuningProblem(spec);
     if (!problem.empty()) {
         engine().log().error("vehicle \"" + object().path() + "\": settings refused: " + problem);
         return false;
@@ -97,7 +95,9 @@ bool Vehicle::setSpec(const VehicleSpec& spec) {
 NitroReserve& Vehicle::nitro() { return state_->nitro; }
 const NitroReserve& Vehicle::nitro() const { return state_->nitro; }
 
-float Vehicle::speedKmh() const { return state_->body ? glm::length(state_->body->linearVelocity()) * 3.6f : 0.0f; }
+float Vehicle::speedKmh() const {
+    return state_->body ? glm::length(state_->body->linearVelocity()) * 3.6f : 0.0f;
+}
 
 float Vehicle::forwardSpeed() const {
     return state_->body ? glm::dot(state_->body->linearVelocity(), transform().forward()) : 0.0f;
@@ -129,20 +129,22 @@ bool Vehicle::ensureBuilt() {
     if (s.car) return true;
     if (!s.settingsChecked) {
         s.settingsChecked = true;
-        std::string problem = vehicleSpecProblem(s.spec);
+        std::string problem = vehicleTuningProblem(s.spec);
         if (!problem.empty()) {
-            engine().log().error("vehicle \"" + object().path() + "\": settings refused, using the defaults: " + problem);
-            s.spec = VehicleSpec{};
+            engine().log().error("vehicle \"" + object().path() +
+                                 "\": settings refused, using the defaults: " + problem);
+            s.spec = VehicleTuning{};
         }
     }
     RigidBody* rb = object().getComponent<RigidBody>();
     if (!rb) {
         if (!s.warnedNoBody)
-            engine().log().error("vehicle \"" + object().path() + "\" cannot drive: no RigidBody on its object");
+            engine().log().error("vehicle \"" + object().path() +
+                                 "\" cannot drive: no RigidBody on its object");
         s.warnedNoBody = true;
         return false;
     }
-    const VehicleSpec& spec = s.spec;
+    const VehicleTuning& spec = s.spec;
     s.body = Ref<RigidBody>(rb);
     rb->setMass(spec.mass);
     rb->setCenterOfMass(spec.centerOfMass);
@@ -166,10 +168,12 @@ bool Vehicle::ensureBuilt() {
     for (int i = 0; i < kWheels; ++i) {
         bool front = i < 2;
         float side = (i % 2 == 0) ? -1.0f : 1.0f;
-        glm::vec3 top(side * spec.wheelOffset.x, spec.wheelOffset.y, front ? spec.wheelOffset.z : -spec.wheelOffset.z);
+        glm::vec3 top(side * spec.wheelOffset.x, spec.wheelOffset.y,
+                      front ? spec.wheelOffset.z : -spec.wheelOffset.z);
         // Wheel mounts are given in the body frame, which sits at the centre of mass.
-        btWheelInfo& wheel = s.car->addWheel(toBt(top - spec.centerOfMass), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                             spec.suspensionRestLength, spec.wheelRadius, tuning, front);
+        btWheelInfo& wheel =
+            s.car->addWheel(toBt(top - spec.centerOfMass), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                            spec.suspensionRestLength, spec.wheelRadius, tuning, front);
         wheel.m_rollInfluence = spec.rollInfluence;
     }
     s.steer = 0.0f;
@@ -190,7 +194,7 @@ void Vehicle::onFixedUpdate() {
 
 void Vehicle::drive(float dt) {
     State& s = *state_;
-    const VehicleSpec& spec = s.spec;
+    const VehicleTuning& spec = s.spec;
     RigidBody& rb = *s.body;
     btRaycastVehicle& car = *s.car;
     auto world = rb.state().world.lock();
@@ -236,7 +240,7 @@ void Vehicle::drive(float dt) {
         brake = std::fabs(along) < kReverseSpeed ? spec.brakeForce : spec.brakeForce * kRollOutBrake;
     }
     for (int i = 0; i < kWheels; ++i) {
-        car.applyEngineForce(kEngineSign * push / kWheels, i);
+        car.applyEngineForce(push / kWheels, i);
         // Bullet's brake is the most impulse a wheel may take out per step.
         car.setBrake(brake / kWheels * dt, i);
     }
@@ -248,8 +252,8 @@ void Vehicle::drive(float dt) {
     float rate = spec.steerSpeedDegrees * kDegrees * dt;
     if (std::fabs(target) < std::fabs(s.steer)) rate *= 2.0f;
     s.steer += std::clamp(target - s.steer, -rate, rate);
-    car.setSteeringValue(kSteerSign * s.steer, 0);
-    car.setSteeringValue(kSteerSign * s.steer, 1);
+    car.setSteeringValue(s.steer, 0);
+    car.setSteeringValue(s.steer, 1);
 
     // Wheels now, before the world steps: their impulses and gravity meet in the same step, so a
     // car at rest reads as at rest between steps.
@@ -270,7 +274,8 @@ void Vehicle::drive(float dt) {
         grounded += int(l) + int(r);
         if (!l && !r) continue;
         auto compression = [&](const btWheelInfo& w, bool contact) {
-            return contact ? w.getSuspensionRestLength() - w.m_raycastInfo.m_suspensionLength : -spec.suspensionTravel;
+            return contact ? w.getSuspensionRestLength() - w.m_raycastInfo.m_suspensionLength
+                           : -spec.suspensionTravel;
         };
         float force = (compression(left, l) - compression(right, r)) * spec.antiRoll * spec.mass;
         if (force == 0.0f) continue;

@@ -24,7 +24,7 @@
 #include "platform/core/ref.h"
 #include "platform/vehicle/nitro_reserve.h"
 #include "platform/vehicle/vehicle_controls.h"
-#include "platform/vehicle/vehicle_spec.h"
+#include "platform/vehicle/vehicle_tuning.h"
 
 #include <array>
 #include <memory>
@@ -39,7 +39,7 @@ class RigidBody;
 class SceneObject;
 
 class Vehicle : public Component {
-public:
+  public:
     // Respawn is refused while the car moves faster than this or sooner than the cooldown after
     // the previous one; it puts the car this far above where it stands, upright, heading kept.
     static constexpr float kRespawnMaxSpeed = 5.0f; // m/s
@@ -51,11 +51,11 @@ public:
     static constexpr int kWheels = 4;
 
     Vehicle();
-    explicit Vehicle(const VehicleSpec& spec);
+    explicit Vehicle(const VehicleTuning& spec);
     ~Vehicle() override;
 
     // Adds a RigidBody, a BoxCollider chassis and a Vehicle to the object.
-    static Vehicle& addTo(SceneObject& object, const VehicleSpec& spec = {});
+    static Vehicle& addTo(SceneObject& object, const VehicleTuning& spec = {});
 
     VehicleControls controls;
     // Shows the left/right buttons only in button steering and the wheel only in wheel steering,
@@ -64,10 +64,10 @@ public:
     // Optional wheel models, posed after the physics of each frame.
     std::array<Ref<SceneObject>, kWheels> wheelVisuals;
 
-    const VehicleSpec& spec() const;
-    // Refused (false, an error line, the old one kept) when vehicleSpecProblem finds a fault.
-    bool setSpec(const VehicleSpec& spec);
-    VehicleStats stats() const { return vehicleStats(spec()); }
+    const VehicleTuning& tuning() const;
+    // Refused (false, an error line, the old one kept) when vehicleTuningProblem finds a fault.
+    bool setTuning(const VehicleTuning& spec);
+    VehicleStats stats() const { return vehicleStats(tuning()); }
 
     NitroReserve& nitro();
     const NitroReserve& nitro() const;
@@ -89,7 +89,7 @@ public:
     void onFixedUpdate() override;
     void onUpdate() override;
 
-private:
+  private:
     struct State;
     bool ensureBuilt();
     void drive(float seconds);

@@ -230,7 +230,8 @@ void WorldImpl::unregisterCollider(ColliderState& c) {
 void WorldImpl::addBody(BodyState& b) {
     if (b.inWorld) return;
     btRigidBody& body = *b.body;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     body.setCollisionFlags(flags);
     if (b.massDirty) b.applyMassProps();
@@ -242,7 +243,8 @@ void WorldImpl::addBody(BodyState& b) {
     b.side.trigger = false;
     int group = b.kinematic ? kKinematicGroup : kDynamicGroup;
     int mask = b.kinematic ? (kDynamicGroup | kTriggerGroup | kBodyTriggerGroup) : -1;
-    body.setFlags(b.gravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY) : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
+    body.setFlags(b.gravity ? (body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY)
+                            : (body.getFlags() | BT_DISABLE_WORLD_GRAVITY));
     world->addRigidBody(&body, group, mask);
     if (!b.gravity) body.setGravity(btVector3(0, 0, 0));
     b.inWorld = true;
@@ -280,7 +282,8 @@ void WorldImpl::rebuildShape(ColliderState& c) {
     }
     c.shapeDirty = false;
     if (!ok || !out.shape) {
-        log.error("collider on " + describe(c.component) + " refused: " + (error.empty() ? "no shape" : error));
+        log.error("collider on " + describe(c.component) +
+                  " refused: " + (error.empty() ? "no shape" : error));
         c.refused = true;
         c.built = BuiltShape{};
         return;
@@ -327,7 +330,8 @@ void WorldImpl::place(ColliderState& c, BodyState* owner, bool trigger) {
         }
         // Placement relative to the body frame (its centre of mass).
         const Transform& bt = owner->component.transform();
-        glm::mat4 frame = poseMatrix(bt.position(), bt.rotation()) * glm::translate(glm::mat4(1.0f), owner->centerOfMass);
+        glm::mat4 frame =
+            poseMatrix(bt.position(), bt.rotation()) * glm::translate(glm::mat4(1.0f), owner->centerOfMass);
         glm::mat4 relative = glm::inverse(frame) * m;
         Placement p = decompose(relative);
         btVector3 scale = toBt(p.scale);
@@ -363,9 +367,11 @@ void WorldImpl::place(ColliderState& c, BodyState* owner, bool trigger) {
         c.object->setWorldTransform(owner->body->getWorldTransform() * c.localToBody);
         c.object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
-        flags = btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+        flags =
+            btCollisionObject::CF_STATIC_OBJECT | (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
         group = trigger ? kTriggerGroup : kStaticGroup;
-        mask = trigger ? (kDynamicGroup | kKinematicGroup | kBodyTriggerGroup) : (kDynamicGroup | kBodyTriggerGroup);
+        mask = trigger ? (kDynamicGroup | kKinematicGroup | kBodyTriggerGroup)
+                       : (kDynamicGroup | kBodyTriggerGroup);
         placeStatic(c, m);
         c.object->forceActivationState(ISLAND_SLEEPING);
     }
@@ -460,7 +466,8 @@ void WorldImpl::prepare() {
                 b->body->activate(true);
                 updateAabb(*b->body);
             } else {
-                log.error("rigid body on " + describe(b->component) + ": non-finite pose in its Transform ignored");
+                log.error("rigid body on " + describe(b->component) +
+                          ": non-finite pose in its Transform ignored");
                 b->writtenPosition = t.localPosition;
                 b->writtenRotation = t.localRotation;
             }
@@ -475,7 +482,8 @@ void WorldImpl::prepare() {
             glm::mat4 m = c->component.object().transform().worldMatrix();
             if (m != c->placedMatrix) {
                 Placement p = decompose(m);
-                if (finite(p.position) && p.scale.x > kMinScale && p.scale.y > kMinScale && p.scale.z > kMinScale) {
+                if (finite(p.position) && p.scale.x > kMinScale && p.scale.y > kMinScale &&
+                    p.scale.z > kMinScale) {
                     placeStatic(*c, m);
                     updateAabb(*c->object);
                 } else {
@@ -532,7 +540,8 @@ void WorldImpl::collectAndDeliver() {
         if (!was && closest > kTouchDistance) continue;
         now.push_back(key);
         // A compound gives one manifold per child pair: one entry per pair of sides.
-        if (!was && std::none_of(entered.begin(), entered.end(), [&](const Delivery& d) { return d.key == key; }))
+        if (!was &&
+            std::none_of(entered.begin(), entered.end(), [&](const Delivery& d) { return d.key == key; }))
             entered.push_back(Delivery{key, sa->receiver, sa->identity, sb->receiver, sb->identity,
                                        sa->trigger || sb->trigger});
     }

@@ -44,10 +44,10 @@ enum FilterGroup : int {
 
 // What a Bullet object stands for in contacts: its user pointer.
 struct ContactSide {
-    uint64_t id = 0;                // given each time it enters the world
+    uint64_t id = 0;                 // given each time it enters the world
     const BodyState* body = nullptr; // the body it moves with; pairs within one body are skipped
-    Ref<SceneObject> receiver;      // whose components hear about its contacts
-    Ref<SceneObject> identity;      // what the other side is told it touched
+    Ref<SceneObject> receiver;       // whose components hear about its contacts
+    Ref<SceneObject> identity;       // what the other side is told it touched
     bool trigger = false;
 };
 
@@ -58,7 +58,7 @@ struct BuiltShape {
     std::vector<btScalar> vertices;
     std::unique_ptr<btTriangleIndexVertexArray> mesh;
     std::unique_ptr<btCollisionShape> shape;
-    glm::vec3 center{0.0f}; // local offset of the shape's origin
+    glm::vec3 center{0.0f};  // local offset of the shape's origin
     bool staticOnly = false; // triangle meshes: never part of a dynamic body
 };
 
@@ -85,7 +85,7 @@ struct ColliderState {
     bool objectInWorld = false;
     ContactSide side;
     btTransform localToBody = btTransform::getIdentity(); // triggers of a body
-    glm::mat4 placedMatrix{0.0f};                          // static: the world matrix it was placed with
+    glm::mat4 placedMatrix{0.0f};                         // static: the world matrix it was placed with
 };
 
 struct BodyState {
@@ -136,7 +136,7 @@ struct PairKey {
 };
 
 class PairFilter : public btOverlapFilterCallback {
-public:
+  public:
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 };
 
@@ -152,7 +152,7 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     std::unique_ptr<btDiscreteDynamicsWorld> world;
     PairFilter filter;
 
-    std::vector<BodyState*> bodies;       // registration order
+    std::vector<BodyState*> bodies;        // registration order
     std::vector<ColliderState*> colliders; // registration order
     bool dirty = false;
     std::vector<PairKey> touching; // sorted; pairs in contact after the last step
@@ -172,7 +172,7 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     void updateAabb(btCollisionObject& object);
     void purge(uint64_t id);
 
-private:
+  private:
     void addBody(BodyState& body);
     void removeBody(BodyState& body);
     BodyState* findOwner(const ColliderState& collider) const;

@@ -16,13 +16,14 @@ namespace {
 // The nearest solid hit along one ray. Boxes are tested exactly: Bullet's convex ray tests lose
 // the ground under a wheel on boxes a few hundred metres across, and level floors are such boxes.
 class GroundRay : public btBroadphaseRayCallback {
-public:
+  public:
     GroundRay(const btVector3& from, const btVector3& to, const btCollisionObject* chassis)
         : from_(from), to_(to), chassis_(chassis), nearest_(from, to) {
         nearest_.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
         btVector3 dir = (to - from).normalized();
         for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_rayDirectionInverse[i] =
+                dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
             m_signs[i] = m_rayDirectionInverse[i] < 0.0f;
         }
         m_lambda_max = dir.dot(to - from);
@@ -38,7 +39,7 @@ public:
     bool hit() const { return nearest_.hasHit(); }
     const btCollisionWorld::ClosestRayResultCallback& nearest() const { return nearest_; }
 
-private:
+  private:
     bool solidGround(const btCollisionObject* o, const btBroadphaseProxy* proxy) const {
         if (!o || o == chassis_ || !o->hasContactResponse()) return false;
         if (!nearest_.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
@@ -91,7 +92,9 @@ private:
             }
             leave = std::min(leave, t1);
         }
-        if (axis < 0 || enter > leave || enter <= 0.0f || enter > 1.0f || enter >= nearest_.m_closestHitFraction) return;
+        if (axis < 0 || enter > leave || enter <= 0.0f || enter > 1.0f ||
+            enter >= nearest_.m_closestHitFraction)
+            return;
         btVector3 normal(0, 0, 0);
         normal[axis] = sign;
         btCollisionWorld::LocalRayResult result(o, nullptr, at.getBasis() * normal, enter);

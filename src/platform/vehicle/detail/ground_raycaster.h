@@ -8,14 +8,14 @@
 namespace stuntline::vehicle_detail {
 
 class GroundRaycaster : public btVehicleRaycaster {
-public:
+  public:
     explicit GroundRaycaster(const btCollisionObject* chassis) : chassis_(chassis) {}
     // The world to cast in; set by the car before each update.
     btCollisionWorld* world = nullptr;
 
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
-private:
+  private:
     const btCollisionObject* chassis_;
 };
 

@@ -1,4 +1,4 @@
-#include "platform/vehicle/vehicle_spec.h"
+#include "platform/vehicle/vehicle_tuning.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,7 +14,7 @@ bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 } // namespace
 
-VehicleStats vehicleStats(const VehicleSpec& s) {
+VehicleStats vehicleStats(const VehicleTuning& s) {
     VehicleStats out;
     float grip = s.wheelFriction * kGravity;
     out.maxSpeedKmh = s.topSpeedKmh;
@@ -29,7 +29,7 @@ VehicleStats vehicleStats(const VehicleSpec& s) {
     return out;
 }
 
-std::string vehicleSpecProblem(const VehicleSpec& s) {
+std::string vehicleTuningProblem(const VehicleTuning& s) {
     auto positive = [](float x) { return std::isfinite(x) && x > 0.0f; };
     auto nonNegative = [](float x) { return std::isfinite(x) && x >= 0.0f; };
     if (!positive(s.mass)) return "mass must be positive";
@@ -41,19 +41,22 @@ std::string vehicleSpecProblem(const VehicleSpec& s) {
         return "forces must be zero or more";
     if (!positive(s.topSpeedKmh) || !positive(s.reverseTopSpeedKmh) || !positive(s.nitroTopSpeedKmh))
         return "top speeds must be positive";
-    if (!positive(s.maxSteerDegrees) || s.maxSteerDegrees > 60.0f) return "steering lock must be in (0, 60] degrees";
+    if (!positive(s.maxSteerDegrees) || s.maxSteerDegrees > 60.0f)
+        return "steering lock must be in (0, 60] degrees";
     if (!std::isfinite(s.highSpeedSteer) || s.highSpeedSteer < 0.0f || s.highSpeedSteer > 1.0f)
         return "high-speed steering share must be in [0, 1]";
     if (!positive(s.steerSpeedDegrees)) return "steering speed must be positive";
-    if (!positive(s.suspensionStiffness) || !nonNegative(s.suspensionDamping) || !positive(s.suspensionRestLength) ||
-        !positive(s.suspensionTravel))
+    if (!positive(s.suspensionStiffness) || !nonNegative(s.suspensionDamping) ||
+        !positive(s.suspensionRestLength) || !positive(s.suspensionTravel))
         return "suspension values must be positive";
-    if (!positive(s.wheelRadius) || !positive(s.wheelFriction)) return "wheel radius and friction must be positive";
+    if (!positive(s.wheelRadius) || !positive(s.wheelFriction))
+        return "wheel radius and friction must be positive";
     if (!finite(s.wheelOffset) || s.wheelOffset.x <= 0 || s.wheelOffset.z <= 0)
         return "wheel offset must be finite with positive x and z";
     if (!std::isfinite(s.rollInfluence) || s.rollInfluence < 0.0f || s.rollInfluence > 1.0f)
         return "roll influence must be in [0, 1]";
-    if (!nonNegative(s.antiRoll) || !nonNegative(s.downforce)) return "anti-roll and downforce must be zero or more";
+    if (!nonNegative(s.antiRoll) || !nonNegative(s.downforce))
+        return "anti-roll and downforce must be zero or more";
     return {};
 }
 

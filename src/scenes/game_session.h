@@ -1,0 +1,58 @@
+#pragma once
+// One launch of the game without its main loop: the engine and every service the scenes need
+// (audio, physics, steering settings, course data, renderer, data folder), in the order their
+// lifetimes require, with the build list registered. The binary, the tests and the benchmarks
+// all start the game through this.
+
+#include "gameplay/course_library.h"
+#include "platform/app/launch_options.h"
+#include "platform/app/settings.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/files/data_folder.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/renderer.h"
+#include "platform/vehicle/steering_settings.h"
+
+#include <filesystem>
+
+namespace stuntline {
+
+class Log;
+class Store;
+
+struct SessionSetup {
+    std::filesystem::path shippedData; // levels, vehicles
+    std::filesystem::path dataFolder;  // the player's data folder
+    Settings settings;
+    LaunchOptions launch;
+};
+
+class GameSession {
+public:
+    GameSession(Log& log, Store& store, SessionSetup setup);
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    // Opens the start-up scene (build index 0).
+    void start();
+    Engine& engine() { return engine_; }
+    LaunchOptions& launch() { return setup_.launch; }
+    NullAudioBackend& audio() { return audio_; }
+
+private:
+    SessionSetup setup_;
+    // Declared before the engine: sources stop their voices while the engine tears down.
+    NullAudioBackend audio_;
+    AudioListener listener_;
+    Engine engine_;
+    // After the engine: these go before it.
+    DataFolder files_;
+    PhysicsWorld physics_;
+    SteeringSettings steering_;
+    CourseLibrary courses_;
+    NullRenderer renderer_;
+};
+
+} // namespace stuntline
