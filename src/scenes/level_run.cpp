@@ -10,6 +10,16 @@
 
 namespace stuntline {
 
+namespace {
+// FNV-1a over raw bytes: any difference in any bit of the pose shows.
+uint64_t hashBytes(uint64_t h, const void* data, size_t size) {
+    if (h == 0) h = 1469598103934665603ull;
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    return h;
+}
+} // namespace
+
 LevelRunResult runLevelWithAutopilot(const LevelRunOptions& options) {
     using Clock = std::chrono::steady_clock;
     Log log;
@@ -45,6 +55,10 @@ LevelRunResult runLevelWithAutopilot(const LevelRunOptions& options) {
             result.timeLimit = gm->levelTime.empty() ? 0 : gm->levelTime[size_t(gm->currentLevel)];
         }
         ++result.frames;
+        if (SceneObject* car = gm->vehicleObj.get()) {
+            const glm::mat4 m = car->transform().worldMatrix();
+            result.poseHash = hashBytes(result.poseHash, &m, sizeof m);
+        }
         if (gm->isGameOver) {
             result.gameSeconds = engine.clock().time() - runStart;
             result.timeLeft = gm->timeLeft;

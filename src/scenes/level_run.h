@@ -4,6 +4,7 @@
 // the level table test and the run benchmarks.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -21,6 +22,8 @@ struct LevelRunResult {
     double gameSeconds = 0.0; // from the start of the run scene to the outcome
     double wallSeconds = 0.0;
     long frames = 0;
+    // Of the vehicle's pose, frame by frame: the same inputs and binary give the same hash.
+    uint64_t poseHash = 0;
 };
 
 struct LevelRunOptions {

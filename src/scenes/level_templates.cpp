@@ -56,6 +56,7 @@ void addBox(SceneObject& root, const Box& box, bool trigger, int index) {
     o.transform().localRotation = box.rotation;
     auto& collider = o.addComponent<BoxCollider>(box.halfExtents);
     collider.isTrigger = trigger;
+    collider.followsTransform = false; // the course never moves
     if (MaterialRef mat = materialOf(box.kind)) {
         MeshShape shape = box.kind == BoxKind::Coin ? MeshShape::Cylinder
                           : box.kind == BoxKind::Nitro ? MeshShape::Sphere

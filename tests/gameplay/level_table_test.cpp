@@ -24,6 +24,18 @@ TEST_P(LevelTable, AutopilotFinishesInTime) {
     EXPECT_GE(r.stars, 1);
 }
 
+TEST(LevelRun, SameInputsSameRun) {
+    LevelRunOptions options;
+    options.shippedData = STUNTLINE_DATA_DIR;
+    options.level = 3;
+    LevelRunResult first = runLevelWithAutopilot(options);
+    LevelRunResult second = runLevelWithAutopilot(options);
+    EXPECT_TRUE(first.finished);
+    EXPECT_EQ(first.frames, second.frames);
+    EXPECT_EQ(first.poseHash, second.poseHash);
+    EXPECT_EQ(first.timeLeft, second.timeLeft);
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTable, ::testing::Range(0, 25));
 
 } // namespace

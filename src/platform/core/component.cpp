@@ -22,6 +22,7 @@ void Component::setEnabled(bool enabled) {
     if (!created_ || destroyRequested_ || !object_->scene().live() || !object_->activeInHierarchy()) return;
     if (enabled && !enableCalled_) {
         enableCalled_ = true;
+        if (!started_) engine().queueStart(*this);
         engine().guarded(*this, &Component::onEnable, "onEnable");
     } else if (!enabled && enableCalled_) {
         enableCalled_ = false;

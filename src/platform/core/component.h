@@ -45,10 +45,12 @@ public:
 
     virtual void onCreate() {}
     virtual void onEnable() {}
+    // The engine skips the per-frame hooks a component does not override: the base versions note
+    // that they are empty the first time they run. An override must not call the base version.
     virtual void onStart() {}
-    virtual void onUpdate() {}
-    virtual void onLateUpdate() {}
-    virtual void onFixedUpdate() {}
+    virtual void onUpdate() { emptyHooks_ |= kEmptyUpdate; }
+    virtual void onLateUpdate() { emptyHooks_ |= kEmptyLateUpdate; }
+    virtual void onFixedUpdate() { emptyHooks_ |= kEmptyFixedUpdate; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
     virtual void onTriggerEnter(SceneObject& /*other*/) {}
@@ -83,6 +85,9 @@ private:
     friend class Engine;
 
     void callLater(float seconds, std::function<void()> call);
+
+    static constexpr unsigned kEmptyUpdate = 1, kEmptyLateUpdate = 2, kEmptyFixedUpdate = 4;
+    unsigned emptyHooks_ = 0;
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

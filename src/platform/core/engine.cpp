@@ -234,20 +234,24 @@ void Engine::applyDestroys() {
     }
 }
 
-void Engine::walk(void (Component::*hook)(), const char* hookName) {
+void Engine::walk(void (Component::*hook)(), unsigned emptyFlag, const char* hookName) {
     size_t count = components_.size();
     for (size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (!c || !c->started_ || !c->enabled_ || !usable(*c)) continue;
+        if (!c || (c->emptyHooks_ & emptyFlag) || !c->started_ || !c->enabled_ || !usable(*c)) continue;
         guarded(*c, hook, hookName);
     }
 }
 
+void Engine::queueStart(Component& component) { pendingStarts_.push_back(Ref<Component>(component)); }
+
 void Engine::runStarts() {
-    size_t count = components_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || c->started_ || !c->enabled_ || !usable(*c)) continue;
+    // Components enabled during these starts wait for the next frame's.
+    auto due = std::move(pendingStarts_);
+    pendingStarts_.clear();
+    for (auto& ref : due) {
+        Component* c = ref.get();
+        if (!c || c->started_ || !c->enabled_ || !usable(*c)) continue; // queued again when enabled again
         c->started_ = true;
         guarded(*c, &Component::onStart, "onStart");
     }
@@ -260,7 +264,7 @@ void Engine::runFixedSteps() {
     while (fixedAccumulator_ >= step - 1e-6f && steps < kMaxFixedStepsPerFrame) {
         fixedAccumulator_ -= step;
         ++steps;
-        walk(&Component::onFixedUpdate, "onFixedUpdate");
+        walk(&Component::onFixedUpdate, Component::kEmptyFixedUpdate, "onFixedUpdate");
         for (size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i](step);
     }
     // Behind by more than the cap: drop the rest rather than spiral.
@@ -273,9 +277,9 @@ void Engine::step(float unscaledDelta) {
     input_.beginFrame();
     runFixedSteps();
     runStarts();
-    walk(&Component::onUpdate, "onUpdate");
+    walk(&Component::onUpdate, Component::kEmptyUpdate, "onUpdate");
     scheduler_.runTimedPhase();
-    walk(&Component::onLateUpdate, "onLateUpdate");
+    walk(&Component::onLateUpdate, Component::kEmptyLateUpdate, "onLateUpdate");
     if (renderHook_) renderHook_();
     scheduler_.runEndOfFramePhase();
     applyDestroys();

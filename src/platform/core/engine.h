@@ -119,7 +119,9 @@ private:
     void destroyComponentNow(Component& component);
     void applyDestroys();
     void runFixedSteps();
-    void walk(void (Component::*hook)(), const char* hookName);
+    void walk(void (Component::*hook)(), unsigned emptyFlag, const char* hookName);
+    // Components enabled but not started yet; the start phase works through it.
+    void queueStart(Component& component);
     void runStarts();
 
     Log& log_;
@@ -131,6 +133,7 @@ private:
     SceneFlow scenes_;
 
     std::vector<Component*> components_; // creation order; destroyed ones become null
+    std::vector<Ref<Component>> pendingStarts_;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<SceneObject>> destroyQueue_;
     std::vector<Ref<Component>> componentDestroyQueue_;

@@ -43,6 +43,7 @@ void SceneObject::propagateEnable() {
         }
         if (c->enabled_ && !c->enableCalled_ && activeInHierarchy()) {
             c->enableCalled_ = true;
+            if (!c->started_) eng.queueStart(*c);
             eng.guarded(*c, &Component::onEnable, "onEnable");
         }
     }
@@ -130,6 +131,7 @@ void SceneObject::attach(std::unique_ptr<Component> component) {
     eng.guarded(c, &Component::onCreate, "onCreate");
     if (c.enabled_ && !c.enableCalled_ && !c.destroyRequested_ && activeInHierarchy()) {
         c.enableCalled_ = true;
+        if (!c.started_) eng.queueStart(c);
         eng.guarded(c, &Component::onEnable, "onEnable");
     }
 }

@@ -36,6 +36,11 @@ class PhysicsCollider : public Collider {
     void onEnable() override;
     void onDisable() override;
 
+    // A static collider re-reads its object's Transform every step so that moved scenery follows.
+    // Course geometry that never moves turns this off and is placed once, when it enters the
+    // world (and again whenever it is enabled).
+    bool followsTransform = true;
+
     // True while the shape takes part in the simulation.
     bool simulated() const;
 

@@ -478,7 +478,7 @@ void WorldImpl::prepare() {
         if (c->owner) {
             c->object->setWorldTransform(c->owner->body->getWorldTransform() * c->localToBody);
             updateAabb(*c->object);
-        } else {
+        } else if (c->component.followsTransform) {
             glm::mat4 m = c->component.object().transform().worldMatrix();
             if (m != c->placedMatrix) {
                 Placement p = decompose(m);
