@@ -1,13 +1,270 @@
+// The menu scene: the main menu with its mode panel and quit confirmation, the settings panel,
+// the vehicle screen with its display models, the level selection with its pages, the coin-pack
+// panel's object and the loading panel.
+
+#include "gameplay/course_library.h"
+#include "menus/level_selection.h"
+#include "menus/main_menu.h"
+#include "menus/settings_panel.h"
+#include "menus/vehicle_selection.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/ui/widgets.h"
 #include "scenes/scene_builders.h"
+#include "scenes/ui_builders.h"
+#include "scenes/vehicle_templates.h"
+
+#include <algorithm>
+#include <string>
 
 namespace stuntline {
 
+namespace {
+
+constexpr int kLevelsPerPage = 10;
+constexpr int kLevelButtons = 25;
+
+template <class C>
+void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string& cls,
+              std::initializer_list<std::tuple<const char*, const char*, glm::vec2, void (C::*)()>> buttons,
+              glm::vec2 size = {260.0f, 80.0f}, glm::vec4 color = palette::Plain) {
+    for (auto& [name, caption, at, op] : buttons) {
+        std::string opName = name;
+        auto fn = op;
+        makeButton(scene, &panel, std::string(name) + "Button", caption, at, size, cls + "." + opName,
+                   [controller, fn] { (controller->*fn)(); }, color);
+    }
+}
+
+} // namespace
+
 void buildHomeScene(Scene& scene) {
-    auto& canvas = scene.createObject("Canvas");
-    scene.createObject("homeTitle", &canvas).addComponent<Text>("Stuntline");
+    Engine& engine = scene.engine();
+    SceneObject& camera = scene.createObject("Menu Camera");
+    camera.transform().localPosition = {0.0f, 1.6f, -9.5f};
+
+    SceneObject& canvas = scene.createObject("Canvas");
+    auto& menu = canvas.addComponent<menus::MainMenu>();
+
+    // Main panel.
+    SceneObject& mainPanel = makePanel(scene, &canvas, "mainPanel", {0, 0}, {1280, 720});
+    makeText(scene, &mainPanel, "title", "STUNTLINE", {0.0f, 230.0f}, 110.0f, palette::Accent);
+    Text& coinsText = makeText(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
+    bindEach<menus::MainMenu>(scene, mainPanel, &menu, "MainMenu",
+                              {{"Play", "Play", {0.0f, 40.0f}, &menus::MainMenu::Play},
+                               {"OpenStore", "Coins", {-300.0f, -120.0f}, &menus::MainMenu::OpenStore},
+                               {"OpenSettings", "Settings", {0.0f, -120.0f}, &menus::MainMenu::OpenSettings},
+                               {"RateUs", "Rate us", {300.0f, -120.0f}, &menus::MainMenu::RateUs},
+                               {"MoreGame", "More games", {-150.0f, -230.0f}, &menus::MainMenu::MoreGame},
+                               {"Quit", "Quit", {150.0f, -230.0f}, &menus::MainMenu::Quit}});
+
+    // Mode panel.
+    SceneObject& modePanel = makePanel(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
+    makeText(scene, &modePanel, "title", "Choose a mode", {0.0f, 190.0f}, 60.0f);
+    menus::MainMenu* m = &menu;
+    makeButton(scene, &modePanel, "freeDriveButton", "Free drive", {-200.0f, 20.0f}, {340, 160},
+               "MainMenu.SelectMode 0", [m] { m->SelectMode(0); }, palette::Go);
+    makeButton(scene, &modePanel, "levelsButton", "Levels", {200.0f, 20.0f}, {340, 160}, "MainMenu.SelectMode 1",
+               [m] { m->SelectMode(1); }, palette::Accent);
+    bindEach<menus::MainMenu>(scene, modePanel, &menu, "MainMenu",
+                              {{"OpenBikesPanel", "Garage", {-150.0f, -180.0f}, &menus::MainMenu::OpenBikesPanel},
+                               {"BackFromModeSelection", "Back", {150.0f, -180.0f},
+                                &menus::MainMenu::BackFromModeSelection}});
+
+    // Quit confirmation.
+    SceneObject& quitPanel = makePanel(scene, &canvas, "quitPanel", {0, 0}, {640, 360}, palette::Panel);
+    makeText(scene, &quitPanel, "title", "Leave Stuntline?", {0.0f, 90.0f}, 52.0f);
+    bindEach<menus::MainMenu>(scene, quitPanel, &menu, "MainMenu",
+                              {{"QuitYes", "Yes", {-150.0f, -70.0f}, &menus::MainMenu::QuitYes},
+                               {"QuitNo", "No", {150.0f, -70.0f}, &menus::MainMenu::QuitNo}},
+                              {240.0f, 90.0f}, palette::Danger);
+
+    // Settings panel.
+    SceneObject& settingsPanel = makePanel(scene, &canvas, "settingsPanel", {0, 0}, {900, 600}, palette::Panel);
+    auto& settings = settingsPanel.addComponent<menus::Settings>();
+    makeText(scene, &settingsPanel, "title", "Settings", {0.0f, 250.0f}, 60.0f);
+    makeText(scene, &settingsPanel, "qualityLabel", "Quality", {-330.0f, 150.0f}, 36.0f);
+    menus::Settings* st = &settings;
+    struct Choice {
+        const char* name;
+        const char* caption;
+        float x;
+        void (menus::Settings::*op)();
+    };
+    const Choice qualities[] = {{"lowQualityButton", "Low", -120.0f, &menus::Settings::SetLowQuality},
+                                {"mediumQualityButton", "Medium", 100.0f, &menus::Settings::SetMediumQuality},
+                                {"highQualityButton", "High", 320.0f, &menus::Settings::SetHighQuality}};
+    Ref<Image> qualityImages[3];
+    for (int i = 0; i < 3; ++i) {
+        const Choice& c = qualities[i];
+        auto op = c.op;
+        Button& b = makeButton(scene, &settingsPanel, c.name, c.caption, {c.x, 150.0f}, {200, 80},
+                               std::string("Settings.") + (i == 0 ? "SetLowQuality" : i == 1 ? "SetMediumQuality"
+                                                                                           : "SetHighQuality"),
+                               [st, op] { (st->*op)(); });
+        qualityImages[i] = b.object().getComponent<Image>();
+    }
+    makeText(scene, &settingsPanel, "steeringLabel", "Steering", {-330.0f, 30.0f}, 36.0f);
+    const Choice steering[] = {{"buttonsControlButton", "Buttons", -120.0f, &menus::Settings::SetButtonsControl},
+                               {"tiltControlButton", "Tilt", 100.0f, &menus::Settings::SetTiltControl},
+                               {"steeringControlButton", "Wheel", 320.0f, &menus::Settings::SetSteeringnsControl}};
+    const char* steeringOps[] = {"Settings.SetButtonsControl", "Settings.SetTiltControl",
+                                 "Settings.SetSteeringnsControl"};
+    Ref<SceneObject> hovers[3];
+    for (int i = 0; i < 3; ++i) {
+        const Choice& c = steering[i];
+        auto op = c.op;
+        Button& b = makeButton(scene, &settingsPanel, c.name, c.caption, {c.x, 30.0f}, {200, 80}, steeringOps[i],
+                               [st, op] { (st->*op)(); });
+        SceneObject& mark = makePanel(scene, &b.object(), "hover", {0.0f, -50.0f}, {180, 8}, palette::Accent);
+        hovers[i] = mark;
+    }
+    makeText(scene, &settingsPanel, "soundLabel", "Sound", {-330.0f, -90.0f}, 36.0f);
+    Button& soundButton = makeButton(scene, &settingsPanel, "soundButton", "", {-120.0f, -90.0f}, {200, 80},
+                                     "Settings.SetSound", [st] { st->SetSound(); });
+    SceneObject& soundOn = makeText(scene, &soundButton.object(), "soundOnSprite", "On", {0, 0}, 36.0f, palette::Go).object();
+    SceneObject& soundOff =
+        makeText(scene, &soundButton.object(), "soundOffSprite", "Off", {0, 0}, 36.0f, palette::Danger).object();
+    makeButton(scene, &settingsPanel, "closeButton", "Close", {0.0f, -230.0f}, {240, 80}, "MainMenu.CloseSettings",
+               [m] { m->CloseSettings(); });
+    settings.lowQualityImage = qualityImages[0];
+    settings.mediumQualityImage = qualityImages[1];
+    settings.highQualityImage = qualityImages[2];
+    settings.spriteSelected = "buttonSelected";
+    settings.spriteNotSelected = "button";
+    settings.buttonsHover = hovers[0];
+    settings.tiltHover = hovers[1];
+    settings.steeringHover = hovers[2];
+    settings.soundOnSprite = soundOn;
+    settings.soundOffSprite = soundOff;
+
+    // Vehicle screen.
+    SceneObject& vehiclePanel = makePanel(scene, &canvas, "vehicleSelectionPanel", {0, 0}, {1280, 720});
+    auto& garage = vehiclePanel.addComponent<menus::VehicleSelection>();
+    menus::VehicleSelection* vs = &garage;
+    makeText(scene, &vehiclePanel, "title", "Garage", {0.0f, 310.0f}, 56.0f);
+    Text& garageCoins = makeText(scene, &vehiclePanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
+    const char* statNames[] = {"Speed", "Brakes", "Handling"};
+    Ref<Image> bars[3];
+    for (int i = 0; i < 3; ++i) {
+        float y = -150.0f - 40.0f * float(i);
+        makeText(scene, &vehiclePanel, std::string(statNames[i]) + "Label", statNames[i], {-420.0f, y}, 28.0f);
+        SceneObject& frame = makePanel(scene, &vehiclePanel, std::string(statNames[i]) + "Frame", {-180.0f, y},
+                                       {300, 20}, palette::Panel);
+        const char* barNames[] = {"raceFillBar", "brakeFillBar", "handlingFillBar"};
+        bars[i] = makeImage(scene, &frame, barNames[i], "bar", {0, 0}, {292, 14}, palette::Accent);
+        bars[i]->fillAmount = 0.0f;
+    }
+    Button& selectButton = makeButton(scene, &vehiclePanel, "selectButton", "Select", {420.0f, -200.0f}, {280, 100},
+                                      "VehicleSelection.Continue", [vs] { vs->Continue(); }, palette::Go);
+    Button& buyButton = makeButton(scene, &vehiclePanel, "buyButton", "", {420.0f, -200.0f}, {280, 100},
+                                   "VehicleSelection.BuyVehicle", [vs] { vs->BuyVehicle(); }, palette::Accent);
+    Text& priceText = makeText(scene, &buyButton.object(), "priceText", "Buy: 0", {0, 0}, 40.0f);
+    buyButton.object().setActive(false);
+    Button& nextButton = makeButton(scene, &vehiclePanel, "nextButton", ">", {560.0f, 0.0f}, {100, 140},
+                                    "VehicleSelection.Next", [vs] { vs->Next(); });
+    Button& prevButton = makeButton(scene, &vehiclePanel, "prevButton", "<", {-560.0f, 0.0f}, {100, 140},
+                                    "VehicleSelection.Previous", [vs] { vs->Previous(); });
+    bindEach<menus::VehicleSelection>(scene, vehiclePanel, &garage, "VehicleSelection",
+                                      {{"Back", "Back", {-520.0f, 310.0f}, &menus::VehicleSelection::Back},
+                                       {"OpenStore", "Coins", {300.0f, 310.0f}, &menus::VehicleSelection::OpenStore}},
+                                      {200.0f, 70.0f});
+
+    SceneObject& cashPanel = makePanel(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
+    makeText(scene, &cashPanel, "title", "Not enough coins", {0.0f, 70.0f}, 48.0f, palette::Danger);
+    makeButton(scene, &cashPanel, "closeButton", "OK", {0.0f, -80.0f}, {200, 80},
+               "VehicleSelection.CloseNotEnoughCashPanel", [vs] { vs->CloseNotEnoughCashPanel(); });
+
+    // Display models, one per vehicle of the catalog, asleep until shown at activePos.
+    SceneObject& showroom = scene.createObject("Vehicles");
+    std::vector<Ref<SceneObject>> models;
+    if (CourseLibrary* library = engine.service<CourseLibrary>()) {
+        for (const VehicleEntry& entry : library->vehicles().vehicles) {
+            SceneObject& model = scene.createObject(entry.name, &showroom);
+            buildVehicleModel(model, entry);
+            model.setActive(false);
+            models.emplace_back(model);
+            garage.prices.push_back(entry.price);
+            garage.race.push_back(entry.stats.race);
+            garage.brake.push_back(entry.stats.brake);
+            garage.handling.push_back(entry.stats.handling);
+        }
+    }
+    garage.vehicles = models;
+    if (models.size() <= 1) nextButton.object().setActive(false);
+
+    // Level selection: pages of level buttons, each with its lock icon as first child.
+    SceneObject& levelPanel = makePanel(scene, &canvas, "levelSelectionPanel", {0, 0}, {1280, 720});
+    auto& levels = levelPanel.addComponent<menus::LevelSelection>();
+    menus::LevelSelection* ls = &levels;
+    makeText(scene, &levelPanel, "title", "Choose a level", {0.0f, 300.0f}, 56.0f);
+    int pages = (kLevelButtons + kLevelsPerPage - 1) / kLevelsPerPage;
+    for (int p = 0; p < pages; ++p) {
+        SceneObject& page = makePanel(scene, &levelPanel, "page" + std::to_string(p), {0, 0}, {1100, 460});
+        for (int k = 0; k < kLevelsPerPage && p * kLevelsPerPage + k < kLevelButtons; ++k) {
+            int i = p * kLevelsPerPage + k;
+            glm::vec2 at{-400.0f + 200.0f * float(k % 5), 100.0f - 200.0f * float(k / 5)};
+            SceneObject& button = scene.createObject("level" + std::to_string(i), &page);
+            Image& face = button.addComponent<Image>("button");
+            face.rect.position = at;
+            face.rect.size = {160, 160};
+            face.color = palette::Plain;
+            makeImage(scene, &button, "lock", "lock", {0, 0}, {70, 80}, {0.1f, 0.1f, 0.12f, 0.85f});
+            makeText(scene, &button, "number", std::to_string(i + 1), {0.0f, 0.0f}, 56.0f);
+            Button& b = button.addComponent<Button>();
+            b.rect = face.rect;
+            b.bind("LevelSelection.SelectLevel " + std::to_string(i), [ls, i] { ls->SelectLevel(i); });
+            levels.levelButtons.emplace_back(b);
+        }
+        levels.panels.emplace_back(page);
+        if (p != 0) page.setActive(false);
+    }
+    levels.panelsCount = 0;
+    bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
+                                    {{"Left", "<", {-590.0f, -40.0f}, &menus::LevelSelection::Left},
+                                     {"Right", ">", {590.0f, -40.0f}, &menus::LevelSelection::Right},
+                                     {"Back", "Back", {-520.0f, 300.0f}, &menus::LevelSelection::Back}},
+                                    {90.0f, 120.0f});
+
+    // The coin-pack panel's object; its packs come with the rewarded videos.
+    SceneObject& storePanel = makePanel(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);
+    makeText(scene, &storePanel, "title", "Coin packs", {0.0f, 190.0f}, 56.0f, palette::Accent);
+    SceneObject* store = &storePanel;
+    makeButton(scene, &storePanel, "closeButton", "Close", {0.0f, -180.0f}, {240, 80}, "StorePanel.Close",
+               [store] { store->setActive(false); });
+
+    SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
+    makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);
+
+    menu.mainPanel = mainPanel;
+    menu.modePanel = modePanel;
+    menu.vehicleSelectionPanel = vehiclePanel;
+    menu.storePanel = storePanel;
+    menu.settingsPanel = settingsPanel;
+    menu.coinsText = coinsText;
+    menu.quitPanel = quitPanel;
+
+    garage.selectButton = selectButton.object();
+    garage.buyButton = buyButton.object();
+    garage.modeSelectionPanel = modePanel;
+    garage.levelSelectionPanel = levelPanel;
+    garage.notEnoughCashPanel = cashPanel;
+    garage.storePanel = storePanel;
+    garage.nextButton = nextButton.object();
+    garage.prevButton = prevButton.object();
+    garage.raceFillBar = bars[0];
+    garage.brakeFillBar = bars[1];
+    garage.handlingFillBar = bars[2];
+    garage.priceText = priceText;
+    garage.coinsText = garageCoins;
+    garage.loadingPanel = loadingPanel;
+
+    levels.vehicleSelectionPanel = vehiclePanel;
+    levels.loadingPanel = loadingPanel;
+
+    for (SceneObject* panel : {&modePanel, &quitPanel, &settingsPanel, &vehiclePanel, &cashPanel, &levelPanel,
+                               &storePanel, &loadingPanel})
+        panel->setActive(false);
 }
 
 } // namespace stuntline

@@ -54,7 +54,9 @@ VehicleTuning driveTuning(const VehicleEntry& entry) {
     return s;
 }
 
-void buildBody(SceneObject& root, const VehicleEntry& entry) {
+} // namespace
+
+void buildVehicleModel(SceneObject& root, const VehicleEntry& entry) {
     Scene& scene = root.scene();
     const glm::vec3 half = entry.physics.halfExtents;
     auto paint = makeMaterial(entry.name + " paint", glm::vec4(entry.physics.color, 1.0f), 0.0f, 0.7f);
@@ -67,17 +69,22 @@ void buildBody(SceneObject& root, const VehicleEntry& entry) {
     cabin.transform().localPosition = {0.0f, half.y * 1.5f, -half.z * 0.15f};
     cabin.addComponent<MeshRenderer>(MeshShape::Box, glass, glm::vec3(half.x * 1.6f, half.y * 1.1f, half.z * 0.9f));
 
+    // Wheels at rest under their suspension; a driving vehicle poses them every frame.
     Vehicle* vehicle = root.getComponent<Vehicle>();
+    const VehicleTuning tuning = driveTuning(entry);
     const char* names[] = {"wheelFL", "wheelFR", "wheelRL", "wheelRR"};
     float r = entry.physics.wheelRadius;
     for (int i = 0; i < Vehicle::kWheels; ++i) {
         SceneObject& w = scene.createObject(names[i], &root);
+        glm::vec3 at = tuning.wheelOffset;
+        if (i % 2 == 0) at.x = -at.x;
+        if (i >= 2) at.z = -at.z;
+        at.y -= tuning.suspensionRestLength;
+        w.transform().localPosition = at;
         w.addComponent<MeshRenderer>(MeshShape::Cylinder, tyre, glm::vec3(r * 2.0f, 0.3f, r * 2.0f));
         if (vehicle) vehicle->wheelVisuals[size_t(i)] = w;
     }
 }
-
-} // namespace
 
 Prefab wreckTemplate(const VehicleEntry& entry) {
     const VehicleEntry* e = &entry;
@@ -120,7 +127,7 @@ std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const Contro
                                  vehicle.controls.left = controls.left;
                                  vehicle.controls.right = controls.right;
                                  vehicle.controls.nitro = controls.nitro;
-                                 buildBody(root, *e);
+                                 buildVehicleModel(root, *e);
 
                                  // The game's nitro rules: consumption by level, and the bar.
                                  int32_t level = root.engine().store().getInt(keys::CurrentLevel, 0);

@@ -11,6 +11,7 @@
 namespace stuntline {
 
 class Button;
+class SceneObject;
 struct VehicleCatalog;
 struct VehicleEntry;
 
@@ -24,6 +25,9 @@ struct ControlWidgets {
 
 // The catalog must outlive the templates (the launch's CourseLibrary keeps it).
 std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const ControlWidgets& controls);
+// The look of one vehicle (body, cabin, wheels) under `root`: the driving copy and the vehicle
+// screen's display model share it.
+void buildVehicleModel(SceneObject& root, const VehicleEntry& entry);
 // The wreck of one vehicle: a root whose first child is the shell with the rigid body.
 Prefab wreckTemplate(const VehicleEntry& entry);
 

@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The run from outside: the autopilot finishes level 0 (complete panel, coins raised by 500 plus
 # 50 a coin picked up, level 1 open); with no input the clock runs out ("Time's Up").
 file(REMOVE_RECURSE "${WORK}")

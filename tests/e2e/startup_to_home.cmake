@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.25)
 # The binary from outside: the start-up scene, then "home" after the delay; a value stored with
 # `set` in one run is in the dump of the next; bad options exit with status 2.
 file(REMOVE_RECURSE "${WORK}")

@@ -1,5 +1,9 @@
 #include "platform/app/state_dump.h"
 
+#include "platform/audio/audio_listener.h"
+#include "platform/render/renderer.h"
+#include "platform/vehicle/steering_settings.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -36,6 +40,14 @@ std::string dumpState(Engine& engine) {
     doc["timeScale"] = engine.timeScale();
     doc["frame"] = engine.clock().frameCount();
     doc["time"] = engine.clock().time();
+
+    // What the settings apply to the platform: the render quality, the master volume, the steering.
+    OrderedJson platform = OrderedJson::object();
+    if (const Renderer* r = engine.service<Renderer>()) platform["quality"] = r->quality();
+    if (const AudioListener* l = engine.service<AudioListener>()) platform["listenerVolume"] = l->volume();
+    if (const SteeringSettings* st = engine.service<SteeringSettings>())
+        platform["steering"] = st->steeringWheelSteering ? "wheel" : st->accelerometerSteering ? "tilt" : "buttons";
+    doc["platform"] = std::move(platform);
 
     OrderedJson prefs = OrderedJson::object();
     for (const StoreEntry& e : engine.store().entries())

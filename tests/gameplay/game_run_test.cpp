@@ -1,0 +1,302 @@
+// Whole runs: the game started as the binary starts it (headless, straight to the game scene),
+// with real physics on the shipped courses. The car is driven through its on-screen controls
+// or put in place by hand where a case needs it at a coin, a crate or the finish.
+
+#include "gameplay/car_controller.h"
+#include "gameplay/game_manager.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/log/log.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/particle_effect.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/vehicle.h"
+#include "scenes/game_session.h"
+#include "shell/player_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stuntline {
+namespace {
+
+class WholeGame {
+public:
+    explicit WholeGame(int32_t level, std::optional<int32_t> coins = std::nullopt)
+        : session(log, store, setup()) {
+        log.keepRecent(true);
+        store.setInt(keys::CurrentLevel, level);
+        if (coins) store.setInt(keys::Coins, *coins);
+    }
+
+    // Through the start-up scene and the countdown, until the driving panel is up.
+    GameManager& startRun() {
+        session.start();
+        for (int f = 0; f < 60 * 10; ++f) {
+            engine().step();
+            if (GameManager* gm = GameManager::instance.get(); gm && gm->gameplayPanel->activeInHierarchy()) break;
+        }
+        EXPECT_TRUE(GameManager::instance && gm().gameplayPanel->activeInHierarchy()) << "the run never started";
+        return gm();
+    }
+
+    Engine& engine() { return session.engine(); }
+    GameManager& gm() { return *GameManager::instance; }
+    SceneObject& car() { return *gm().vehicleObj; }
+    RigidBody& body() { return *car().getComponent<RigidBody>(); }
+    Vehicle& vehicle() { return *car().getComponent<Vehicle>(); }
+    Text& failTitle() {
+        return *gm().missionFailPanel->children().front()->children().front()->getComponent<Text>();
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine().step();
+    }
+    void runFor(double seconds) {
+        double until = engine().clock().time() + seconds;
+        for (int guard = 0; engine().clock().time() < until; ++guard) {
+            if (guard == 60 * 600) {
+                ADD_FAILURE() << "the game clock stands at " << engine().clock().time() << " s";
+                return;
+            }
+            engine().step();
+        }
+    }
+    static void hold(const Ref<Button>& button, bool down) {
+        if (down) button->pointerDown();
+        else button->pointerUp(false);
+    }
+
+    // The course objects with this tag, nearest to the car first.
+    std::vector<SceneObject*> course(std::string_view tag) {
+        std::vector<SceneObject*> out;
+        for (SceneObject* o : engine().scenes().active()->objects())
+            if (o->compareTag(tag)) out.push_back(o);
+        glm::vec3 p = car().transform().position();
+        std::sort(out.begin(), out.end(), [p](SceneObject* a, SceneObject* b) {
+            return glm::length(a->transform().position() - p) < glm::length(b->transform().position() - p);
+        });
+        return out;
+    }
+    int heard(std::string_view clip) {
+        const auto& started = session.audio().started();
+        return int(std::count(started.begin(), started.end(), clip));
+    }
+
+    // Lines the car up on the road `metres` short of a crate, heading for it at `speed`.
+    void aimAt(const SceneObject& crate, float metres, float speed) {
+        glm::quat along = crate.transform().rotation();
+        glm::vec3 up = along * glm::vec3(0.0f, 1.0f, 0.0f);
+        glm::vec3 forward = along * glm::vec3(0.0f, 0.0f, 1.0f);
+        glm::vec3 road = crate.transform().position() - up * kCrateHalf;
+        body().teleport(road - forward * metres + up * rideHeight, along, true);
+        body().setLinearVelocity(forward * speed);
+    }
+
+    static constexpr float kCrateHalf = 0.75f;
+
+    Log log;
+    MemoryStore store;
+    GameSession session;
+    float rideHeight = 0.0f; // of the car's origin over the road, measured at the start
+
+private:
+    static SessionSetup setup() {
+        SessionSetup s;
+        s.shippedData = STUNTLINE_DATA_DIR;
+        s.dataFolder = std::filesystem::path(::testing::TempDir()) / "stuntline-game-run";
+        s.launch.straightToGame = true;
+        return s;
+    }
+};
+
+TEST(WholeRun, PauseFreezesTheTimerAndResumeGivesTheCarItsSpeedBack) {
+    WholeGame game(0);
+    GameManager& gm = game.startRun();
+    WholeGame::hold(game.vehicle().controls.throttle, true);
+    game.runFor(2.5);
+    const int32_t left = gm.timeLeft;
+    const std::string shown = gm.timerText->text;
+
+    gm.Pause();
+    const glm::vec3 saved = gm.velocity;
+    ASSERT_GT(glm::length(saved), 4.0f) << "the car was under way";
+    EXPECT_FALSE(game.car().activeInHierarchy());
+    WholeGame::hold(game.vehicle().controls.throttle, false);
+    const glm::vec3 at = game.car().transform().position();
+    game.frames(240);
+    EXPECT_EQ(gm.timeLeft, left);
+    EXPECT_EQ(gm.timerText->text, shown);
+    EXPECT_EQ(game.car().transform().position(), at);
+
+    gm.Resume();
+    game.frames(1);
+    const glm::vec3 now = game.body().linearVelocity();
+    EXPECT_LT(glm::length(now - saved), 0.3f) << "saved " << glm::length(saved) << " m/s, now " << glm::length(now);
+    game.runFor(2.0);
+    EXPECT_EQ(gm.timeLeft, left - 2) << "the timer goes on from where it stood";
+    EXPECT_FALSE(gm.isGameOver);
+}
+
+TEST(WholeRun, WithoutInputTheTimeRunsOut) {
+    WholeGame game(0, 30);
+    GameManager& gm = game.startRun();
+    const int32_t limit = gm.levelTime[0];
+    const double timerStart = game.engine().clock().time();
+    for (int f = 0; f < 60 * (limit + 5) && !gm.isGameOver; ++f) game.engine().step();
+    ASSERT_TRUE(gm.isGameOver);
+    EXPECT_NEAR(game.engine().clock().time() - timerStart, limit + 1.0, 0.1) << "the limit, then one second at 0 : 1";
+    EXPECT_EQ(gm.timeLeft, 0);
+    EXPECT_EQ(game.failTitle().text, "Time's Up");
+    EXPECT_EQ(gm.coinsTextEnd->text, "Total Coins: 30");
+    EXPECT_FALSE(gm.gameplayPanel->activeInHierarchy());
+    EXPECT_FALSE(gm.chaseCam->enabled());
+    game.runFor(1.1);
+    EXPECT_TRUE(gm.missionFailPanel->activeInHierarchy());
+    EXPECT_FALSE(game.car().activeInHierarchy());
+    EXPECT_EQ(game.store.getInt(keys::Coins, 0), 30);
+    EXPECT_EQ(game.store.getInt(keys::LevelsUnlocked, 0), 0);
+}
+
+TEST(WholeRun, ThreeCoinsOnTopOfAHundredStoreAndShowTwoHundredFifty) {
+    WholeGame game(0, 100);
+    GameManager& gm = game.startRun();
+    ASSERT_EQ(gm.coinsTextGameplay->text, "100");
+    std::vector<SceneObject*> coins = game.course("Coin");
+    ASSERT_GE(coins.size(), 4u);
+    const float y = game.car().transform().position().y;
+    for (int i = 0; i < 3; ++i) {
+        glm::vec3 c = coins[size_t(i)]->transform().position();
+        game.body().teleport({c.x, y, c.z}, game.car().transform().rotation(), true);
+        game.frames(3);
+        EXPECT_FALSE(coins[size_t(i)]->activeSelf()) << "coin " << i << " taken";
+    }
+    EXPECT_EQ(game.store.getInt(keys::Coins, 0), 250);
+    EXPECT_EQ(gm.coinsTextGameplay->text, "250");
+    EXPECT_EQ(gm.psCoins->playCount(), 3);
+    EXPECT_EQ(game.heard("coinPick"), 3);
+    EXPECT_TRUE(coins[3]->activeSelf()) << "only the coins driven through";
+    EXPECT_FALSE(gm.isGameOver);
+}
+
+TEST(WholeRun, ANitroPickUpLeavesTheReserveAndTheBarAsTheyWere) {
+    WholeGame game(0);
+    GameManager& gm = game.startRun();
+    Vehicle& car = game.vehicle();
+    WholeGame::hold(car.controls.throttle, true);
+    WholeGame::hold(car.controls.nitro, true);
+    game.runFor(1.5);
+    WholeGame::hold(car.controls.nitro, false);
+    game.frames(1);
+    const float bar = gm.nitroBar->fillAmount;
+    ASSERT_LT(bar, 0.9f) << "some nitro used, so a refill would show";
+    EXPECT_FLOAT_EQ(bar, car.nitro().reserve() / 100.0f);
+
+    SceneObject& pickUp = *game.course("Nitro").front();
+    glm::vec3 p = pickUp.transform().position();
+    game.body().teleport({p.x, game.car().transform().position().y, p.z}, game.car().transform().rotation());
+    game.frames(3);
+    EXPECT_FALSE(pickUp.activeSelf());
+    EXPECT_EQ(gm.psNitro->playCount(), 1);
+    EXPECT_EQ(gm.psNitro->object().parent(), &game.car());
+    EXPECT_FLOAT_EQ(gm.nitroBar->fillAmount, bar);
+    EXPECT_FLOAT_EQ(car.nitro().reserve(), bar * 100.0f);
+}
+
+TEST(WholeRun, FromLevelTwentyOnHeldNitroKeepsTheBarFull) {
+    struct Case {
+        int32_t level;
+        bool drains;
+        bool barShown;
+    };
+    for (const Case& c : {Case{19, true, true}, Case{20, false, true}, Case{25, false, false}}) {
+        SCOPED_TRACE(::testing::Message() << "level " << c.level);
+        WholeGame game(c.level);
+        GameManager& gm = game.startRun();
+        Vehicle& car = game.vehicle();
+        WholeGame::hold(car.controls.throttle, true);
+        WholeGame::hold(car.controls.nitro, true);
+        game.runFor(2.0);
+        EXPECT_TRUE(car.nitro().inUse()) << "the boost works either way";
+        if (c.drains) {
+            EXPECT_LT(gm.nitroBar->fillAmount, 0.6f);
+        } else {
+            EXPECT_EQ(gm.nitroBar->fillAmount, 1.0f);
+            EXPECT_EQ(car.nitro().reserve(), 100.0f);
+        }
+        EXPECT_EQ(gm.nitroBar->object().parent()->activeInHierarchy(), c.barShown);
+    }
+}
+
+// The wreck of the run's car, if one was made: a root of the game scene.
+SceneObject* wreckOf(WholeGame& game) {
+    for (SceneObject* o : game.engine().scenes().active()->roots())
+        if (o->name().ends_with(" wreck")) return o;
+    return nullptr;
+}
+
+TEST(WholeRun, ACrateHitWrecksTheCarAndFailsTheRun) {
+    WholeGame game(1, 40);
+    GameManager& gm = game.startRun();
+    game.rideHeight = game.car().transform().position().y;
+    SceneObject& crate = *game.course("TNT").front();
+    game.aimAt(crate, 5.0f, 8.0f);
+    for (int f = 0; f < 120 && game.car().activeInHierarchy(); ++f) game.engine().step();
+    ASSERT_FALSE(game.car().activeInHierarchy()) << "the car never reached the crate";
+    const glm::vec3 crashedAt = game.car().transform().position();
+
+    SceneObject* wreck = wreckOf(game);
+    ASSERT_NE(wreck, nullptr);
+    ASSERT_FALSE(wreck->children().empty());
+    RigidBody* shell = wreck->children().front()->getComponent<RigidBody>();
+    ASSERT_NE(shell, nullptr);
+    EXPECT_LT(glm::length(wreck->transform().position() - crashedAt), 0.01f);
+    game.frames(1);
+    EXPECT_GT(shell->linearVelocity().y, 0.2f) << "the blast lifts the shell against gravity";
+
+    EXPECT_EQ(game.heard("explosion"), 1);
+    EXPECT_TRUE(gm.isGameOver);
+    EXPECT_FALSE(gm.gameplayPanel->activeInHierarchy());
+    EXPECT_EQ(game.failTitle().text, "Mission Failed") << "a crate leaves the title as built";
+    EXPECT_EQ(gm.coinsTextEnd->text, "Total Coins: 40");
+    EXPECT_TRUE(crate.activeInHierarchy()) << "the crate itself is not changed";
+    game.runFor(1.1);
+    EXPECT_TRUE(gm.missionFailPanel->activeInHierarchy());
+    EXPECT_FALSE(gm.missionCompletePanel->activeInHierarchy());
+}
+
+TEST(WholeRun, ACrateHitJustAfterTheFinishWrecksTheCarAndTheRunStaysFinished) {
+    WholeGame game(1);
+    GameManager& gm = game.startRun();
+    game.rideHeight = game.car().transform().position().y;
+    SceneObject& finish = *game.course("EndPoint").front();
+    game.body().teleport(finish.transform().position(), finish.transform().rotation(), true);
+    game.frames(2);
+    ASSERT_TRUE(gm.isGameOver);
+    ASSERT_EQ(gm.coinsEarnedText->text, "Coins Earned: 500");
+    const double finishedAt = game.engine().clock().time();
+
+    game.aimAt(*game.course("TNT").front(), 3.0f, 10.0f);
+    for (int f = 0; f < 40 && game.car().activeInHierarchy(); ++f) game.engine().step();
+    ASSERT_LT(game.engine().clock().time() - finishedAt, 1.0) << "the hit came within the second before the panel";
+    EXPECT_FALSE(game.car().activeInHierarchy());
+    EXPECT_NE(wreckOf(game), nullptr);
+    EXPECT_EQ(game.heard("explosion"), 1);
+
+    game.runFor(1.5);
+    EXPECT_TRUE(gm.missionCompletePanel->activeInHierarchy());
+    EXPECT_FALSE(gm.missionFailPanel->activeInHierarchy());
+    EXPECT_EQ(game.failTitle().text, "Mission Failed");
+    EXPECT_EQ(gm.coinsTextEnd->text, "");
+    EXPECT_EQ(game.store.getInt(keys::Coins, 0), 500);
+    EXPECT_EQ(game.store.getInt(keys::LevelsUnlocked, 0), 1);
+}
+
+} // namespace
+} // namespace stuntline

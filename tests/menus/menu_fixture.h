@@ -1,0 +1,117 @@
+#pragma once
+// A headless launch for the menu screens: the menu scene "home" (with the launch's sound
+// manager in it, as the start-up scene leaves it) and a "game" scene after it in the build list,
+// the null audio backend under a real listener, and the services the screens change: steering,
+// renderer and a link opener that records what it was asked to open.
+//
+// Not built on EngineFixture: the listener and its backend must outlive the engine, so they are
+// declared before it here. A plain struct, so that a table can make a fresh launch per case.
+
+#include "gameplay/sound_setup.h"
+#include "platform/app/open_link.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/null_audio_backend.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/log/log.h"
+#include "platform/render/renderer.h"
+#include "platform/store/memory_store.h"
+#include "platform/ui/widgets.h"
+#include "platform/vehicle/steering_settings.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace stuntline::menus::testing {
+
+class RecordingLinkOpener final : public LinkOpener {
+  public:
+    bool open(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+struct MenuLaunch {
+    MenuLaunch() {
+        log.keepRecent(true);
+        listener.attach(engine);
+        engine.provide<SteeringSettings>(&steering);
+        engine.provide<Renderer>(&renderer);
+        engine.provide<LinkOpener>(&links);
+    }
+
+    // Opens "home", built by `build` after the sound manager. Starts run in the next frame.
+    void open(std::function<void(Scene&)> build) {
+        engine.scenes().add("home", [build](Scene& scene) {
+            buildSoundManager(scene);
+            build(scene);
+        });
+        engine.scenes().add("game", [](Scene& scene) { scene.createObject("gameRoot"); });
+        engine.scenes().open(0);
+    }
+    MenuLaunch(const MenuLaunch&) = delete;
+    MenuLaunch& operator=(const MenuLaunch&) = delete;
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.step();
+    }
+
+    // The effects started since the last call (the music is left out).
+    std::vector<std::string> sounds() {
+        const auto& started = backend.started();
+        std::vector<std::string> out;
+        for (size_t i = seen_; i < started.size(); ++i)
+            if (started[i] != "music") out.push_back(started[i]);
+        seen_ = started.size();
+        return out;
+    }
+    int clicks() {
+        auto s = sounds();
+        return int(std::count(s.begin(), s.end(), "buttonClick"));
+    }
+
+    bool logged(LogLevel level, std::string_view part) const {
+        return std::any_of(log.recent().begin(), log.recent().end(), [&](const LogLine& line) {
+            return line.level == level && line.text.find(part) != std::string::npos;
+        });
+    }
+    int errors() const {
+        return int(std::count_if(log.recent().begin(), log.recent().end(),
+                                 [](const LogLine& l) { return l.level != LogLevel::Info; }));
+    }
+
+    // A panel object under `parent`, active or not.
+    static SceneObject& panel(Scene& scene, std::string name, bool active, SceneObject* parent = nullptr) {
+        SceneObject& o = scene.createObject(std::move(name), parent);
+        o.setActive(active);
+        return o;
+    }
+
+    // Declared before the engine: sources stop their voices while it tears its scenes down.
+    Log log;
+    MemoryStore store;
+    NullAudioBackend backend;
+    AudioListener listener{log, backend};
+    Engine engine{log, store};
+    SteeringSettings steering;
+    NullRenderer renderer;
+    RecordingLinkOpener links;
+
+  private:
+    size_t seen_ = 0;
+};
+
+// A test case on one launch built by `Launch` (a MenuLaunch with a screen's scene). Table cases
+// that need a fresh launch each make a `Launch` of their own.
+template <class Launch> class On : public ::testing::Test, public Launch {};
+
+} // namespace stuntline::menus::testing
