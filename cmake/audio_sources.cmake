@@ -1,5 +1,5 @@
 # The audio layer: clips, sources, the listener, the null backend and the clip synthesiser.
-# The SDL_mixer backend joins this list (and PLATFORM_LIBS) with the window.
+# The device backend on SDL_mixer lists itself in audio_device_sources.cmake.
 list(APPEND PLATFORM_SOURCES
   src/platform/audio/audio_clip.cpp
   src/platform/audio/audio_volume.cpp

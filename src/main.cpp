@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
     setup.dataFolder = dataFolder;
     setup.settings = std::move(settings);
     setup.launch.autopilot = cl.autopilot;
+    setup.headless = cl.headless;
     if (cl.level || cl.vehicle) {
         setup.launch.straightToGame = true;
         if (cl.level) store->setInt("CurrentLevel", *cl.level);

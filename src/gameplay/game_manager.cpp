@@ -40,6 +40,8 @@ void GameManager::onCreate() {
     if (currentLevel > 24 && nitroBar && nitroBar->object().parent()) nitroBar->object().parent()->setActive(false);
     timeLeft = levelTime.empty() ? 0 : levelTime[size_t(currentLevel)];
     if (box) pos = box->transform().position();
+    log.info("run started: level " + std::to_string(currentLevel) + ", vehicle " + std::to_string(currentVehicle) +
+             ", " + std::to_string(timeLeft) + " s on the clock");
     startRoutine(StartTextAnim());
 }
 

@@ -8,12 +8,31 @@
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "shell/player_keys.h"
 
+#include <optional>
+
 namespace stuntline {
+
+namespace {
+// The music at half volume while the stars come up. The sound manager outlives the scene, so
+// the volume is given back also when the sequence is cut short by leaving the run.
+struct MusicDip {
+    Ref<AudioSource> music = SoundManager::instance ? SoundManager::instance->bgAudioSource : Ref<AudioSource>();
+    MusicDip() {
+        if (AudioSource* bg = music.get()) bg->setVolume(bg->volume() * 0.5f);
+    }
+    ~MusicDip() {
+        if (AudioSource* bg = music.get()) bg->setVolume(bg->volume() * 2.0f);
+    }
+    MusicDip(const MusicDip&) = delete;
+    MusicDip& operator=(const MusicDip&) = delete;
+};
+} // namespace
 
 int GameManager::starCount(int32_t timeLeft, int32_t levelTime) {
     float progress = float(timeLeft) / float(levelTime);
@@ -36,6 +55,9 @@ void GameManager::MissionComplete() {
     stopRoutine(timerRoutine);
     int32_t unlocked = store.getInt(keys::LevelsUnlocked, 0);
     if (unlocked <= levels::LastRaise && currentLevel >= unlocked) store.setInt(keys::LevelsUnlocked, unlocked + 1);
+    engine().log().info("level " + std::to_string(currentLevel) + " finished with " + std::to_string(timeLeft) +
+                        " s left: " + std::to_string(starCount(timeLeft, levelTime.empty() ? 0 : levelTime[size_t(currentLevel)])) +
+                        " stars, balance " + std::to_string(total));
     startRoutine(MissionCompleteRoutine());
 }
 
@@ -46,8 +68,7 @@ Routine GameManager::MissionCompleteRoutine() {
     if (missionCompletePanel) missionCompletePanel->setActive(true);
     co_await waitSeconds(waitOneSec);
 
-    auto music = [] { return SoundManager::instance ? SoundManager::instance->bgAudioSource.get() : nullptr; };
-    if (AudioSource* bg = music()) bg->setVolume(bg->volume() * 0.5f);
+    std::optional<MusicDip> dip(std::in_place);
     int32_t limit = levelTime.empty() ? 0 : levelTime[size_t(currentLevel)];
     int count = starCount(timeLeft, limit);
     for (size_t i = 0; i < stars.size(); ++i) {
@@ -61,7 +82,7 @@ Routine GameManager::MissionCompleteRoutine() {
         if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->coinPopClip);
         co_await waitSeconds(0.7f);
     }
-    if (AudioSource* bg = music()) bg->setVolume(bg->volume() * 2.0f);
+    dip.reset();
 }
 
 void GameManager::MissionFail(int32_t reason) {
@@ -75,6 +96,7 @@ void GameManager::MissionFail(int32_t reason) {
             if (auto* title = first->children().front()->getComponent<Text>()) title->text = "Time's Up";
     }
     if (coinsTextEnd) coinsTextEnd->text = "Total Coins: " + std::to_string(engine().store().getInt(keys::Coins, 0));
+    engine().log().info(std::string("run failed: ") + (reason == 1 ? "the time ran out" : "the vehicle was lost"));
     startRoutine(MissionFailRoutine());
 }
 

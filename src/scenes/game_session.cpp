@@ -2,11 +2,17 @@
 
 #include "scenes/build_list.h"
 
+#include "platform/audio/sdl_mixer_backend.h"
+
 namespace stuntline {
 
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
-    : setup_(std::move(setup)), listener_(log, audio_), engine_(log, store), files_(setup_.dataFolder, log),
-      physics_(engine_), courses_(setup_.shippedData, log) {
+    : setup_(std::move(setup)), audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
+      engine_(log, store), files_(setup_.dataFolder, log), physics_(engine_), courses_(setup_.shippedData, log) {
+    auto schemes = allowedLinkSchemes(setup_.settings, log);
+    if (setup_.headless) links_ = std::make_unique<LoggingLinkOpener>(log, std::move(schemes));
+    else links_ = std::make_unique<SystemLinkOpener>(log, std::move(schemes));
+    engine_.provide<LinkOpener>(links_.get());
     listener_.attach(engine_);
     engine_.provide<Settings>(&setup_.settings);
     engine_.provide<LaunchOptions>(&setup_.launch);

@@ -8,6 +8,7 @@
 #include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/app/open_link.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/files/data_folder.h"
@@ -16,6 +17,7 @@
 #include "platform/vehicle/steering_settings.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace stuntline {
 
@@ -27,6 +29,9 @@ struct SessionSetup {
     std::filesystem::path dataFolder;  // the player's data folder
     Settings settings;
     LaunchOptions launch;
+    // Headless: no sound device, links written to the log. Otherwise the device (when it opens)
+    // and the desktop's link opener.
+    bool headless = true;
 };
 
 class GameSession {
@@ -39,12 +44,14 @@ public:
     void start();
     Engine& engine() { return engine_; }
     LaunchOptions& launch() { return setup_.launch; }
-    NullAudioBackend& audio() { return audio_; }
+    AudioBackend& audio() { return *audio_; }
+    // The null backend's record of what would have sounded; null when a device plays.
+    NullAudioBackend* nullAudio() { return dynamic_cast<NullAudioBackend*>(audio_.get()); }
 
 private:
     SessionSetup setup_;
     // Declared before the engine: sources stop their voices while the engine tears down.
-    NullAudioBackend audio_;
+    std::unique_ptr<AudioBackend> audio_;
     AudioListener listener_;
     Engine engine_;
     // After the engine: these go before it.
@@ -53,6 +60,7 @@ private:
     SteeringSettings steering_;
     CourseLibrary courses_;
     NullRenderer renderer_;
+    std::unique_ptr<LinkOpener> links_;
 };
 
 } // namespace stuntline

@@ -174,6 +174,7 @@ TEST(AudioSourceWithoutListener, PlaysNothingAndSaysSoOnce) {
     engine.scenes().add("s", [&](Scene& scene) { speaker = &scene.createObject("speaker").addComponent<AudioSource>(); });
     engine.scenes().open(0);
     auto tone = AudioClip::create(log, "tone", 1, std::vector<float>(100, 0.0f));
+    log.takeRecent(); // the scene's own lines
     speaker->playOneShot(tone);
     speaker->playOneShot(tone);
     speaker->setVolume(0.5f);

@@ -85,7 +85,7 @@ public:
         return out;
     }
     int heard(std::string_view clip) {
-        const auto& started = session.audio().started();
+        const auto& started = session.nullAudio()->started();
         return int(std::count(started.begin(), started.end(), clip));
     }
 
@@ -201,7 +201,10 @@ TEST(WholeRun, ANitroPickUpLeavesTheReserveAndTheBarAsTheyWere) {
     SceneObject& pickUp = *game.course("Nitro").front();
     glm::vec3 p = pickUp.transform().position();
     game.body().teleport({p.x, game.car().transform().position().y, p.z}, game.car().transform().rotation());
-    game.frames(3);
+    for (int f = 0; f < 3; ++f) {
+        game.frames(1);
+        EXPECT_FLOAT_EQ(gm.nitroBar->fillAmount, bar) << "frame " << f;
+    }
     EXPECT_FALSE(pickUp.activeSelf());
     EXPECT_EQ(gm.psNitro->playCount(), 1);
     EXPECT_EQ(gm.psNitro->object().parent(), &game.car());
@@ -257,8 +260,12 @@ TEST(WholeRun, ACrateHitWrecksTheCarAndFailsTheRun) {
     RigidBody* shell = wreck->children().front()->getComponent<RigidBody>();
     ASSERT_NE(shell, nullptr);
     EXPECT_LT(glm::length(wreck->transform().position() - crashedAt), 0.01f);
+    // One step of the blast's force against gravity, then gravity alone: a push, once.
     game.frames(1);
-    EXPECT_GT(shell->linearVelocity().y, 0.2f) << "the blast lifts the shell against gravity";
+    const float lifted = shell->linearVelocity().y;
+    EXPECT_NEAR(lifted, (1000.0f / shell->mass() - 9.81f) / 60.0f, 0.15f);
+    game.frames(1);
+    EXPECT_LT(shell->linearVelocity().y, lifted);
 
     EXPECT_EQ(game.heard("explosion"), 1);
     EXPECT_TRUE(gm.isGameOver);

@@ -120,6 +120,26 @@ TEST(MissionComplete, TheSequenceShowsThePanelThenTheStarsOneByOne) {
     EXPECT_EQ(run.heard("levelComplete"), 1);
 }
 
+TEST(MissionComplete, LeavingDuringTheStarsGivesTheMusicItsVolumeBack) {
+    // The complete panel's buttons work while the stars come up; the sound manager outlives
+    // the scene, so a cut-short sequence must not leave the music halved for the launch.
+    for (double leaveAt : {1.5, 2.3, 3.5}) {
+        SCOPED_TRACE(::testing::Message() << "Next " << leaveAt << " s after the finish");
+        SmallGameScene run({.level = 4});
+        run.open();
+        float music = run.musicVolume();
+        for (int round = 0; round < 2; ++round) {
+            run.runFor(4.1); // this run's countdown
+            run.gm().MissionComplete();
+            run.runFor(leaveAt);
+            run.gm().Next();
+            run.frames(10);
+            ASSERT_EQ(run.gm().currentLevel, 5 + round);
+            EXPECT_FLOAT_EQ(run.musicVolume(), music) << "round " << round;
+        }
+    }
+}
+
 TEST(MissionComplete, APauseInTheSecondBeforeThePanelHoldsTheSequence) {
     SmallGameScene run;
     run.open();

@@ -95,6 +95,7 @@ void SceneFlow::switchTo(std::unique_ptr<Scene> next) {
         engine_.unloadScene(*old);
     }
     active_ = std::move(next);
+    engine_.log().info("scene \"" + active_->name() + "\" loaded");
     engine_.wake(*active_);
     // A calm moment for the store's housekeeping.
     engine_.store().idle();
