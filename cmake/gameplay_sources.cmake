@@ -9,4 +9,5 @@ list(APPEND GAME_SOURCES
   src/gameplay/vehicle_access.cpp
   src/gameplay/autopilot.cpp
   src/gameplay/course_library.cpp
+  src/gameplay/gamepad_driving.cpp
 )

@@ -5,6 +5,7 @@
 #include "gameplay/control_buttons.h"
 #include "gameplay/course_library.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/gamepad_driving.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -104,8 +105,8 @@ void buildGameScene(Scene& scene) {
 
     auto& gm = managerObject.addComponent<GameManager>();
     GameManager* g = &gm;
-    makeButton(scene, &gameplayPanel, "pauseButton", "II", {580.0f, 310.0f}, {90, 80}, "GameManager.Pause",
-               [g] { g->Pause(); });
+    Button& pauseButton = makeButton(scene, &gameplayPanel, "pauseButton", "II", {580.0f, 310.0f}, {90, 80},
+                                     "GameManager.Pause", [g] { g->Pause(); });
     makeButton(scene, &gameplayPanel, "respawnButton", "Respawn", {440.0f, 310.0f}, {160, 80}, "GameManager.RespawnCar",
                [g] { g->RespawnCar(); });
     struct Exit {
@@ -179,6 +180,14 @@ void buildGameScene(Scene& scene) {
     keyboard.leftButton = controls.left;
     keyboard.rightButton = controls.right;
     keyboard.nitroButton = controls.nitro;
+
+    auto& gamepad = scene.createObject("GamepadDriving").addComponent<GamepadDriving>();
+    gamepad.raceButton = controls.race;
+    gamepad.brakeButton = controls.brake;
+    gamepad.leftButton = controls.left;
+    gamepad.rightButton = controls.right;
+    gamepad.nitroButton = controls.nitro;
+    gamepad.pauseButton = pauseButton;
 
     auto& pilot = scene.createObject("Autopilot").addComponent<Autopilot>();
     pilot.raceButton = controls.race;

@@ -25,6 +25,23 @@ enum class Key : int {
 std::optional<Key> keyFromName(std::string_view name);
 std::string_view keyName(Key key);
 
+// The first connected game controller, as the window last read it. Axes run -1..1 (sticks,
+// x to the right) and 0..1 (triggers).
+struct GamepadState {
+    bool connected = false;
+    float leftX = 0.0f;
+    float leftY = 0.0f;
+    float leftTrigger = 0.0f;
+    float rightTrigger = 0.0f;
+    bool south = false; // A / cross
+    bool east = false;  // B / circle
+    bool west = false;  // X / square
+    bool north = false; // Y / triangle
+    bool leftShoulder = false;
+    bool rightShoulder = false;
+    bool start = false;
+};
+
 struct KeyEvent {
     Key key;
     bool down;
@@ -45,6 +62,7 @@ public:
     bool pointerHeld = false;
     // Device tilt as gravity in g, x to the right; the desktop feeds it from a stick or the mouse.
     glm::vec3 acceleration{0.0f, -1.0f, 0.0f};
+    GamepadState gamepad;
 
 private:
     static size_t index(Key key) { return size_t(key); }
