@@ -13,6 +13,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/focus_pause.h"
 #include "scenes/game_session.h"
 #include "shell/player_keys.h"
 
@@ -303,6 +304,26 @@ TEST(WholeRun, ACrateHitJustAfterTheFinishWrecksTheCarAndTheRunStaysFinished) {
     EXPECT_EQ(gm.coinsTextEnd->text, "");
     EXPECT_EQ(game.store.getInt(keys::Coins, 0), 500);
     EXPECT_EQ(game.store.getInt(keys::LevelsUnlocked, 0), 1);
+}
+
+} // namespace
+} // namespace stuntline
+
+namespace stuntline {
+namespace {
+
+TEST(FocusLoss, PausesADrivingRunOnlyAsItsPauseButtonWould) {
+    WholeGame game(0);
+    game.session.start();
+    game.frames(3);
+    ASSERT_TRUE(GameManager::instance);
+    EXPECT_FALSE(pauseRunOnFocusLoss(game.engine())) << "no pause button during the countdown";
+    GameManager& gm = game.gm();
+    for (int f = 0; f < 600 && !gm.gameplayPanel->activeInHierarchy(); ++f) game.frames(1);
+    EXPECT_TRUE(pauseRunOnFocusLoss(game.engine()));
+    EXPECT_TRUE(gm.isPaused);
+    EXPECT_EQ(game.engine().timeScale(), 0.0f);
+    EXPECT_FALSE(pauseRunOnFocusLoss(game.engine())) << "already paused";
 }
 
 } // namespace
