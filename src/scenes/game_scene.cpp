@@ -28,6 +28,16 @@ Ref<Button> control(Scene& scene, SceneObject& parent, const char* name, const c
     return makeButton(scene, &parent, name, caption, at, size, "", nullptr, color);
 }
 
+template <class Driver>
+Driver& wireControls(Driver& driver, const ControlWidgets& controls) {
+    driver.raceButton = controls.race;
+    driver.brakeButton = controls.brake;
+    driver.leftButton = controls.left;
+    driver.rightButton = controls.right;
+    driver.nitroButton = controls.nitro;
+    return driver;
+}
+
 SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& grey) {
     SceneObject& s = makePanel(scene, &parent, "star" + std::to_string(i), {-150.0f + 150.0f * float(i), 120.0f},
                                {110.0f, 110.0f});
@@ -174,27 +184,11 @@ void buildGameScene(Scene& scene) {
     gm.yellowStarMat = yellowStarMat;
     gm.greyStarMat = greyStarMat;
 
-    auto& keyboard = scene.createObject("ControlButtons").addComponent<ControlButtons>();
-    keyboard.raceButton = controls.race;
-    keyboard.brakeButton = controls.brake;
-    keyboard.leftButton = controls.left;
-    keyboard.rightButton = controls.right;
-    keyboard.nitroButton = controls.nitro;
-
-    auto& gamepad = scene.createObject("GamepadDriving").addComponent<GamepadDriving>();
-    gamepad.raceButton = controls.race;
-    gamepad.brakeButton = controls.brake;
-    gamepad.leftButton = controls.left;
-    gamepad.rightButton = controls.right;
-    gamepad.nitroButton = controls.nitro;
-    gamepad.pauseButton = pauseButton;
-
-    auto& pilot = scene.createObject("Autopilot").addComponent<Autopilot>();
-    pilot.raceButton = controls.race;
-    pilot.brakeButton = controls.brake;
-    pilot.leftButton = controls.left;
-    pilot.rightButton = controls.right;
-    pilot.nitroButton = controls.nitro;
+    // The keyboard, a game controller and the autopilot all press the same widgets.
+    wireControls(scene.createObject("ControlButtons").addComponent<ControlButtons>(), controls);
+    wireControls(scene.createObject("GamepadDriving").addComponent<GamepadDriving>(), controls).pauseButton =
+        pauseButton;
+    auto& pilot = wireControls(scene.createObject("Autopilot").addComponent<Autopilot>(), controls);
     const LaunchOptions* launch = engine.service<LaunchOptions>();
     pilot.setEnabled(launch && launch->autopilot);
 }
