@@ -6,6 +6,7 @@
 #include "gameplay/course_library.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gamepad_driving.h"
+#include "gameplay/text_gradient.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -97,7 +98,11 @@ void buildGameScene(Scene& scene) {
     makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);
 
     SceneObject& complete = makePanel(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
-    makeText(scene, &complete, "title", "Level Complete", {0.0f, 230.0f}, 60.0f, palette::Accent);
+    auto& gradient = makeText(scene, &complete, "title", "Level Complete", {0.0f, 230.0f}, 60.0f, palette::Accent)
+                         .object()
+                         .addComponent<TextGradient>();
+    gradient.StartColor = {255, 230, 90, 255};
+    gradient.EndColor = {240, 120, 20, 255};
     auto yellowStarMat = makeMaterial("yellowStar", {1.0f, 0.8f, 0.1f, 1.0f}, 0.7f);
     auto greyStarMat = makeMaterial("greyStar", {0.45f, 0.45f, 0.5f, 1.0f});
     std::vector<Ref<SceneObject>> stars;

@@ -2,7 +2,12 @@
 // the vehicle screen with its display models, the level selection with its pages, the coin-pack
 // panel's object and the loading panel.
 
+#include "gameplay/cam_rotate.h"
 #include "gameplay/course_library.h"
+#include "gameplay/rotator.h"
+#include "gameplay/screen_shot_taker.h"
+#include "gameplay/text_gradient.h"
+#include "platform/app/settings.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 #include "menus/settings_panel.h"
@@ -40,15 +45,35 @@ void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string
 
 void buildHomeScene(Scene& scene) {
     Engine& engine = scene.engine();
-    SceneObject& camera = scene.createObject("Menu Camera");
-    camera.transform().localPosition = {0.0f, 1.6f, -9.5f};
+    // The showcase: a rig that eases after a pivot spinning by itself and under a drag; the
+    // camera sits on the rig, looking down at the turntable where the garage shows a vehicle.
+    const glm::vec3 showcase{0.0f, 0.44f, -3.5f};
+    SceneObject& pivot = scene.createObject("cameraPivot");
+    pivot.transform().localPosition = showcase;
+    SceneObject& rig = scene.createObject("cameraRig");
+    rig.transform().localPosition = showcase;
+    SceneObject& camera = scene.createObject("Menu Camera", &rig);
+    camera.transform().localPosition = {0.0f, 1.2f, -6.0f};
+    camera.transform().localRotation = glm::angleAxis(glm::radians(11.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    auto& spin = pivot.addComponent<CamRotate>();
+    spin.camObj = rig;
+    spin.target = pivot;
+    spin.speed = 8.0f;
+
+    // Key A does not steer here: the developer screenshot utility may listen for it.
+    auto& shots = scene.createObject("ScreenShotTaker").addComponent<ScreenShotTaker>();
+    if (const Settings* settings = engine.service<Settings>()) shots.developerEnabled = settings->flag("developer.screenshots");
 
     SceneObject& canvas = scene.createObject("Canvas");
     auto& menu = canvas.addComponent<menus::MainMenu>();
 
     // Main panel.
     SceneObject& mainPanel = makePanel(scene, &canvas, "mainPanel", {0, 0}, {1280, 720});
-    makeText(scene, &mainPanel, "title", "STUNTLINE", {0.0f, 230.0f}, 110.0f, palette::Accent);
+    auto& gradient = makeText(scene, &mainPanel, "title", "STUNTLINE", {0.0f, 230.0f}, 110.0f, palette::Accent)
+                         .object()
+                         .addComponent<TextGradient>();
+    gradient.StartColor = {255, 214, 64, 255};
+    gradient.EndColor = {232, 88, 24, 255};
     Text& coinsText = makeText(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
     bindEach<menus::MainMenu>(scene, mainPanel, &menu, "MainMenu",
                               {{"Play", "Play", {0.0f, 40.0f}, &menus::MainMenu::Play},
@@ -176,7 +201,11 @@ void buildHomeScene(Scene& scene) {
                "VehicleSelection.CloseNotEnoughCashPanel", [vs] { vs->CloseNotEnoughCashPanel(); });
 
     // Display models, one per vehicle of the catalog, asleep until shown at activePos.
-    SceneObject& showroom = scene.createObject("Vehicles");
+    SceneObject& showroom = scene.createObject("turntable");
+    showroom.transform().localPosition = showcase;
+    auto& turntable = showroom.addComponent<Rotator>();
+    turntable.curve = AnimationCurve::constant(1.0f);
+    turntable.speed = 0.4f;
     std::vector<Ref<SceneObject>> models;
     if (CourseLibrary* library = engine.service<CourseLibrary>()) {
         for (const VehicleEntry& entry : library->vehicles().vehicles) {

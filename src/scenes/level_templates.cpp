@@ -1,12 +1,16 @@
 #include "scenes/level_templates.h"
 
 #include "gameplay/course/level_layout.h"
+#include "gameplay/coins_rotator.h"
 #include "gameplay/course_info.h"
+#include "gameplay/obj_rotate.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/mesh_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace stuntline {
@@ -49,7 +53,7 @@ MaterialRef materialOf(BoxKind kind) {
     return nullptr;
 }
 
-void addBox(SceneObject& root, const Box& box, bool trigger, int index) {
+SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index) {
     SceneObject& o = root.scene().createObject(std::string(boxKindName(box.kind)) + "_" + std::to_string(index), &root);
     o.setTag(box.tag);
     o.transform().localPosition = box.centre;
@@ -64,6 +68,7 @@ void addBox(SceneObject& root, const Box& box, bool trigger, int index) {
         auto& mesh = o.addComponent<MeshRenderer>(shape, mat, box.halfExtents * 2.0f);
         mesh.castShadows = !trigger;
     }
+    return o;
 }
 
 } // namespace
@@ -77,7 +82,27 @@ Prefab levelTemplate(const LevelLayout& layout) {
                       info.courseLength = source->courseLength;
                       int i = 0;
                       for (const Box& b : source->solids) addBox(root, b, false, i++);
-                      for (const Box& b : source->triggers) addBox(root, b, true, i++);
+                      // Coins spin under their own parent; nitro pick-ups and the checkpoints
+                      // (for the P shortcut) hang off the props spinner.
+                      SceneObject& coins = root.scene().createObject("coins", &root);
+                      auto& props = root.addComponent<ObjRotate>();
+                      props.ySpeed = 90.0f;
+                      for (const Box& b : source->triggers) {
+                          SceneObject& o = addBox(b.kind == BoxKind::Coin ? coins : root, b, true, i++);
+                          if (b.kind == BoxKind::Nitro) props.yRotate.emplace_back(o);
+                      }
+                      coins.addComponent<CoinsRotator>();
+                      SceneObject& checkPoints = root.scene().createObject("checkPoints", &root);
+                      const auto& wps = source->waypoints;
+                      for (size_t k = 1; k <= 4 && wps.size() > 8; ++k) {
+                          const Waypoint& w = wps[k * (wps.size() - 1) / 5];
+                          const Waypoint& next = wps[std::min(wps.size() - 1, k * (wps.size() - 1) / 5 + 1)];
+                          SceneObject& cp = root.scene().createObject("checkPoint" + std::to_string(k), &checkPoints);
+                          cp.transform().localPosition = w.position;
+                          glm::vec3 d = next.position - w.position;
+                          cp.transform().localRotation = glm::angleAxis(std::atan2(d.x, d.z), glm::vec3(0, 1, 0));
+                      }
+                      props.checkPoints = checkPoints;
                   }};
 }
 
