@@ -24,12 +24,20 @@ TEST(CommandLineTest, OptionsAndValues) {
     EXPECT_TRUE(parsed({"--help"}).help);
     EXPECT_TRUE(parsed({"--version"}).version);
     EXPECT_FALSE(parsed({}).headless);
+    auto w = parsed({"--fullscreen", "--resolution", "1920x1080", "--level", "3", "--vehicle=2", "--autopilot"});
+    EXPECT_TRUE(w.fullscreen);
+    EXPECT_EQ(w.resolution, "1920x1080");
+    EXPECT_EQ(w.level, 3);
+    EXPECT_EQ(w.vehicle, 2);
+    EXPECT_TRUE(w.autopilot);
 }
 
 TEST(CommandLineTest, BadInputIsRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--fly"}, {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seconds", "nan"},
-        {"--data-dir"}, {"--script="}, {"--headless=yes"}, {"headless"},
+        {"--data-dir"}, {"--script="}, {"--headless=yes"}, {"headless"}, {"--level", "-1"}, {"--level", "x"},
+        {"--vehicle"}, {"--resolution", "big"}, {"--resolution", "1280x"}, {"--resolution", "8x8"},
+        {"--resolution", "99999999x720"}, {"--fullscreen=1"},
     };
     for (const auto& args : bad) {
         auto r = parseCommandLine(args);

@@ -35,7 +35,10 @@ std::string usageText() {
            "  --seconds S         stop after S seconds of the game clock\n"
            "  --level N           store level N as the current level and go straight to the run\n"
            "  --vehicle N         store vehicle N as the current vehicle and go straight to the run\n"
-           "  --autopilot         drive the player's vehicle along the level's waypoints\n";
+           "  --autopilot         drive the player's vehicle along the level's waypoints\n"
+           "  --windowed          play in a window (the default where a display exists)\n"
+           "  --fullscreen        play fullscreen at the desktop's resolution\n"
+           "  --resolution WxH    the window's size, e.g. 1920x1080\n";
 }
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& args) {
@@ -72,6 +75,20 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
             if (arg == "--data-dir") cl.dataDir = *v;
             else if (arg == "--config") cl.config = *v;
             else cl.script = *v;
+        } else if (arg == "--windowed" || arg == "--fullscreen") {
+            if (!flagOnly()) return CommandLineError{arg + " takes no value"};
+            cl.fullscreen = arg == "--fullscreen";
+        } else if (arg == "--resolution") {
+            auto v = value("--resolution");
+            if (!v) return CommandLineError{"--resolution needs a value"};
+            auto x = v->find_first_of("xX");
+            auto whole = [](const std::string& t) {
+                return !t.empty() && t.size() <= 5 && t.find_first_not_of("0123456789") == std::string::npos &&
+                       std::stoi(t) >= 16 && std::stoi(t) <= 16384;
+            };
+            if (x == std::string::npos || !whole(v->substr(0, x)) || !whole(v->substr(x + 1)))
+                return CommandLineError{"--resolution: \"" + *v + "\" is not WIDTHxHEIGHT (16 to 16384 each)"};
+            cl.resolution = *v;
         } else if (arg == "--autopilot") {
             if (!flagOnly()) return CommandLineError{"--autopilot takes no value"};
             cl.autopilot = true;

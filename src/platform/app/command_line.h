@@ -21,6 +21,9 @@ struct CommandLine {
     std::optional<int> level;
     std::optional<int> vehicle;
     bool autopilot = false;
+    // The window: fullscreen on the desktop's resolution, or a window of this size.
+    bool fullscreen = false;
+    std::optional<std::string> resolution; // "WxH"
 };
 
 struct CommandLineError {
