@@ -9,7 +9,12 @@
 #include "platform/store/open_store.h"
 #include "platform/store/store.h"
 #include "scenes/autopilot_command.h"
+#include "scenes/focus_pause.h"
 #include "scenes/game_session.h"
+#include "platform/app/screenshot_command.h"
+#include "platform/app/window.h"
+#include "platform/app/window_loop.h"
+#include "platform/render/gl_renderer.h"
 
 #include <filesystem>
 #include <fstream>
@@ -87,6 +92,23 @@ int main(int argc, char** argv) {
     }
     Settings settings = Settings::load(configFile, log);
 
+    // Before the session: the session goes first, while the GL context still exists.
+    std::unique_ptr<Window> window;
+    std::unique_ptr<GlRenderer> renderer;
+    if (!cl.headless) {
+        WindowOptions options;
+        options.fullscreen = cl.fullscreen;
+        if (cl.resolution)
+            if (auto size = parseResolution(*cl.resolution)) options.size = *size;
+        window = Window::open(options, log);
+        if (window) renderer = GlRenderer::create(log, Window::procLoader());
+        if (!renderer) {
+            std::cerr << "stuntline: no window with OpenGL 3.3 could be opened (is there a display?); "
+                         "use --headless to play without one\n";
+            return 1;
+        }
+    }
+
     SessionSetup setup;
     setup.shippedData = shippedDataFolder();
     setup.dataFolder = dataFolder;
@@ -103,18 +125,25 @@ int main(int argc, char** argv) {
 
     AutomationDriver driver(engine, std::cout, std::cerr);
     addAutopilotCommand(driver);
+    if (renderer) addScreenshotCommand(driver, *renderer);
     if (scriptText && !driver.load(*scriptText)) return 2;
 
     LoopOptions loop;
     loop.headless = cl.headless;
     loop.seconds = cl.seconds;
     loop.driver = scriptText ? &driver : nullptr;
-    if (!cl.headless) log.info("this build has no window yet: running paced on the game clock without drawing");
     if (cl.headless && !cl.script && !cl.seconds) {
         log.info("headless run without --script or --seconds: stopping after 10 s of the game clock");
         loop.seconds = 10.0;
     }
 
+    if (renderer) {
+        engine.provide<Renderer>(renderer.get()); // before the start, so the stored quality lands on it
+        window->setFocusHandler([&engine](bool focused) {
+            if (!focused) pauseRunOnFocusLoss(engine);
+        });
+    }
     session.start();
+    if (renderer) return runWindowed(engine, *window, *renderer, loop);
     return runMainLoop(engine, loop);
 }

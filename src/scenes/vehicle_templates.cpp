@@ -81,7 +81,10 @@ void buildVehicleModel(SceneObject& root, const VehicleEntry& entry) {
         if (i >= 2) at.z = -at.z;
         at.y -= tuning.suspensionRestLength;
         w.transform().localPosition = at;
-        w.addComponent<MeshRenderer>(MeshShape::Cylinder, tyre, glm::vec3(r * 2.0f, 0.3f, r * 2.0f));
+        // The wheel's axle is its local x; the cylinder's axis is y, so the tyre lies on its side.
+        SceneObject& rubber = scene.createObject("tyre", &w);
+        rubber.transform().localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+        rubber.addComponent<MeshRenderer>(MeshShape::Cylinder, tyre, glm::vec3(r * 2.0f, 0.3f, r * 2.0f));
         if (vehicle) vehicle->wheelVisuals[size_t(i)] = w;
     }
 }

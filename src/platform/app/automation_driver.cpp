@@ -209,6 +209,8 @@ bool AutomationDriver::execute(const ScriptLine& line) {
             exit_ = true;
             exitCode_ = *code;
         }
+        framesLeft_ = it->second.framesAfter;
+        return framesLeft_ > 0;
     }
     return false;
 }

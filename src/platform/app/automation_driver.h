@@ -43,6 +43,8 @@ public:
     struct Command {
         std::function<std::optional<std::string>(const std::vector<std::string>&)> check;
         std::function<std::optional<int>(Engine&, const std::vector<std::string>&)> run;
+        // Frames to run before the next command (a screenshot waits for the frame it captures).
+        int framesAfter = 0;
     };
 
     AutomationDriver(Engine& engine, std::ostream& out, std::ostream& err);

@@ -1,0 +1,313 @@
+#include "platform/app/window.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/ref.h"
+#include "platform/core/screen.h"
+#include "platform/log/log.h"
+#include "platform/ui/canvas_layout.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/widgets.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <map>
+
+#include <glm/common.hpp>
+
+namespace stuntline {
+
+namespace {
+
+std::optional<Key> keyOf(SDL_Scancode code) {
+    if (code >= SDL_SCANCODE_A && code <= SDL_SCANCODE_Z) return Key(int(Key::A) + (code - SDL_SCANCODE_A));
+    if (code >= SDL_SCANCODE_1 && code <= SDL_SCANCODE_9) return Key(int(Key::Num1) + (code - SDL_SCANCODE_1));
+    switch (code) {
+    case SDL_SCANCODE_0: return Key::Num0;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return Key::Return;
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT: return Key::LeftShift;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<int> side(std::string_view text) {
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < 16 || value > 16384) return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<glm::ivec2> parseResolution(std::string_view text) {
+    size_t x = text.find_first_of("xX");
+    if (x == std::string_view::npos) return std::nullopt;
+    auto w = side(text.substr(0, x)), h = side(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return glm::ivec2(*w, *h);
+}
+
+struct Window::Impl {
+    explicit Impl(Log& l) : log(l) {}
+    ~Impl() {
+        if (controller) SDL_GameControllerClose(controller);
+        if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // The first controller there is, when none is open.
+    void openController() {
+        if (controller || !controllersStarted) return;
+        for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+            if (!SDL_IsGameController(i)) continue;
+            controller = SDL_GameControllerOpen(i);
+            if (controller) return;
+        }
+    }
+    void readController(Input& input) {
+        GamepadState pad;
+        if (controller && SDL_GameControllerGetAttached(controller)) {
+            auto axis = [&](SDL_GameControllerAxis a) {
+                return std::clamp(float(SDL_GameControllerGetAxis(controller, a)) / 32767.0f, -1.0f, 1.0f);
+            };
+            auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller, b) != 0; };
+            pad.connected = true;
+            pad.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+            pad.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+            pad.leftTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+            pad.rightTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+            pad.south = button(SDL_CONTROLLER_BUTTON_A);
+            pad.east = button(SDL_CONTROLLER_BUTTON_B);
+            pad.west = button(SDL_CONTROLLER_BUTTON_X);
+            pad.north = button(SDL_CONTROLLER_BUTTON_Y);
+            pad.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+            pad.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+            pad.start = button(SDL_CONTROLLER_BUTTON_START);
+            // Gravity as a phone tilted sideways by the stick would feel it.
+            float x = pad.leftX;
+            input.acceleration = {x, -std::sqrt(std::max(0.0f, 1.0f - x * x)), 0.0f};
+        } else if (input.gamepad.connected) {
+            input.acceleration = {0.0f, -1.0f, 0.0f};
+        }
+        input.gamepad = pad;
+    }
+
+    // Window points (y down) to canvas coordinates.
+    glm::vec2 toCanvas(glm::vec2 points) const {
+        int w = 0, h = 0, dw = 0, dh = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        if (w <= 0 || h <= 0) return glm::vec2(0.0f);
+        glm::vec2 ratio{float(dw) / float(w), float(dh) / float(h)};
+        glm::vec2 pixel{points.x * ratio.x, float(dh) - points.y * ratio.y};
+        return CanvasFit::forWindow({float(dw), float(dh)}).toCanvas(pixel);
+    }
+    glm::vec2 canvasSize() const {
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        return CanvasFit::forWindow({float(dw), float(dh)}).size;
+    }
+
+    void press(Engine& engine, Ref<Button>& slot, glm::vec2 at) {
+        if (slot) release(engine, slot, std::nullopt); // its release never came
+        Button* b = buttonAt(engine.loadedScenes(), at, canvasSize());
+        slot = b;
+        if (b) b->pointerDown();
+    }
+    void release(Engine& engine, Ref<Button>& slot, std::optional<glm::vec2> at) {
+        Button* b = slot.get();
+        slot.reset();
+        if (!b) return;
+        bool over = at && buttonAt(engine.loadedScenes(), *at, canvasSize()) == b;
+        b->pointerUp(over);
+    }
+    void releaseAll(Engine& engine) {
+        release(engine, mouse, std::nullopt);
+        for (auto& [id, slot] : fingers) release(engine, slot, std::nullopt);
+        fingers.clear();
+        mouseHeld = false;
+        engine.input().pointerHeld = false;
+    }
+
+    Log& log;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool videoStarted = false;
+    bool controllersStarted = false;
+    SDL_GameController* controller = nullptr;
+    Ref<Button> mouse;
+    bool mouseHeld = false;
+    std::map<SDL_FingerID, Ref<Button>> fingers;
+};
+
+std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
+    auto impl = std::make_unique<Impl>(log);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log.error(std::string("window: no display: ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->videoStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    glm::ivec2 size = glm::clamp(options.size, glm::ivec2(16), glm::ivec2(16384));
+    impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x,
+                                    size.y, flags);
+    if (!impl->window) {
+        log.error(std::string("window: cannot open: ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        log.error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        return nullptr;
+    }
+    // Without controller support the window still serves keys, mouse and touch.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl->controllersStarted = true;
+    else log.info(std::string("window: no game controllers: ") + SDL_GetError());
+    impl->openController();
+    std::unique_ptr<Window> w(new Window(std::move(impl)));
+    w->swapInterval_ = 0;
+    if (options.vsync) {
+        for (int interval : {-1, 1}) {
+            if (SDL_GL_SetSwapInterval(interval) == 0) {
+                w->swapInterval_ = interval;
+                break;
+            }
+        }
+    }
+    if (w->swapInterval_ == 0) SDL_GL_SetSwapInterval(0);
+    w->updateScreenSize();
+    return w;
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+Window::~Window() = default;
+
+Window::ProcLoader Window::procLoader() { return &SDL_GL_GetProcAddress; }
+
+glm::ivec2 Window::drawableSize() const {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    return {w, h};
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(impl_->window, &mode) == 0 && mode.refresh_rate > 0) return mode.refresh_rate;
+    return 60;
+}
+
+bool Window::minimised() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+
+void Window::updateScreenSize() {
+    glm::ivec2 size = drawableSize();
+    Screen::setSize(size.x, size.y);
+}
+
+void Window::setFullscreen(bool fullscreen) {
+    SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    updateScreenSize();
+}
+
+void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::pollEvents(Engine& engine) {
+    Impl& m = *impl_;
+    Input& input = engine.input();
+    auto setFocus = [&](bool focused) {
+        if (focused == focused_) return;
+        focused_ = focused;
+        if (!focused) m.releaseAll(engine);
+        if (onFocus_) onFocus_(focused);
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: quitRequested_ = true; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (e.key.repeat) break;
+            if (auto key = keyOf(e.key.keysym.scancode)) input.queueKey(*key, e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            input.pointer = m.toCanvas({float(e.motion.x), float(e.motion.y)});
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
+            input.pointerHeld = true;
+            m.mouseHeld = true;
+            m.press(engine, m.mouse, input.pointer);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
+            m.mouseHeld = false;
+            input.pointerHeld = !m.fingers.empty();
+            m.release(engine, m.mouse, input.pointer);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(m.window, &w, &h);
+            glm::vec2 at = m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)});
+            input.pointer = at;
+            if (e.type == SDL_FINGERDOWN) m.press(engine, m.fingers[e.tfinger.fingerId], at);
+            if (e.type == SDL_FINGERUP) {
+                auto it = m.fingers.find(e.tfinger.fingerId);
+                if (it != m.fingers.end()) {
+                    m.release(engine, it->second, at);
+                    m.fingers.erase(it);
+                }
+            }
+            input.pointerHeld = m.mouseHeld || !m.fingers.empty();
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED: m.openController(); break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            if (m.controller &&
+                SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m.controller)) == e.cdevice.which) {
+                SDL_GameControllerClose(m.controller);
+                m.controller = nullptr;
+                m.openController();
+            }
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: setFocus(false); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: setFocus(true); break;
+            default: break;
+            }
+            break;
+        default: break;
+        }
+    }
+    m.readController(input);
+}
+
+} // namespace stuntline

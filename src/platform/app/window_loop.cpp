@@ -1,0 +1,67 @@
+#include "platform/app/window_loop.h"
+
+#include "platform/app/automation_driver.h"
+#include "platform/app/main_loop.h"
+#include "platform/app/window.h"
+#include "platform/core/engine.h"
+#include "platform/render/gl_renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace stuntline {
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// Sleeps to within a millisecond of `until`, then waits out the rest on the clock itself.
+void holdUntil(SteadyClock::time_point until) {
+    auto coarse = until - std::chrono::milliseconds(1);
+    if (SteadyClock::now() < coarse) std::this_thread::sleep_until(coarse);
+    while (SteadyClock::now() < until) std::this_thread::yield();
+}
+
+} // namespace
+
+int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const LoopOptions& options) {
+    if (Renderer* previous = engine.service<Renderer>(); previous && previous != &renderer)
+        renderer.setQuality(previous->quality());
+    engine.provide<Renderer>(&renderer);
+    engine.provide<ScreenCapture>(&renderer);
+    engine.setRenderHook([&engine, &renderer] { renderer.render(engine); });
+
+    bool scriptDone = options.driver == nullptr;
+    auto last = SteadyClock::now();
+    auto nextFrame = last;
+    for (;;) {
+        window.pollEvents(engine);
+        if (window.quitRequested()) engine.requestQuit();
+        if (engine.quitRequested()) return 0;
+        if (!scriptDone) {
+            auto status = options.driver->beforeFrame();
+            if (status == AutomationDriver::Status::Exit) return options.driver->exitCode();
+            if (status == AutomationDriver::Status::Finished) scriptDone = true;
+        }
+        if (options.seconds && engine.clock().unscaledTime() >= *options.seconds - 1e-6) return 0;
+
+        auto now = SteadyClock::now();
+        float dt = std::clamp(std::chrono::duration<float>(now - last).count(), 0.0f, 0.25f);
+        last = now;
+        engine.step(dt > 0.0f ? dt : 1e-4f);
+        window.swap();
+
+        const bool minimised = window.minimised();
+        double rate = double(window.refreshRate());
+        double seconds = minimised ? 0.1 : window.swapInterval() == 0 ? 1.0 / rate : 0.97 / rate;
+        auto period = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(seconds));
+        nextFrame += period;
+        auto current = SteadyClock::now();
+        // Fell behind by more than a frame (or the swap waited): count again from now.
+        if (nextFrame < current - period) nextFrame = current;
+        holdUntil(nextFrame);
+    }
+}
+
+} // namespace stuntline

@@ -1,0 +1,231 @@
+#include "platform/render/gl/canvas_batch.h"
+
+#include "platform/core/scene_object.h"
+#include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/particle_burst.h"
+#include "platform/render/gl/quad_batch.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/canvas_layout.h"
+#include "platform/ui/mesh_effect.h"
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include <glm/geometric.hpp>
+
+namespace stuntline::gl {
+
+namespace {
+
+// A widget's quad before it goes into the batch, in window pixels.
+struct RectQuad {
+    glm::vec2 min, max, localMin, localMax;
+    glm::vec4 color;
+    QuadShape shape;
+};
+
+struct Frame {
+    CanvasFit fit;
+    const FontAtlas& font;
+    double now;
+    QuadBatch& batch;
+    std::vector<GlyphQuad> glyphs;
+    std::vector<Particle> particles;
+    std::vector<RectQuad> quads; // the widget being drawn
+    UiVertexSet effectVertices;
+};
+
+glm::u8vec4 toBytes(glm::vec4 c) { return glm::u8vec4(glm::round(glm::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+// Moves the widget's quads into the batch; through the object's mesh effects when `effects` is
+// set and it has any, in the effects' coordinates (reference pixels from `centre`, y up).
+void flush(Frame& f, const SceneObject& object, glm::vec2 centre, bool effects) {
+    if (!effects || !object.getComponent<MeshEffect>()) {
+        for (const RectQuad& q : f.quads) f.batch.addRect(q.min, q.max, q.localMin, q.localMax, q.color, q.shape);
+        f.quads.clear();
+        return;
+    }
+    const float s = f.fit.scale;
+    auto corner = [&](glm::vec2 at, glm::vec2 local, glm::vec4 color) {
+        return UiVertex{(at - centre) / s, toBytes(color), local};
+    };
+    UiVertexSet& set = f.effectVertices;
+    set.clear();
+    for (const RectQuad& q : f.quads)
+        set.addQuad(corner(q.min, q.localMin, q.color), corner({q.min.x, q.max.y}, {q.localMin.x, q.localMax.y}, q.color),
+                    corner(q.max, q.localMax, q.color), corner({q.max.x, q.min.y}, {q.localMax.x, q.localMin.y}, q.color));
+    applyMeshEffects(object, set);
+    for (size_t i = 0; i < f.quads.size(); ++i) {
+        // The set goes bottom left, top left, top right, bottom right; the batch bottom left, bottom right, top right, top left.
+        glm::vec3 at[4];
+        glm::vec2 local[4];
+        glm::vec4 color[4];
+        const size_t order[4] = {0, 3, 2, 1};
+        for (int k = 0; k < 4; ++k) {
+            UiVertex v = set.vertex(i * 4 + order[k]);
+            at[k] = glm::vec3(centre + v.position * s, 0.0f);
+            local[k] = v.uv;
+            color[k] = glm::vec4(v.color) / 255.0f;
+        }
+        f.batch.addCorners(at, local, color, f.quads[i].shape);
+    }
+    f.quads.clear();
+}
+
+struct PixelRect {
+    glm::vec2 min, max;
+    glm::vec2 centre() const { return (min + max) * 0.5f; }
+    glm::vec2 half() const { return (max - min) * 0.5f; }
+};
+
+PixelRect toPixels(const CanvasFit& fit, const CanvasRect& r) {
+    return {fit.toWindow(r.centre - r.size * 0.5f), fit.toWindow(r.centre + r.size * 0.5f)};
+}
+
+glm::vec4 buttonLook(glm::vec4 color, const Button* button) {
+    if (!button) return color;
+    if (!button->interactable) {
+        float grey = glm::dot(glm::vec3(color), glm::vec3(0.3f, 0.59f, 0.11f)) * 0.6f + 0.25f;
+        return {glm::mix(glm::vec3(color), glm::vec3(grey), 0.8f), color.a * 0.75f};
+    }
+    if (button->pressed) return {glm::vec3(color) * 0.68f, color.a};
+    return color;
+}
+
+// A shape centred on `r` filling it, with corners rounded by `radius` pixels.
+void shapeIn(Frame& f, const PixelRect& r, glm::vec4 color, QuadMode mode, float radius, float thickness = 0.0f) {
+    glm::vec2 h = r.half();
+    QuadShape shape{mode, h, std::min({radius, h.x, h.y}), thickness};
+    f.quads.push_back({r.min, r.max, -h, h, color, shape});
+}
+
+void drawLock(Frame& f, const PixelRect& r, glm::vec4 color) {
+    glm::vec2 size = r.max - r.min;
+    PixelRect body{r.min, {r.max.x, r.min.y + size.y * 0.6f}};
+    shapeIn(f, body, color, QuadMode::RoundedRect, size.x * 0.14f);
+    float ring = size.x * 0.32f, thick = size.x * 0.13f;
+    glm::vec2 c{r.centre().x, body.max.y - thick * 0.2f};
+    PixelRect arch{c - glm::vec2(ring + thick, 0.0f), c + glm::vec2(ring + thick, ring + thick)};
+    glm::vec2 h = arch.half();
+    // The arch's local origin is the ring's centre at the arch's bottom edge.
+    f.quads.push_back({arch.min, arch.max, {-h.x, 0.0f}, {h.x, h.y * 2.0f}, color,
+                       QuadShape{QuadMode::Arch, {ring, ring}, 0.0f, thick}});
+}
+
+void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Button* button) {
+    const SceneObject& object = image.object();
+    glm::vec4 color = buttonLook(image.color, button);
+    if (color.a <= 0.0f) return;
+    float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (!(fill > 0.0f)) return;
+    PixelRect r = toPixels(f.fit, rect);
+    glm::vec2 h = r.half();
+    if (h.x <= 0.0f || h.y <= 0.0f) return;
+    const float s = f.fit.scale;
+    const std::string_view sprite = image.sprite;
+    if (sprite == "lock") {
+        drawLock(f, r, color);
+        flush(f, object, r.centre(), true);
+        return;
+    }
+    float radius = 0.0f;
+    if (sprite == "panel") radius = 16.0f * s;
+    else if (sprite == "button" || sprite == "buttonSelected") radius = 20.0f * s;
+    else if (sprite == "bar") radius = h.y;
+    QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
+    // Cut at the fill: the quad shrinks, the shape stays that of the whole image.
+    float right = r.min.x + (r.max.x - r.min.x) * fill;
+    f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
+    if (sprite == "buttonSelected") {
+        glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.85f), color.a};
+        shapeIn(f, r, rim, QuadMode::Outline, radius, 4.0f * s);
+    }
+    flush(f, object, r.centre(), true);
+}
+
+void drawGlyphs(Frame& f, glm::vec2 origin, glm::vec4 color) {
+    for (const GlyphQuad& g : f.glyphs)
+        f.quads.push_back({origin + g.min, origin + g.max, g.uvMin, g.uvMax, color, QuadShape{QuadMode::Glyph, {}, 0, 0}});
+}
+
+void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
+    if (!f.font.loaded() || text.text.empty() || text.color.a <= 0.0f || !(text.fontSize > 0.0f)) return;
+    PixelRect r = toPixels(f.fit, rect);
+    const float size = text.fontSize * f.fit.scale;
+    const float line = f.font.lineHeight(size);
+    std::vector<std::string_view> lines;
+    std::string_view all = text.text;
+    for (size_t start = 0;;) {
+        size_t end = all.find('\n', start);
+        lines.push_back(all.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    const float middle = (f.font.ascent(size) + f.font.descent(size)) * 0.5f;
+    const glm::vec2 shadowOffset = glm::vec2(1.0f, -1.0f) * std::max(1.0f, size * 0.05f);
+    const glm::vec4 shadow{0.0f, 0.0f, 0.0f, text.color.a * 0.35f};
+    // The shadows of every line first, then the lines: the effects see only the glyphs.
+    for (bool shadowPass : {true, false}) {
+        for (size_t i = 0; i < lines.size(); ++i) {
+            f.glyphs.clear();
+            float width = f.font.layout(lines[i], size, &f.glyphs);
+            float x = text.align == Text::Align::Left    ? r.min.x
+                      : text.align == Text::Align::Right ? r.max.x - width
+                                                         : r.centre().x - width * 0.5f;
+            float baseline = r.centre().y + (float(lines.size()) - 1.0f) * 0.5f * line - float(i) * line - middle;
+            if (shadowPass) drawGlyphs(f, glm::vec2(x, baseline) + shadowOffset, shadow);
+            else drawGlyphs(f, {x, baseline}, text.color);
+        }
+        flush(f, text.object(), r.centre(), !shadowPass);
+    }
+}
+
+void drawParticles(Frame& f, const ParticleEffect& effect, const CanvasRect& rect) {
+    f.particles.clear();
+    burstParticles(effect, f.now, true, f.particles);
+    if (f.particles.empty()) return;
+    PixelRect r = toPixels(f.fit, rect);
+    float unit = std::min(r.max.x - r.min.x, r.max.y - r.min.y);
+    for (const Particle& p : f.particles) {
+        float half = p.size * unit * 0.5f;
+        if (half <= 0.0f || p.color.a <= 0.0f) continue;
+        glm::vec3 centre{r.centre() + glm::vec2(p.offset) * unit, 0.0f};
+        glm::vec3 ax{std::cos(p.spin) * half, std::sin(p.spin) * half, 0.0f};
+        glm::vec3 ay{-ax.y, ax.x, 0.0f};
+        QuadShape shape{QuadMode::SoftDot, {half, half}, 0.0f, 0.0f};
+        if (p.shape == ParticleShape::Star) shape.mode = QuadMode::Star;
+        if (p.shape == ParticleShape::Flake) {
+            shape.mode = QuadMode::RoundedRect;
+            shape.half.y = half * 0.6f;
+            ay *= 0.6f;
+        }
+        f.batch.addOriented(centre, ax, ay, p.color, shape);
+    }
+}
+
+} // namespace
+
+void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, const FontAtlas& font, double now,
+                 QuadBatch& batch) {
+    CanvasFit fit = CanvasFit::forWindow(windowPixels);
+    Frame f{fit, font, now, batch, {}, {}, {}, {}};
+    walkCanvas(scenes, fit.size, [&](const CanvasVisit& v) {
+        if (!v.onCanvas) return;
+        const Button* button = nullptr;
+        for (const auto& c : v.object.components())
+            if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->isActiveAndEnabled()) button = b;
+        for (const auto& c : v.object.components()) {
+            if (!c->isActiveAndEnabled()) continue;
+            if (auto* image = dynamic_cast<const Image*>(c.get()))
+                drawImage(f, *image, v.parentRect.child(image->rect), button);
+            else if (auto* text = dynamic_cast<const Text*>(c.get()))
+                drawText(f, *text, v.parentRect.child(text->rect));
+            else if (auto* effect = dynamic_cast<const ParticleEffect*>(c.get()))
+                drawParticles(f, *effect, v.rect);
+        }
+    });
+}
+
+} // namespace stuntline::gl

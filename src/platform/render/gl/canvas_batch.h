@@ -1,0 +1,31 @@
+#pragma once
+// The interface of one frame as quads: every active widget of the canvas trees, in draw order,
+// on the reference canvas fitted to the window (see platform/ui/canvas_layout.h).
+//   Image    its sprite's look in its colour, cut at fillAmount from the left: "panel" and
+//            "button" rounded, "buttonSelected" rounded with a light rim, "bar" with round ends,
+//            "lock" a padlock, anything else a plain rectangle
+//   Button   tints the Image on its own object: darker while pressed, grey when not interactable
+//   Text     glyphs of the font, aligned in its rectangle, lines on '\n', with a soft shadow
+//   ParticleEffect on a canvas object: its particles, flat, sized by the object's rectangle
+// Colours with alpha 0 draw nothing. Without a loaded font texts draw nothing.
+// An Image's or Text's quads (a text's glyphs, not their shadow) go through the active
+// MeshEffects of its object (platform/ui/mesh_effect.h) every frame before they are drawn.
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace stuntline {
+class Scene;
+}
+
+namespace stuntline::gl {
+
+class FontAtlas;
+class QuadBatch;
+
+// Appends to `batch`; `windowPixels` is the drawable size, `now` the game time.
+void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, const FontAtlas& font, double now,
+                 QuadBatch& batch);
+
+} // namespace stuntline::gl

@@ -1,0 +1,85 @@
+#include "platform/render/gl/gpu_geometry.h"
+
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/quad_batch.h"
+#include "platform/render/gl/shape_mesh.h"
+
+#include <cstdint>
+
+namespace stuntline::gl {
+
+namespace {
+const void* at(size_t offset) { return reinterpret_cast<const void*>(offset); }
+} // namespace
+
+GpuMesh::~GpuMesh() {
+    if (vao_) DeleteVertexArrays(1, &vao_);
+    if (vbo_) DeleteBuffers(1, &vbo_);
+    if (ibo_) DeleteBuffers(1, &ibo_);
+}
+
+void GpuMesh::upload(const ShapeMesh& mesh) {
+    if (!vao_) {
+        GenVertexArrays(1, &vao_);
+        GenBuffers(1, &vbo_);
+        GenBuffers(1, &ibo_);
+    }
+    BindVertexArray(vao_);
+    BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.vertices.size() * sizeof(ShapeVertex)), mesh.vertices.data(),
+               GL_STATIC_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(uint16_t)), mesh.indices.data(),
+               GL_STATIC_DRAW);
+    EnableVertexAttribArray(0);
+    VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), at(offsetof(ShapeVertex, position)));
+    EnableVertexAttribArray(1);
+    VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(ShapeVertex), at(offsetof(ShapeVertex, normal)));
+    BindVertexArray(0);
+    indexCount_ = int(mesh.indices.size());
+}
+
+void GpuMesh::draw() const {
+    if (!vao_) return;
+    BindVertexArray(vao_);
+    DrawElements(GL_TRIANGLES, indexCount_, GL_UNSIGNED_SHORT, nullptr);
+}
+
+QuadStream::~QuadStream() {
+    if (vao_) DeleteVertexArrays(1, &vao_);
+    if (vbo_) DeleteBuffers(1, &vbo_);
+    if (ibo_) DeleteBuffers(1, &ibo_);
+}
+
+void QuadStream::draw(const QuadBatch& batch) {
+    if (batch.empty()) return;
+    if (!vao_) {
+        GenVertexArrays(1, &vao_);
+        GenBuffers(1, &vbo_);
+        GenBuffers(1, &ibo_);
+        BindVertexArray(vao_);
+        BindBuffer(GL_ARRAY_BUFFER, vbo_);
+        BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+        const GLsizei stride = sizeof(QuadVertex);
+        EnableVertexAttribArray(0);
+        VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, position)));
+        EnableVertexAttribArray(1);
+        VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, local)));
+        EnableVertexAttribArray(2);
+        VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, color)));
+        EnableVertexAttribArray(3);
+        VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, shape)));
+        EnableVertexAttribArray(4);
+        VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, mode)));
+    }
+    BindVertexArray(vao_);
+    BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    BufferData(GL_ARRAY_BUFFER, GLsizeiptr(batch.vertices().size() * sizeof(QuadVertex)), batch.vertices().data(),
+               GL_STREAM_DRAW);
+    BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices().size() * sizeof(uint32_t)), batch.indices().data(),
+               GL_STREAM_DRAW);
+    DrawElements(GL_TRIANGLES, GLsizei(batch.indices().size()), GL_UNSIGNED_INT, nullptr);
+}
+
+} // namespace stuntline::gl

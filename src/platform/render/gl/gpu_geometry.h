@@ -1,0 +1,42 @@
+#pragma once
+// Geometry on the GPU: a shape's static mesh, and a stream of quads re-filled every frame.
+// Both need the GL context current for their whole life.
+
+#include <cstddef>
+
+namespace stuntline::gl {
+
+struct ShapeMesh;
+class QuadBatch;
+
+class GpuMesh {
+public:
+    GpuMesh() = default;
+    ~GpuMesh();
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+
+    void upload(const ShapeMesh& mesh);
+    // Binds and draws every triangle.
+    void draw() const;
+
+private:
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int indexCount_ = 0;
+};
+
+class QuadStream {
+public:
+    QuadStream() = default;
+    ~QuadStream();
+    QuadStream(const QuadStream&) = delete;
+    QuadStream& operator=(const QuadStream&) = delete;
+
+    // Uploads the batch and draws it in one call; nothing for an empty batch.
+    void draw(const QuadBatch& batch);
+
+private:
+    unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;
+};
+
+} // namespace stuntline::gl

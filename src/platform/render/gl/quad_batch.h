@@ -1,0 +1,67 @@
+#pragma once
+// Quads for one draw: the interface (window pixels, z = 0) or the world's particles (world
+// positions). Each vertex carries what the shared shape shader needs to cut the quad into its
+// shape: the point's place on the shape (`local`, from its centre, in the shape's own units, or
+// the atlas position for a glyph), the half size and corner radius in those units, and the mode.
+// Vertices follow the order quads were added in: later quads draw on top.
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+namespace stuntline::gl {
+
+enum class QuadMode : int {
+    RoundedRect = 0, // radius 0 is a plain rectangle
+    Glyph = 1,       // distance-field text: local is the atlas position
+    SoftDot = 2,     // a round glow fading to its edge
+    Star = 3,        // a five-pointed star filling the half size
+    Outline = 4,     // the edge of a rounded rectangle, `thickness` wide
+    Arch = 5,        // the upper half of a ring of radius half.x, `thickness` wide
+};
+
+struct QuadVertex {
+    glm::vec3 position;
+    glm::vec2 local;
+    glm::vec4 color;
+    glm::vec4 shape; // half size x, y, corner radius, thickness
+    float mode;
+};
+
+struct QuadShape {
+    QuadMode mode = QuadMode::RoundedRect;
+    glm::vec2 half{0.5f};
+    float radius = 0.0f;
+    float thickness = 0.0f;
+};
+
+class QuadBatch {
+public:
+    void clear() {
+        vertices_.clear();
+        indices_.clear();
+    }
+    // An axis-aligned quad from `min` to `max` (window pixels) whose corners map to `localMin` and
+    // `localMax`; a clipped bar passes the local place of its clipped edge.
+    void addRect(glm::vec2 min, glm::vec2 max, glm::vec2 localMin, glm::vec2 localMax, glm::vec4 color,
+                 const QuadShape& shape);
+    // A quad centred at `centre` spanning `axisX` and `axisY` (half extents, in place) either way.
+    void addOriented(glm::vec3 centre, glm::vec3 axisX, glm::vec3 axisY, glm::vec4 color, const QuadShape& shape);
+    // Any four corners going round the quad (bottom left, bottom right, top right, top left), each
+    // with its own colour.
+    void addCorners(const glm::vec3 (&corner)[4], const glm::vec2 (&local)[4], const glm::vec4 (&color)[4],
+                    const QuadShape& shape);
+
+    const std::vector<QuadVertex>& vertices() const { return vertices_; }
+    const std::vector<uint32_t>& indices() const { return indices_; }
+    bool empty() const { return indices_.empty(); }
+
+private:
+    std::vector<QuadVertex> vertices_;
+    std::vector<uint32_t> indices_;
+};
+
+} // namespace stuntline::gl

@@ -1,0 +1,20 @@
+#pragma once
+// What each render quality level spends, from the costliest lever down: the share of the window's
+// pixels the world is drawn at (the interface is always drawn at full size), the sun's shadow map
+// (off, or its size, and 3x3 filtering), multisampling and how far the world is drawn.
+
+namespace stuntline::gl {
+
+struct QualityProfile {
+    float renderScale;
+    int shadowMapSize; // 0: no shadows
+    bool softShadows;
+    int msaaSamples;    // 0: none
+    float drawDistance; // m: the far plane; fog closes in before it
+    float shadowRange;  // m around the view that gets shadows
+};
+
+// Levels outside 0..2 are clamped.
+QualityProfile qualityProfile(int level);
+
+} // namespace stuntline::gl

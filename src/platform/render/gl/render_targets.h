@@ -1,0 +1,50 @@
+#pragma once
+// Offscreen framebuffers the renderer draws into. Each is (re)made only when its size or sample
+// count changes; ensure() returns false when the driver refuses it, and the caller falls back.
+
+#include <glm/vec2.hpp>
+
+namespace stuntline::gl {
+
+// Colour and depth at one size. With samples > 1 both are multisampled renderbuffers (resolve by
+// blitting into a single-sampled target); otherwise colour is a texture.
+class ColorTarget {
+public:
+    ColorTarget() = default;
+    ~ColorTarget();
+    ColorTarget(const ColorTarget&) = delete;
+    ColorTarget& operator=(const ColorTarget&) = delete;
+
+    bool ensure(glm::ivec2 size, int samples);
+    unsigned framebuffer() const { return fbo_; }
+    glm::ivec2 size() const { return size_; }
+    int samples() const { return samples_; }
+
+private:
+    void release();
+    unsigned fbo_ = 0, color_ = 0, depth_ = 0;
+    bool colorIsTexture_ = false;
+    glm::ivec2 size_{0};
+    int samples_ = 0;
+};
+
+// A square depth texture with comparison on, for the sun's shadow map.
+class ShadowTarget {
+public:
+    ShadowTarget() = default;
+    ~ShadowTarget();
+    ShadowTarget(const ShadowTarget&) = delete;
+    ShadowTarget& operator=(const ShadowTarget&) = delete;
+
+    bool ensure(int size);
+    unsigned framebuffer() const { return fbo_; }
+    unsigned texture() const { return depth_; }
+    int size() const { return size_; }
+
+private:
+    void release();
+    unsigned fbo_ = 0, depth_ = 0;
+    int size_ = 0;
+};
+
+} // namespace stuntline::gl

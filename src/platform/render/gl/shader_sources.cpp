@@ -1,0 +1,217 @@
+#include "platform/render/gl/shader_sources.h"
+
+namespace stuntline::gl::shaders {
+
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec4 vLight;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = normalize(uNormalMatrix * aNormal);
+    // A small push along the normal keeps lit faces from shadowing themselves.
+    vLight = uLightViewProj * vec4(world.xyz + vNormal * 0.04, 1.0);
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec4 vLight;
+uniform vec4 uColor;
+uniform float uEmission;
+uniform float uShininess;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+uniform vec3 uCameraPosition;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform int uShadowMode;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+out vec4 outColor;
+
+float sunVisible() {
+    if (uShadowMode == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float ref = p.z - 0.0008;
+    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, ref));
+    float sum = 0.0;
+    for (int x = -1; x <= 1; ++x)
+        for (int y = -1; y <= 1; ++y)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, ref));
+    return sum / 9.0;
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    vec3 base = uColor.rgb;
+    float diffuse = max(dot(n, uSunDirection), 0.0);
+    float visible = diffuse > 0.0 ? sunVisible() : 0.0;
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 lit = base * (ambient + uSunColor * diffuse * visible);
+    vec3 toEye = normalize(uCameraPosition - vWorld);
+    vec3 halfway = normalize(toEye + uSunDirection);
+    float power = mix(8.0, 96.0, uShininess);
+    lit += uSunColor * pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 * visible;
+    vec3 color = mix(lit, base, clamp(uEmission, 0.0, 1.0));
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uCameraPosition));
+    outColor = vec4(mix(color, uFogColor, fog), uColor.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    // One triangle that covers the screen.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTanHalfFov;
+uniform vec3 uSunDirection;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 outColor;
+void main() {
+    vec3 dir = normalize(uForward + vNdc.x * uTanHalfFov.x * uRight + vNdc.y * uTanHalfFov.y * uUp);
+    float h = dir.y;
+    vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
+    vec3 below = mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
+    vec3 color = h >= 0.0 ? sky : below;
+    float sun = max(dot(dir, uSunDirection), 0.0);
+    color += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12) * step(0.0, h);
+    outColor = vec4(color, 1.0);
+}
+)";
+
+const char* const kQuadScreenVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in float aMode;
+uniform vec2 uViewport;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+out float vMode;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    vMode = aMode;
+    gl_Position = vec4(aPosition.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kQuadWorldVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in float aMode;
+uniform mat4 uViewProj;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+out float vMode;
+void main() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+    vMode = aMode;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kQuadFragment = R"(
+in vec2 vLocal;
+in vec4 vColor;
+in vec4 vShape;
+in float vMode;
+uniform sampler2D uFont;
+out vec4 outColor;
+
+float roundRect(vec2 p, vec2 halfSize, float radius) {
+    vec2 q = abs(p) - halfSize + vec2(radius);
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - radius;
+}
+
+float star(vec2 p, float r) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = 0.45 * vec2(-k1.y, k1.x) - vec2(0.0, 1.0);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+// Antialiased inside of a distance field, one pixel soft whatever the units.
+float cover(float d) {
+    float w = max(fwidth(d), 1e-5);
+    return clamp(0.5 - d / w, 0.0, 1.0);
+}
+
+void main() {
+    int mode = int(vMode + 0.5);
+    float a;
+    if (mode == 1) {
+        float d = texture(uFont, vLocal).r;
+        float w = max(fwidth(d), 1e-3) * 0.75;
+        a = smoothstep(0.5 - w, 0.5 + w, d);
+    } else if (mode == 2) {
+        float r = clamp(1.0 - length(vLocal / max(vShape.xy, vec2(1e-5))), 0.0, 1.0);
+        a = r * r;
+    } else if (mode == 3) {
+        a = cover(star(vLocal, vShape.x * 0.95));
+    } else if (mode == 4) {
+        float d = roundRect(vLocal, vShape.xy, vShape.z);
+        a = cover(abs(d + vShape.w * 0.5) - vShape.w * 0.5);
+    } else if (mode == 5) {
+        float d = abs(length(vLocal) - vShape.x) - vShape.w * 0.5;
+        a = cover(max(d, -vLocal.y));
+    } else {
+        a = cover(roundRect(vLocal, vShape.xy, vShape.z));
+    }
+    float alpha = vColor.a * a;
+    if (alpha <= 0.002) discard;
+    outColor = vec4(vColor.rgb, alpha);
+}
+)";
+
+} // namespace stuntline::gl::shaders

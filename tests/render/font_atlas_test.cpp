@@ -1,0 +1,94 @@
+// The font atlas and the text layout it gives the interface, and the window's resolution option.
+
+#include "platform/app/window.h"
+#include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stuntline::gl {
+namespace {
+
+class FontAtlasTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        font = new FontAtlas;
+        loaded = font->load(GlRenderer::kDefaultFont, error);
+        loadError = error;
+    }
+    static void TearDownTestSuite() { delete font; }
+    void SetUp() override { ASSERT_TRUE(loaded) << loadError << " (Debian: fonts-dejavu-core)"; }
+    static inline FontAtlas* font = nullptr;
+    static inline bool loaded = false;
+    static inline std::string loadError;
+};
+
+TEST_F(FontAtlasTest, LaysOutGlyphsOnTheBaselineAtAnySize) {
+    std::vector<GlyphQuad> quads;
+    float width = font->layout("Ag y", 40.0f, &quads);
+    ASSERT_EQ(quads.size(), 3u) << "a space advances without a glyph";
+    EXPECT_GT(width, quads[1].max.x);
+    EXPECT_GT(quads[0].max.y, 20.0f) << "capitals rise above the baseline";
+    EXPECT_LT(quads[1].min.y, 0.0f) << "g hangs below it";
+    for (const GlyphQuad& q : quads) {
+        EXPECT_LT(q.min.x, q.max.x);
+        EXPECT_LT(q.min.y, q.max.y);
+        for (float uv : {q.uvMin.x, q.uvMin.y, q.uvMax.x, q.uvMax.y}) {
+            EXPECT_GE(uv, 0.0f);
+            EXPECT_LE(uv, 1.0f);
+        }
+    }
+    EXPECT_NEAR(font->layout("Ag y", 80.0f, nullptr), width * 2.0f, 0.01f) << "sizes scale linearly";
+    EXPECT_GT(font->ascent(40.0f), 0.0f);
+    EXPECT_LT(font->descent(40.0f), 0.0f);
+}
+
+TEST_F(FontAtlasTest, UnknownAndBrokenCharactersShowAsQuestionMarks) {
+    float mark = font->layout("?", 32.0f, nullptr);
+    EXPECT_NEAR(font->layout("\xE4\xB8\xAD", 32.0f, nullptr), mark, 1e-3f) << "a CJK character";
+    EXPECT_NEAR(font->layout("\xC3", 32.0f, nullptr), mark, 1e-3f) << "a cut-off sequence";
+    EXPECT_NEAR(font->layout("\xFF", 32.0f, nullptr), mark, 1e-3f) << "a byte that starts nothing";
+    EXPECT_GT(font->layout("\xC3\xA9", 32.0f, nullptr), 0.0f);
+    EXPECT_NE(font->layout("\xC3\xA9", 32.0f, nullptr), mark) << "e acute is baked";
+    EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x82\xAC"), (std::vector<uint32_t>{'a', 0xE9, 0x20AC}));
+    EXPECT_EQ(decodeUtf8("\xE2\x82"), (std::vector<uint32_t>{0xFFFD, 0xFFFD}));
+}
+
+TEST(FontAtlas, AMissingOrBrokenFileLeavesAnEmptyAtlas) {
+    FontAtlas atlas;
+    std::string error;
+    EXPECT_FALSE(atlas.load("/nonexistent/font.ttf", error));
+    EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
+    const std::string notAFont = ::testing::TempDir() + "not_a_font.ttf";
+    std::ofstream(notAFont) << "plain words, no tables";
+    EXPECT_FALSE(atlas.load(notAFont, error)) << "a file that is not a font";
+    EXPECT_FALSE(atlas.loaded());
+    EXPECT_EQ(atlas.layout("text", 32.0f, nullptr), 0.0f);
+}
+
+TEST(WindowOptions, ParsesResolutions) {
+    struct Case {
+        const char* text;
+        std::optional<glm::ivec2> size;
+    };
+    const Case cases[] = {{"1280x720", glm::ivec2(1280, 720)},
+                          {"1920X1080", glm::ivec2(1920, 1080)},
+                          {"640x", std::nullopt},
+                          {"x480", std::nullopt},
+                          {"1280*720", std::nullopt},
+                          {"-1280x720", std::nullopt},
+                          {"1280x720x", std::nullopt},
+                          {"8x8", std::nullopt},
+                          {"99999x720", std::nullopt},
+                          {"", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(parseResolution(c.text), c.size) << c.text;
+}
+
+} // namespace
+} // namespace stuntline::gl

@@ -1,0 +1,72 @@
+#include "gl_fixture.h"
+
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_STATIC
+#define STBI_ONLY_PNG
+#include <stb/stb_image.h>
+
+namespace stuntline::testing {
+
+glm::vec3 Picture::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return glm::vec3(-1.0f);
+    const unsigned char* p = rgb.data() + (size_t(y) * size_t(width) + size_t(x)) * 3;
+    return glm::vec3(p[0], p[1], p[2]) / 255.0f;
+}
+
+Picture loadPicture(const std::string& path) {
+    Picture picture;
+    int channels = 0;
+    unsigned char* data = stbi_load(path.c_str(), &picture.width, &picture.height, &channels, 3);
+    if (!data) return picture;
+    picture.rgb.assign(data, data + size_t(picture.width) * size_t(picture.height) * 3);
+    stbi_image_free(data);
+    return picture;
+}
+
+void GlFixture::SetUpTestSuite() {
+    if (!haveDisplay() || window) return;
+    suiteLog.addSink(stderrSink());
+    WindowOptions options;
+    options.vsync = false;
+    options.title = "render tests";
+    window = Window::open(options, suiteLog);
+    if (window) renderer = GlRenderer::create(suiteLog, Window::procLoader());
+}
+
+// The window stays for the life of the process: closing the display unloads Mesa's driver, and
+// the leak checker could then no longer name the allocations the driver keeps.
+void GlFixture::TearDownTestSuite() {}
+
+void GlFixture::SetUp() {
+    if (!haveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run (the render.under_xvfb test does)";
+    ASSERT_TRUE(window) << "no window on this display";
+    ASSERT_TRUE(renderer) << "no OpenGL 3.3 renderer on this display";
+    ASSERT_EQ(window->drawableSize(), glm::ivec2(1280, 720)) << "the cases expect the reference size";
+    Screen::setSize(1280, 720);
+    renderer->setQuality(1);
+}
+
+void GlFixture::TearDown() {
+    if (window) window->pollEvents(engine);
+}
+
+std::string GlFixture::shotPath(const std::string& name) {
+    std::filesystem::create_directories(STUNTLINE_RENDER_SHOTS);
+    return std::string(STUNTLINE_RENDER_SHOTS) + "/" + name + ".png";
+}
+
+Picture GlFixture::shoot(const std::string& name) { return shoot(name, engine); }
+
+Picture GlFixture::shoot(const std::string& name, Engine& which) {
+    which.step();
+    renderer->render(which);
+    std::string path = shotPath(name);
+    EXPECT_TRUE(renderer->screenshot(path));
+    window->swap();
+    Picture picture = loadPicture(path);
+    EXPECT_EQ(picture.width, 1280);
+    EXPECT_EQ(picture.height, 720);
+    return picture;
+}
+
+} // namespace stuntline::testing

@@ -1,0 +1,326 @@
+// Frames drawn by the OpenGL renderer, read back through PNG screenshots: the world from the
+// camera, lit and shadowed, particles, and the interface on top. Needs a display (xvfb-run).
+
+#include "gl_fixture.h"
+
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/gl/quality_profile.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/mesh_effect.h"
+#include "platform/ui/widgets.h"
+
+#include <cmath>
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+#include <glm/gtc/quaternion.hpp>
+
+namespace stuntline::testing {
+namespace {
+
+// Red whether the sun lights the face or not.
+bool reddish(glm::vec3 c) { return c.r > 0.3f && c.r > 2.5f * c.g && c.r > 2.5f * c.b; }
+bool bluish(glm::vec3 c) { return c.b > 0.4f && c.r < 0.3f && c.g < 0.35f; }
+bool skyLike(glm::vec3 c) { return c.b > 0.6f && c.b > c.r + 0.1f; }
+float brightness(glm::vec3 c) { return (c.r + c.g + c.b) / 3.0f; }
+
+class GlFrame : public GlFixture {
+protected:
+    SceneObject& camera(glm::vec3 at, glm::quat rotation = glm::quat(1, 0, 0, 0), const char* name = "Main Camera") {
+        SceneObject& c = scene().createObject(name);
+        c.transform().localPosition = at;
+        c.transform().localRotation = rotation;
+        return c;
+    }
+    MeshRenderer& box(const char* name, glm::vec3 at, glm::vec3 size, glm::vec4 color, MeshShape shape = MeshShape::Box) {
+        SceneObject& o = scene().createObject(name);
+        o.transform().localPosition = at;
+        return o.addComponent<MeshRenderer>(shape, makeMaterial(name, color), size);
+    }
+    void SetUp() override {
+        GlFixture::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) open([](Scene&) {});
+    }
+};
+
+TEST_F(GlFrame, TheCameraSeesABoxInFrontOfItWithSkyAboveAndWorldRightOnScreenRight) {
+    camera({0, 1, -5});
+    box("red", {0, 1, 0}, glm::vec3(1.6f), {0.9f, 0.1f, 0.1f, 1});
+    // 1.5 m to the right at 5 m: about 190 pixels right of the centre.
+    box("blue", {1.5f, 1, 0}, glm::vec3(0.6f), {0.1f, 0.2f, 0.9f, 1});
+    Picture p = shoot("box_and_sky");
+    EXPECT_TRUE(reddish(p.at(640, 360)));
+    EXPECT_GT(p.share(600, 320, 680, 400, reddish), 0.95f);
+    EXPECT_GT(p.share(810, 340, 850, 380, bluish), 0.9f) << "the box at +x is on the right";
+    EXPECT_EQ(p.share(430, 340, 470, 380, bluish), 0.0f) << "and not mirrored to the left";
+    EXPECT_GT(p.share(0, 0, 1279, 40, skyLike), 0.95f) << "sky along the top";
+    EXPECT_GT(brightness(p.at(640, 5)), 0.3f);
+    EXPECT_NE(p.at(640, 5), p.at(640, 300)) << "the sky is a gradient, not one colour";
+    EXPECT_EQ(renderer->lastFrame().meshesDrawn, 2);
+    EXPECT_TRUE(renderer->lastFrame().cameraFound);
+}
+
+TEST_F(GlFrame, TheCameraIsFoundByNameAndTurnsWithItsObject) {
+    // No camera: sky and interface only, and no mesh is drawn.
+    box("red", {0, 1, 3}, glm::vec3(1.0f), {0.9f, 0.1f, 0.1f, 1});
+    Picture none = shoot("no_camera");
+    EXPECT_FALSE(renderer->lastFrame().cameraFound);
+    EXPECT_EQ(none.share(600, 320, 680, 400, reddish), 0.0f);
+
+    // Any object named like a camera serves; turned half round, it sees the box behind it.
+    camera({0, 1, 8}, glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0)), "Garage Camera");
+    Picture turned = shoot("turned_camera");
+    EXPECT_TRUE(renderer->lastFrame().cameraFound);
+    EXPECT_GT(turned.share(600, 320, 680, 400, reddish), 0.95f);
+}
+
+TEST_F(GlFrame, QualityLevelsChangeRenderScaleShadowsAndMultisampling) {
+    camera({0, 1, -5});
+    box("red", {0, 1, 0}, glm::vec3(1.6f), {0.9f, 0.1f, 0.1f, 1});
+    std::set<int> widths;
+    for (int level : {0, 1, 2}) {
+        SCOPED_TRACE("quality " + std::to_string(level));
+        renderer->setQuality(level);
+        Picture p = shoot("quality_" + std::to_string(level));
+        const auto& frame = renderer->lastFrame();
+        gl::QualityProfile q = gl::qualityProfile(level);
+        EXPECT_EQ(frame.sceneSize.x, int(std::lround(1280 * q.renderScale)));
+        EXPECT_EQ(frame.sceneSize.y, int(std::lround(720 * q.renderScale)));
+        EXPECT_EQ(frame.windowSize, glm::ivec2(1280, 720));
+        EXPECT_EQ(frame.shadowMapSize, q.shadowMapSize);
+        EXPECT_EQ(frame.msaaSamples > 0, q.msaaSamples > 0);
+        widths.insert(frame.sceneSize.x);
+        // Every path ends in the same picture, scaled to the window.
+        EXPECT_GT(p.share(600, 320, 680, 400, reddish), 0.95f);
+        EXPECT_GT(p.share(0, 0, 1279, 40, skyLike), 0.95f);
+    }
+    EXPECT_EQ(widths.size(), 3u) << "each level draws the world at its own scale";
+}
+
+TEST_F(GlFrame, TheSunCastsShadowsOnlyWhereTheQualityHasThem) {
+    // Looking straight down at a white floor; a block hangs towards the sun above the middle.
+    camera({0, 20, 0}, glm::angleAxis(1.5707963f, glm::vec3(1, 0, 0)));
+    box("floor", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});
+    box("block", GlRenderer::sunDirection() * 5.0f, glm::vec3(1.5f), {0.2f, 0.6f, 0.2f, 1});
+    float lit[3];
+    for (int level : {0, 1, 2}) {
+        renderer->setQuality(level);
+        Picture p = shoot("shadow_" + std::to_string(level));
+        lit[level] = brightness(p.at(640, 360));
+        // Away from the shadow the floor is as bright at every level.
+        EXPECT_GT(brightness(p.at(200, 600)), 0.8f);
+    }
+    EXPECT_GT(lit[0], 0.8f) << "no shadows at the lowest quality";
+    EXPECT_LT(lit[1], lit[0] - 0.25f) << "the shadow darkens the floor";
+    EXPECT_LT(lit[2], lit[0] - 0.25f);
+}
+
+TEST_F(GlFrame, APlayedEffectShowsItsParticlesUntilTheyFade) {
+    camera({0, 1, -6});
+    SceneObject& blast = scene().createObject("blast");
+    blast.transform().localPosition = {0, 1, 0};
+    auto& effect = blast.addComponent<ParticleEffect>(ParticleStyle::Explosion,
+                                                      makeMaterial("fire", {1.0f, 0.45f, 0.1f, 1.0f}, 1.0f), 60, 1.0f);
+    auto fiery = [](glm::vec3 c) { return c.r > 0.6f && c.g > 0.2f && c.g < 0.7f && c.b < 0.35f; };
+    Picture before = shoot("particles_before");
+    EXPECT_EQ(before.share(540, 260, 740, 460, fiery), 0.0f);
+    effect.play();
+    Picture during = shoot("particles_during");
+    EXPECT_GT(during.share(540, 260, 740, 460, fiery), 0.05f);
+    EXPECT_GT(renderer->lastFrame().particlesDrawn, 0);
+    frames(90); // past its lifetime
+    Picture after = shoot("particles_after");
+    EXPECT_EQ(after.share(540, 260, 740, 460, fiery), 0.0f);
+    EXPECT_EQ(renderer->lastFrame().particlesDrawn, 0);
+}
+
+TEST_F(GlFrame, ACaptureAtTwiceTheScreenIsTheSameFrameLarger) {
+    camera({0, 1, -5});
+    box("red", {0, 1, 0}, glm::vec3(1.6f), {0.9f, 0.1f, 0.1f, 1});
+    Image& corner = scene().createObject("Canvas").addComponent<Image>();
+    corner.rect.position = {-540, 260};
+    corner.color = {0.1f, 0.8f, 0.2f, 1.0f};
+    const std::string path = shotPath("capture_x2");
+    std::filesystem::remove(path);
+    ASSERT_TRUE(renderer->capture(path, 2));
+    EXPECT_FALSE(std::filesystem::exists(path)) << "taken at the end of the next frame";
+    Picture shown = shoot("capture_x1");
+    Picture big = loadPicture(path);
+    ASSERT_EQ(big.width, 2560);
+    ASSERT_EQ(big.height, 1440);
+    EXPECT_GT(big.share(1200, 640, 1360, 800, reddish), 0.95f);
+    auto isGreen = [](glm::vec3 c) { return c.g > 0.7f && c.r < 0.2f && c.b < 0.3f; };
+    EXPECT_TRUE(isGreen(big.at(2 * 100, 2 * 100))) << "the interface scales with the capture";
+    EXPECT_TRUE(isGreen(shown.at(100, 100)));
+    EXPECT_EQ(renderer->lastFrame().windowSize, glm::ivec2(1280, 720)) << "the window's frame is what it reports";
+
+    for (int scale : {0, -1, 9}) EXPECT_FALSE(renderer->capture(shotPath("never"), scale)) << scale;
+}
+
+class GlInterface : public GlFrame {
+protected:
+    void SetUp() override {
+        GlFrame::SetUp();
+        if (!IsSkipped() && !HasFatalFailure()) canvas = &scene().createObject("Canvas");
+    }
+    template <class W>
+    W& widget(const char* name, glm::vec2 at, glm::vec2 size, glm::vec4 color, SceneObject* parent = nullptr) {
+        W& w = scene().createObject(name, parent ? parent : canvas).addComponent<W>();
+        w.rect.position = at;
+        w.rect.size = size;
+        w.color = color;
+        return w;
+    }
+    // Canvas point to picture pixel at the reference size.
+    static glm::ivec2 px(glm::vec2 canvasPoint) { return {int(640 + canvasPoint.x), int(360 - canvasPoint.y)}; }
+    SceneObject* canvas = nullptr;
+};
+
+TEST_F(GlInterface, ImagesButtonsAndStarsAppearWhereTheirRectanglesAre) {
+    const glm::vec4 green{0.1f, 0.8f, 0.2f, 1.0f}, blue{0.2f, 0.4f, 0.9f, 1.0f};
+    widget<Image>("panel", {-400, 200}, {200, 100}, green).sprite = "panel";
+    Image& bar = widget<Image>("bar", {0, 200}, {400, 40}, green);
+    bar.sprite = "bar";
+    bar.fillAmount = 0.25f;
+    // A group off centre: its child is placed from the group's centre.
+    Widget& group = widget<Widget>("group", {300, -250}, {200, 100}, glm::vec4(0));
+    widget<Image>("inGroup", {-50, 0}, {40, 40}, green, &group.object());
+    Button* buttons[3];
+    for (int i = 0; i < 3; ++i) {
+        SceneObject& o = scene().createObject("button" + std::to_string(i), canvas);
+        Image& face = o.addComponent<Image>("button");
+        face.rect.position = {-300.0f + 300.0f * float(i), -80.0f};
+        face.rect.size = {200, 80};
+        face.color = blue;
+        buttons[i] = &o.addComponent<Button>();
+        buttons[i]->rect = face.rect;
+    }
+    buttons[1]->pointerDown();
+    buttons[2]->interactable = false;
+    Widget& starSlot = widget<Widget>("star", {400, 200}, {110, 110}, glm::vec4(0));
+    auto& star = starSlot.object().addComponent<ParticleEffect>(
+        ParticleStyle::Star, makeMaterial("yellowStar", {1.0f, 0.8f, 0.1f, 1.0f}, 0.7f), 1, 0.7f);
+    star.loop = true;
+    star.play();
+
+    Picture p = shoot("interface");
+    auto isGreen = [](glm::vec3 c) { return c.g > 0.7f && c.r < 0.2f && c.b < 0.3f; };
+    EXPECT_TRUE(isGreen(p.at(px({-400, 200}).x, px({-400, 200}).y)));
+    EXPECT_FALSE(isGreen(p.at(px({-400 + 120, 200}).x, px({-400 + 120, 200}).y))) << "nothing beyond its edge";
+    EXPECT_TRUE(isGreen(p.at(px({-150, 200}).x, px({-150, 200}).y))) << "the filled quarter of the bar";
+    EXPECT_FALSE(isGreen(p.at(px({0, 200}).x, px({0, 200}).y))) << "the rest of the bar is empty";
+    EXPECT_TRUE(isGreen(p.at(px({250, -250}).x, px({250, -250}).y))) << "placed inside its group";
+
+    glm::vec3 normal = p.at(px({-300, -80}).x, px({-300, -80}).y);
+    glm::vec3 pressed = p.at(px({0, -80}).x, px({0, -80}).y);
+    glm::vec3 idle = p.at(px({300, -80}).x, px({300, -80}).y);
+    EXPECT_NEAR(normal.b, 0.9f, 0.02f);
+    EXPECT_LT(brightness(pressed), brightness(normal) - 0.1f) << "pressed is darker";
+    auto saturation = [](glm::vec3 c) { return std::max({c.r, c.g, c.b}) - std::min({c.r, c.g, c.b}); };
+    EXPECT_LT(saturation(idle), saturation(normal) * 0.5f) << "not interactable is greyed";
+
+    glm::vec3 starCentre = p.at(px({400, 200}).x, px({400, 200}).y);
+    EXPECT_GT(starCentre.r, 0.9f);
+    EXPECT_GT(starCentre.g, 0.7f);
+    EXPECT_LT(starCentre.b, 0.2f);
+    // Rounded corners: the panel's very corner is the sky behind it.
+    EXPECT_FALSE(isGreen(p.at(px({-499, 249}).x, px({-499, 249}).y)));
+}
+
+TEST_F(GlInterface, TextDrawsItsGlyphsAlignedInItsRectangle) {
+    widget<Image>("backing", {0, -200}, {800, 200}, {0.05f, 0.05f, 0.1f, 1.0f});
+    Text& left = widget<Text>("left", {0, -150}, {800, 80}, {1, 1, 1, 1});
+    left.text = "WWWW";
+    left.fontSize = 60;
+    left.align = Text::Align::Left;
+    Text& right = widget<Text>("right", {0, -250}, {800, 80}, {1, 1, 0.2f, 1});
+    right.text = "MMMM";
+    right.fontSize = 60;
+    right.align = Text::Align::Right;
+    Picture p = shoot("text");
+    auto white = [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    auto yellow = [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b < 0.4f; };
+    glm::ivec2 a = px({-400, -130}), b = px({-100, -170});
+    float inked = p.share(a.x, a.y, b.x, b.y, white);
+    EXPECT_GT(inked, 0.1f) << "glyphs at the left of the upper line";
+    EXPECT_LT(inked, 0.8f) << "glyphs, not a filled box";
+    a = px({100, -130}), b = px({400, -170});
+    EXPECT_EQ(p.share(a.x, a.y, b.x, b.y, white), 0.0f) << "left-aligned text leaves the right empty";
+    a = px({100, -230}), b = px({400, -270});
+    EXPECT_GT(p.share(a.x, a.y, b.x, b.y, yellow), 0.1f) << "right-aligned text on the right";
+    a = px({-400, -230}), b = px({-100, -270});
+    EXPECT_EQ(p.share(a.x, a.y, b.x, b.y, yellow), 0.0f);
+}
+
+// Colours the upper half of a widget's geometry one way and the lower half another.
+class SplitColour : public MeshEffect {
+public:
+    void modifyMesh(UiVertexSet& vertices) override {
+        for (size_t i = 0; i < vertices.count(); ++i) {
+            UiVertex v = vertices.vertex(i);
+            v.color = v.position.y > 0.0f ? glm::u8vec4(255, 0, 0, 255) : glm::u8vec4(0, 0, 255, 255);
+            vertices.setVertex(i, v);
+        }
+    }
+};
+
+TEST_F(GlInterface, MeshEffectsRecolourTheGeometryOfTheirWidget) {
+    widget<Image>("backing", {0, 0}, {900, 300}, {0.05f, 0.05f, 0.1f, 1.0f});
+    Text& title = widget<Text>("title", {0, 60}, {800, 120}, {1, 1, 1, 1});
+    title.text = "HHHHHH";
+    title.fontSize = 100;
+    auto& textEffect = title.object().addComponent<SplitColour>();
+    Image& bar = widget<Image>("bar", {0, -80}, {600, 60}, {1, 1, 1, 1});
+    bar.object().addComponent<SplitColour>();
+    Picture p = shoot("mesh_effects");
+
+    auto red = [](glm::vec3 c) { return c.r > 0.45f && c.r > c.b * 1.5f; };
+    auto blue = [](glm::vec3 c) { return c.b > 0.45f && c.b > c.r * 1.5f; };
+    auto inked = [](glm::vec3 c) { return std::max({c.r, c.g, c.b}) > 0.3f; };
+    // The letters' tops and bottoms, 30 above and below the text's centre.
+    glm::ivec2 top = px({-300, 90}), bottom = px({-300, 30});
+    float topInk = p.share(top.x, top.y, top.x + 600, top.y + 4, inked);
+    ASSERT_GT(topInk, 0.05f);
+    EXPECT_NEAR(p.share(top.x, top.y, top.x + 600, top.y + 4, red), topInk, 0.02f) << "every inked pixel is red";
+    float bottomInk = p.share(bottom.x, bottom.y, bottom.x + 600, bottom.y + 4, inked);
+    ASSERT_GT(bottomInk, 0.05f);
+    EXPECT_NEAR(p.share(bottom.x, bottom.y, bottom.x + 600, bottom.y + 4, blue), bottomInk, 0.02f);
+    EXPECT_TRUE(red(p.at(px({0, -60}).x, px({0, -60}).y))) << "the image's upper edge";
+    EXPECT_TRUE(blue(p.at(px({0, -100}).x, px({0, -100}).y))) << "its lower edge";
+
+    textEffect.setEnabled(false);
+    Picture plain = shoot("mesh_effects_off");
+    auto white = [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    EXPECT_GT(plain.share(top.x, top.y, top.x + 600, top.y + 4, white), 0.05f) << "a disabled effect changes nothing";
+}
+
+TEST_F(GlInterface, BadFontsAndPathsGiveErrorLinesNotCrashes) {
+    Log quiet;
+    quiet.keepRecent(true);
+    auto noFont = GlRenderer::create(quiet, Window::procLoader(), "/nonexistent/font.ttf");
+    ASSERT_TRUE(noFont) << "a missing font still gives a renderer";
+    EXPECT_FALSE(noFont->hasFont());
+    ASSERT_FALSE(quiet.recent().empty());
+    EXPECT_NE(quiet.recent().back().text.find("/nonexistent/font.ttf"), std::string::npos);
+
+    widget<Image>("backing", {0, 0}, {600, 200}, {0.05f, 0.05f, 0.1f, 1.0f});
+    widget<Text>("title", {0, 0}, {600, 200}, {1, 1, 1, 1}).text = "Nothing to see";
+    engine.step();
+    noFont->render(engine);
+    std::string path = shotPath("no_font");
+    ASSERT_TRUE(noFont->screenshot(path));
+    Picture p = loadPicture(path);
+    auto white = [](glm::vec3 c) { return c.r > 0.5f && c.g > 0.5f && c.b > 0.5f; };
+    EXPECT_EQ(p.share(px({-290, 90}).x, px({-290, 90}).y, px({290, -90}).x, px({290, -90}).y, white), 0.0f);
+
+    EXPECT_FALSE(noFont->screenshot("/nonexistent/folder/shot.png"));
+    EXPECT_NE(quiet.recent().back().text.find("/nonexistent/folder/shot.png"), std::string::npos);
+    noFont.reset();
+    window->swap();
+}
+
+} // namespace
+} // namespace stuntline::testing

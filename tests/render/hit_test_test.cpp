@@ -1,0 +1,149 @@
+// Which button a pointer presses: the topmost target under it in draw order, through nested
+// rectangles and anchors. No GL needed.
+
+#include "platform/ui/canvas_layout.h"
+#include "platform/ui/hit_test.h"
+#include "platform/ui/widgets.h"
+#include "support/engine_fixture.h"
+
+#include <functional>
+#include <string>
+
+namespace stuntline {
+namespace {
+
+class HitTest : public testing::EngineFixture {
+public:
+    // Public: the cases' arrangements below call these.
+    SceneObject& create(const std::string& name, SceneObject* parent) { return scene().createObject(name, parent); }
+    // A face and a button with one rectangle, as the scene builders make them.
+    Button& button(SceneObject* parent, const std::string& name, glm::vec2 at, glm::vec2 size) {
+        SceneObject& o = scene().createObject(name, parent);
+        Image& face = o.addComponent<Image>("button");
+        face.rect.position = at;
+        face.rect.size = size;
+        Button& b = o.addComponent<Button>();
+        b.rect = face.rect;
+        return b;
+    }
+    Image& image(SceneObject* parent, const std::string& name, glm::vec2 at, glm::vec2 size, float alpha = 1.0f) {
+        Image& i = scene().createObject(name, parent).addComponent<Image>("panel");
+        i.rect.position = at;
+        i.rect.size = size;
+        i.color.a = alpha;
+        return i;
+    }
+    std::string hit(glm::vec2 point, glm::vec2 canvas = kReferenceCanvas) {
+        Button* b = buttonAt(engine.loadedScenes(), point, canvas);
+        return b ? b->object().name() : "none";
+    }
+
+    // Two overlapping buttons on a fresh canvas; an older canvas is switched off.
+    void freshCanvas() {
+        if (canvas) canvas->setActive(false);
+        canvas = &scene().createObject("Canvas");
+        under = &button(canvas, "under", {0, 0}, {200, 100});
+        over = &button(canvas, "over", {50, 0}, {200, 100});
+    }
+    void SetUp() override {
+        open([](Scene&) {});
+        freshCanvas();
+    }
+    SceneObject* canvas = nullptr;
+    Button* under = nullptr;
+    Button* over = nullptr;
+};
+
+TEST_F(HitTest, TopmostUsableTargetDecides) {
+    struct Case {
+        const char* what;
+        std::function<void(HitTest&)> arrange;
+        glm::vec2 point;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"the later sibling is on top", [](HitTest&) {}, {20, 0}, "over"},
+        {"only the lower one there", [](HitTest&) {}, {-80, 0}, "under"},
+        {"on the edge counts", [](HitTest&) {}, {-100, 50}, "under"},
+        {"outside both", [](HitTest&) {}, {0, 60}, "none"},
+        {"a button that is not interactable neither hits nor blocks",
+         [](HitTest& t) { t.over->interactable = false; }, {20, 0}, "under"},
+        {"an inactive button is skipped", [](HitTest& t) { t.over->object().setActive(false); }, {20, 0}, "under"},
+        {"a disabled button component leaves its face, a plain image that blocks",
+         [](HitTest& t) { t.over->setEnabled(false); }, {20, 0}, "none"},
+        {"an inactive parent hides its buttons", [](HitTest& t) { t.canvas->setActive(false); }, {20, 0}, "none"},
+        {"a panel drawn over the buttons blocks them",
+         [](HitTest& t) { t.image(t.canvas, "panel", {0, 0}, {600, 400}); }, {20, 0}, "none"},
+        {"a see-through panel does not block",
+         [](HitTest& t) { t.image(t.canvas, "panel", {0, 0}, {600, 400}, 0.0f); }, {20, 0}, "over"},
+        {"a button on a panel is over the panel",
+         [](HitTest& t) {
+             Image& dialog = t.image(t.canvas, "dialog", {0, 0}, {600, 400});
+             t.button(&dialog.object(), "ok", {0, -100}, {200, 80});
+         },
+         {0, -100}, "ok"},
+        {"an icon inside a button is part of it",
+         [](HitTest& t) { t.image(&t.over->object(), "lock", {0, 0}, {60, 60}); }, {50, 0}, "over"},
+        {"a caption inside a button is part of it",
+         [](HitTest& t) {
+             Text& caption = t.create("caption", &t.under->object()).addComponent<Text>("Play");
+             caption.rect.size = {400, 40};
+         },
+         {-150, 0}, "under"},
+        {"text outside buttons lets the pointer through",
+         [](HitTest& t) { t.create("title", t.canvas).addComponent<Text>("Title").rect.size = {600, 400}; },
+         {20, 0}, "over"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCanvas();
+        c.arrange(*this);
+        EXPECT_EQ(hit(c.point), c.expected);
+    }
+}
+
+TEST_F(HitTest, ChildRectanglesFollowTheirParentsAnchors) {
+    // A group in the top right corner, 100 in and 50 down; its button sits 20 right of its centre.
+    SceneObject& corner = scene().createObject("corner", canvas);
+    Widget& group = corner.addComponent<Widget>();
+    group.rect.anchor = {1.0f, 1.0f};
+    group.rect.position = {-100.0f, -50.0f};
+    group.rect.size = {160.0f, 80.0f};
+    button(&corner, "cornerButton", {20, 0}, {60, 40});
+
+    EXPECT_EQ(hit({640 - 100 + 20, 360 - 50}), "cornerButton");
+    EXPECT_EQ(hit({640 - 100 - 20, 360 - 50}), "none") << "the group itself is no target";
+    // A wider window widens the canvas: the corner group follows the right edge.
+    glm::vec2 wide = CanvasFit::forWindow({2560, 1080}).size;
+    EXPECT_EQ(hit({wide.x / 2 - 100 + 20, 360 - 50}, wide), "cornerButton");
+    EXPECT_EQ(hit({640 - 100 + 20, 360 - 50}, wide), "none");
+}
+
+TEST(CanvasFit, MapsWindowPixelsToCanvasPoints) {
+    struct Case {
+        glm::vec2 window, pixel, canvas;
+    };
+    const Case cases[] = {
+        {{1280, 720}, {640, 360}, {0, 0}},
+        {{1280, 720}, {0, 0}, {-640, -360}},
+        {{1920, 1080}, {1920, 1080}, {640, 360}},     // same shape, scaled
+        {{2560, 1080}, {0, 540}, {-2560 / 1.5f / 2, 0}}, // wider: the canvas grows sideways
+        {{1280, 1024}, {640, 1024}, {0, 512}},         // taller: it grows upwards
+    };
+    for (const Case& c : cases) {
+        CanvasFit fit = CanvasFit::forWindow(c.window);
+        glm::vec2 p = fit.toCanvas(c.pixel);
+        EXPECT_NEAR(p.x, c.canvas.x, 1e-3f) << c.window.x << "x" << c.window.y;
+        EXPECT_NEAR(p.y, c.canvas.y, 1e-3f) << c.window.x << "x" << c.window.y;
+        glm::vec2 back = fit.toWindow(p);
+        EXPECT_NEAR(back.x, c.pixel.x, 1e-3f);
+        EXPECT_NEAR(back.y, c.pixel.y, 1e-3f);
+    }
+    // A window with no area keeps the reference canvas rather than dividing by zero.
+    CanvasFit none = CanvasFit::forWindow({0, 0});
+    EXPECT_EQ(none.size, kReferenceCanvas);
+    EXPECT_EQ(none.scale, 1.0f);
+}
+
+} // namespace
+} // namespace stuntline
