@@ -39,10 +39,23 @@ Driver& wireControls(Driver& driver, const ControlWidgets& controls) {
     return driver;
 }
 
+// Shows a rating star on the canvas in the colour of its effect's material (yellow when earned).
+struct StarLook : Component {
+    void onUpdate() override {
+        auto* effect = object().getComponent<ParticleEffect>();
+        auto* image = object().getComponent<Image>();
+        if (effect && image && effect->material) image->color = effect->material->color;
+    }
+};
+
 SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& grey) {
-    SceneObject& s = makePanel(scene, &parent, "star" + std::to_string(i), {-150.0f + 150.0f * float(i), 120.0f},
-                               {110.0f, 110.0f});
+    SceneObject& s = scene.createObject("star" + std::to_string(i), &parent);
+    Image& face = s.addComponent<Image>("star");
+    face.rect.position = {-150.0f + 150.0f * float(i), 120.0f};
+    face.rect.size = {110.0f, 110.0f};
+    face.color = grey->color;
     s.addComponent<ParticleEffect>(ParticleStyle::Star, grey, 1, 0.7f).loop = true;
+    s.addComponent<StarLook>();
     SceneObject& glow = scene.createObject("glow", &s);
     glow.addComponent<ParticleEffect>(ParticleStyle::Sparkle, grey, 16, 0.7f);
     s.setActive(false);
@@ -122,7 +135,7 @@ void buildGameScene(Scene& scene) {
     GameManager* g = &gm;
     Button& pauseButton = makeButton(scene, &gameplayPanel, "pauseButton", "II", {580.0f, 310.0f}, {90, 80},
                                      "GameManager.Pause", [g] { g->Pause(); });
-    makeButton(scene, &gameplayPanel, "respawnButton", "Respawn", {440.0f, 310.0f}, {160, 80}, "GameManager.RespawnCar",
+    makeButton(scene, &gameplayPanel, "respawnButton", "Respawn", {420.0f, 310.0f}, {200, 80}, "GameManager.RespawnCar",
                [g] { g->RespawnCar(); });
     struct Exit {
         const char* name;

@@ -251,9 +251,11 @@ void buildHomeScene(Scene& scene) {
     levels.panelsCount = 0;
     bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
                                     {{"Left", "<", {-590.0f, -40.0f}, &menus::LevelSelection::Left},
-                                     {"Right", ">", {590.0f, -40.0f}, &menus::LevelSelection::Right},
-                                     {"Back", "Back", {-520.0f, 300.0f}, &menus::LevelSelection::Back}},
+                                     {"Right", ">", {590.0f, -40.0f}, &menus::LevelSelection::Right}},
                                     {90.0f, 120.0f});
+    bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
+                                    {{"Back", "Back", {-520.0f, 310.0f}, &menus::LevelSelection::Back}},
+                                    {200.0f, 70.0f});
 
     // The coin-pack panel's object; its packs come with the rewarded videos.
     SceneObject& storePanel = makePanel(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);

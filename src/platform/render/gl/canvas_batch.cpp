@@ -134,6 +134,7 @@ void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Butto
     if (sprite == "panel") radius = 16.0f * s;
     else if (sprite == "button" || sprite == "buttonSelected") radius = 20.0f * s;
     else if (sprite == "bar") radius = h.y;
+    else if (sprite == "star") radius = std::min(h.x, h.y); // a medal
     QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
     // Cut at the fill: the quad shrinks, the shape stays that of the whole image.
     float right = r.min.x + (r.max.x - r.min.x) * fill;
