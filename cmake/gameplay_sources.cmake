@@ -10,4 +10,5 @@ list(APPEND GAME_SOURCES
   src/gameplay/autopilot.cpp
   src/gameplay/course_library.cpp
   src/gameplay/gamepad_driving.cpp
+  src/gameplay/steering_wheel_drag.cpp
 )

@@ -6,7 +6,9 @@
 #include "gameplay/course_library.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gamepad_driving.h"
+#include "gameplay/steering_wheel_drag.h"
 #include "gameplay/text_gradient.h"
+#include "platform/vehicle/steering_wheel.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
@@ -106,6 +108,22 @@ void buildGameScene(Scene& scene) {
     controls.brake = control(scene, gameplayPanel, "brakeButton", "Brake", {390.0f, -280.0f}, {140, 120}, palette::Danger);
     controls.race = control(scene, gameplayPanel, "raceButton", "Go", {560.0f, -260.0f}, {150, 170}, palette::Go);
     controls.nitro = control(scene, gameplayPanel, "nitroButton", "Nitro", {560.0f, -90.0f}, {130, 110}, palette::Accent);
+    // The on-screen wheel, shown instead of the left and right buttons in wheel steering.
+    SceneObject& wheelObject = scene.createObject("steeringWheel", &gameplayPanel);
+    auto& wheel = wheelObject.addComponent<SteeringWheel>();
+    wheel.rect.position = {-470.0f, -230.0f};
+    wheel.rect.size = {230.0f, 230.0f};
+    Image& wheelFace = wheelObject.addComponent<Image>("star");
+    wheelFace.rect = wheel.rect;
+    wheelFace.color = {0.15f, 0.17f, 0.22f, 0.9f};
+    Button& grip = wheelObject.addComponent<Button>();
+    grip.rect = wheel.rect;
+    auto& drag = wheelObject.addComponent<SteeringWheelDrag>();
+    drag.wheel = wheel;
+    drag.grip = grip;
+    makeImage(scene, &wheelObject, "spoke", "bar", {0.0f, 0.0f}, {200.0f, 22.0f}, palette::Accent);
+    controls.wheel = wheel;
+    wheelObject.setActive(false);
 
     SceneObject& pausePanel = makePanel(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
     makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);

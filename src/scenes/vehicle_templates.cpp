@@ -130,6 +130,7 @@ std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const Contro
                                  vehicle.controls.left = controls.left;
                                  vehicle.controls.right = controls.right;
                                  vehicle.controls.nitro = controls.nitro;
+                                 vehicle.controls.wheel = controls.wheel;
                                  buildVehicleModel(root, *e);
 
                                  // The game's nitro rules: consumption by level, and the bar.

@@ -12,6 +12,7 @@ namespace stuntline {
 
 class Button;
 class SceneObject;
+class SteeringWheel;
 struct VehicleCatalog;
 struct VehicleEntry;
 
@@ -21,6 +22,7 @@ struct ControlWidgets {
     Ref<Button> left;
     Ref<Button> right;
     Ref<Button> nitro;
+    Ref<SteeringWheel> wheel;
 };
 
 // The catalog must outlive the templates (the launch's CourseLibrary keeps it).
