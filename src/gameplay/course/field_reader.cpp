@@ -1,5 +1,7 @@
 #include "gameplay/course/field_reader.h"
 
+#include <exception>
+
 #include "platform/log/log.h"
 
 #include <cmath>
@@ -222,6 +224,24 @@ std::optional<std::string> readDataFile(const std::filesystem::path& file, const
         return std::nullopt;
     }
     return bytes.str();
+}
+
+bool readDocument(std::string_view text, const std::string& source, Log& log, const DocumentReader& read) {
+    try {
+        std::string why;
+        std::optional<Json> doc = parseJson(text, &why);
+        if (!doc) {
+            log.error(source + ": not valid JSON" + (why.empty() ? "" : " (" + why + ")"));
+            return false;
+        }
+        FieldReader reader(source, log);
+        return read(*doc, reader);
+    } catch (const std::exception& e) {
+        log.error(source + ": cannot be loaded (" + e.what() + ")");
+    } catch (...) {
+        log.error(source + ": cannot be loaded");
+    }
+    return false;
 }
 
 } // namespace stuntline

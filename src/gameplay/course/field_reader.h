@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <limits>
 #include <optional>
@@ -90,5 +91,11 @@ std::string sourceName(const std::string& path);
 
 // The whole file, or an error line "<source>: cannot be read" and nothing.
 std::optional<std::string> readDataFile(const std::filesystem::path& file, const std::string& source, Log& log);
+
+// Parses `text` as JSON and hands the document to `read` with a reader for `source`. Text that
+// is not JSON, and any exception on the way, become an error line naming the source and an
+// empty result: nothing escapes to the caller.
+using DocumentReader = std::function<bool(const Json& document, FieldReader& reader)>;
+bool readDocument(std::string_view text, const std::string& source, Log& log, const DocumentReader& read);
 
 } // namespace stuntline

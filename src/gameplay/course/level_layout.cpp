@@ -17,24 +17,13 @@ std::string levelFileName(int index) {
 }
 
 std::optional<LevelLayout> parseLevelLayout(std::string_view text, std::string_view source, Log& log) {
-    std::string name(source);
-    try {
-        std::string why;
-        std::optional<Json> doc = parseJson(text, &why);
-        if (!doc) {
-            log.error(name + ": not valid JSON" + (why.empty() ? "" : " (" + why + ")"));
-            return std::nullopt;
-        }
-        FieldReader reader(name, log);
-        std::optional<LevelPlan> plan = readLevelPlan(*doc, reader);
-        if (!plan) return std::nullopt;
-        return buildLevelLayout(*plan);
-    } catch (const std::exception& e) {
-        log.error(name + ": cannot be loaded (" + e.what() + ")");
-    } catch (...) {
-        log.error(name + ": cannot be loaded");
-    }
-    return std::nullopt;
+    std::optional<LevelLayout> layout;
+    readDocument(text, std::string(source), log, [&](const Json& doc, FieldReader& reader) {
+        std::optional<LevelPlan> plan = readLevelPlan(doc, reader);
+        if (plan) layout = buildLevelLayout(*plan);
+        return layout.has_value();
+    });
+    return layout;
 }
 
 std::optional<LevelLayout> loadLevelLayout(const std::filesystem::path& file, Log& log) {

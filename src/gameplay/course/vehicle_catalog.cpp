@@ -63,22 +63,15 @@ VehicleEntry readVehicle(FieldReader& r, const Json& v, const std::string& path)
 } // namespace
 
 std::optional<VehicleCatalog> parseVehicleCatalog(std::string_view text, std::string_view source, Log& log) {
-    std::string name(source);
-    try {
-        std::string why;
-        std::optional<Json> doc = parseJson(text, &why);
-        if (!doc) {
-            log.error(name + ": not valid JSON" + (why.empty() ? "" : " (" + why + ")"));
-            return std::nullopt;
-        }
-        FieldReader r(name, log);
-        if (!doc->is_object()) {
+    std::optional<VehicleCatalog> result;
+    readDocument(text, std::string(source), log, [&](const Json& doc, FieldReader& r) {
+        if (!doc.is_object()) {
             r.problem("", "expected a JSON object at the top");
-            return std::nullopt;
+            return false;
         }
-        r.onlyKnown(*doc, "", {"vehicles"});
+        r.onlyKnown(doc, "", {"vehicles"});
         VehicleCatalog catalog;
-        if (const Json* list = r.array(*doc, "", "vehicles", true)) {
+        if (const Json* list = r.array(doc, "", "vehicles", true)) {
             if (list->empty()) r.problem("vehicles", "expected at least one vehicle");
             for (std::size_t i = 0; i < list->size(); ++i) {
                 std::string path = FieldReader::at("vehicles", i);
@@ -88,14 +81,11 @@ std::optional<VehicleCatalog> parseVehicleCatalog(std::string_view text, std::st
             if (!catalog.vehicles.empty() && r.ok() && catalog.vehicles.front().price != 0)
                 r.problem("vehicles[0].price", "expected 0: the first vehicle is always owned");
         }
-        if (!r.ok()) return std::nullopt;
-        return catalog;
-    } catch (const std::exception& e) {
-        log.error(name + ": cannot be loaded (" + e.what() + ")");
-    } catch (...) {
-        log.error(name + ": cannot be loaded");
-    }
-    return std::nullopt;
+        if (!r.ok()) return false;
+        result = std::move(catalog);
+        return true;
+    });
+    return result;
 }
 
 std::optional<VehicleCatalog> loadVehicleCatalog(const std::filesystem::path& file, Log& log) {
