@@ -7,10 +7,12 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/store/memory_store.h"
+#include "platform/ui/widgets.h"
 #include "scenes/build_list.h"
 #include "scenes/game_session.h"
 #include "shell/player_keys.h"
 
+#include <cmath>
 #include <set>
 
 namespace stuntline::testing {
@@ -82,6 +84,93 @@ TEST_F(GlGameScenes, ARunDrawsTheCourseTheCarAndTheDrivingControls) {
     auto sky = [](glm::vec3 c) { return c.b > 0.5f && c.b > c.r + 0.05f; };
     EXPECT_GT(p.share(200, 5, 400, 30, sky), 0.8f);
     EXPECT_GT(colourCount(p), 40);
+}
+
+// Taps the active button bound to `label`, as the automation driver does.
+bool tapLabel(Engine& e, const std::string& label) {
+    for (Scene* scene : e.loadedScenes())
+        for (SceneObject* o : scene->objects())
+            if (Button* b = o->getComponent<Button>(); b && b->boundTo(label) && b->interactable && b->isActiveAndEnabled())
+                return b->tap();
+    return false;
+}
+
+void run(Engine& e, int frames) {
+    for (int f = 0; f < frames; ++f) e.step();
+}
+
+// Canvas point (origin at the centre, y up) to the pixel of a 1280x720 shot.
+glm::ivec2 px(float x, float y) { return {int(640.0f + x), int(360.0f - y)}; }
+
+TEST_F(GlGameScenes, TheGarageLevelsPauseAndBothOutcomesShowWhatTheyMust) {
+    auto game = session(false);
+    game->start();
+    Engine& e = game->engine();
+    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
+    ASSERT_TRUE(tapLabel(e, "MainMenu.Play"));
+    ASSERT_TRUE(tapLabel(e, "MainMenu.SelectMode 1"));
+    run(e, 90);
+    auto green = [](glm::vec3 c) { return c.g > 0.6f && c.g > 1.5f * c.r && c.g > 1.5f * c.b; };
+    auto plain = [](glm::vec3 c) { return c.b > 0.7f && c.r < 0.35f; };
+    auto yellow = [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.65f && c.b < 0.35f; };
+    auto grey = [](glm::vec3 c) { return std::abs(c.r - c.b) < 0.12f && c.r > 0.3f && c.r < 0.6f; };
+    {
+        Picture p = shoot("garage", e);
+        glm::ivec2 select = px(300.0f, -200.0f); // the select button's left end, clear of its caption
+        EXPECT_GT(p.share(select.x - 8, select.y - 8, select.x + 8, select.y + 8, green), 0.9f) << "select button";
+        EXPECT_GT(colourCount(p), 20);
+    }
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.Continue"));
+    run(e, 40); // past the buttons' pop
+    {
+        Picture p = shoot("levels", e);
+        glm::ivec2 open = px(-460.0f, 160.0f), locked = px(-260.0f, 160.0f); // level 1's and 2's top left
+        EXPECT_GT(p.share(open.x - 6, open.y - 6, open.x + 6, open.y + 6, plain), 0.9f) << "level 1 open";
+        EXPECT_LT(p.share(locked.x - 6, locked.y - 6, locked.x + 6, locked.y + 6, plain), 0.1f) << "level 2 locked";
+    }
+    ASSERT_TRUE(tapLabel(e, "LevelSelection.SelectLevel 0"));
+    game->launch().autopilot = true;
+    for (int f = 0; f < 60 * 10; ++f) {
+        e.step();
+        if (GameManager* gm = GameManager::instance.get(); gm && gm->gameplayPanel->activeInHierarchy()) break;
+    }
+    run(e, 120);
+    ASSERT_TRUE(tapLabel(e, "GameManager.Pause"));
+    run(e, 2);
+    {
+        Picture p = shoot("pause", e);
+        glm::ivec2 resume = px(-92.0f, 50.0f); // the resume button's left end, clear of its caption
+        EXPECT_GT(p.share(resume.x - 3, resume.y - 6, resume.x + 3, resume.y + 6, plain), 0.9f) << "resume button";
+    }
+    ASSERT_TRUE(tapLabel(e, "GameManager.Resume"));
+    for (int f = 0; f < 60 * 60; ++f) {
+        e.step();
+        if (GameManager* gm = GameManager::instance.get(); gm && gm->isGameOver) break;
+    }
+    run(e, 60 * 5); // the panel and every star
+    {
+        Picture p = shoot("complete", e);
+        glm::ivec2 first = px(-150.0f, 120.0f), last = px(150.0f, 120.0f);
+        EXPECT_GT(p.share(first.x - 10, first.y - 10, first.x + 10, first.y + 10, yellow), 0.9f) << "an earned star";
+        EXPECT_GT(p.share(last.x - 10, last.y - 10, last.x + 10, last.y + 10, grey), 0.9f) << "an unearned star";
+    }
+}
+
+TEST_F(GlGameScenes, TimesUpShowsTheFailPanelWithItsRedTitle) {
+    sessionStore.setInt(keys::CurrentLevel, 0);
+    auto game = session(true);
+    game->launch().autopilot = false;
+    game->start();
+    Engine& e = game->engine();
+    for (int f = 0; f < 60 * 90; ++f) {
+        e.step();
+        if (GameManager* gm = GameManager::instance.get(); gm && gm->missionFailPanel->activeInHierarchy()) break;
+    }
+    ASSERT_TRUE(GameManager::instance && GameManager::instance->missionFailPanel->activeInHierarchy());
+    Picture p = shoot("fail", e);
+    auto red = [](glm::vec3 c) { return c.r > 0.7f && c.g < 0.35f && c.b < 0.35f; };
+    glm::ivec2 title = px(0.0f, 180.0f);
+    EXPECT_GT(p.share(title.x - 200, title.y - 30, title.x + 200, title.y + 30, red), 0.05f) << "\"Time's Up\"";
 }
 
 } // namespace
