@@ -5,6 +5,8 @@
 #include <stb/stb_truetype.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <fstream>
 #include <iterator>
 
@@ -91,20 +93,36 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
         unsigned char* bitmap;
         int w, h, xoff, yoff, x = 0, y = 0;
     };
-    std::vector<Baked> baked;
-    const std::vector<uint32_t> cps = bakedCodepoints();
-    for (uint32_t cp : cps) {
+    std::vector<uint32_t> present;
+    for (uint32_t cp : bakedCodepoints()) {
         if (stbtt_FindGlyphIndex(&font, int(cp)) == 0 && cp != ' ') continue;
         int advance = 0, bearing = 0;
         stbtt_GetCodepointHMetrics(&font, int(cp), &advance, &bearing);
         Glyph g;
         g.advance = float(advance) * scale / kBakeEm;
         glyphs_[cp] = g;
-        Baked b{cp, nullptr, 0, 0, 0, 0};
-        b.bitmap = stbtt_GetCodepointSDF(&font, scale, int(cp), kPadding, kEdge, float(kEdge) / float(kPadding), &b.w,
-                                         &b.h, &b.xoff, &b.yoff);
-        if (b.bitmap) baked.push_back(b);
+        present.push_back(cp);
     }
+    // The distance fields are most of the game's start-up: bake them on every core. The font is
+    // only read, and each glyph writes its own slot.
+    std::vector<Baked> slots(present.size());
+    unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    std::atomic<size_t> next{0};
+    auto bake = [&] {
+        for (size_t i = next++; i < present.size(); i = next++) {
+            Baked& b = slots[i];
+            b.codepoint = present[i];
+            b.bitmap = stbtt_GetCodepointSDF(&font, scale, int(b.codepoint), kPadding, kEdge,
+                                             float(kEdge) / float(kPadding), &b.w, &b.h, &b.xoff, &b.yoff);
+        }
+    };
+    std::vector<std::thread> pool;
+    for (unsigned t = 1; t < workers; ++t) pool.emplace_back(bake);
+    bake();
+    for (auto& t : pool) t.join();
+    std::vector<Baked> baked;
+    for (const Baked& b : slots)
+        if (b.bitmap) baked.push_back(b);
     // Shelves, tallest first, one pixel apart so sampling never bleeds.
     std::sort(baked.begin(), baked.end(), [](const Baked& a, const Baked& b) { return a.h > b.h; });
     int x = 1, y = 1, shelf = 0;
