@@ -115,45 +115,42 @@ void main() {
 }
 )";
 
-const char* const kQuadScreenVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
-layout(location = 4) in float aMode;
+// The interface's quads and the world's particles share everything but the projection.
+#define STUNTLINE_QUAD_VERTEX_INPUTS \
+    "\n" \
+    "layout(location = 0) in vec3 aPosition;\n" \
+    "layout(location = 1) in vec2 aLocal;\n" \
+    "layout(location = 2) in vec4 aColor;\n" \
+    "layout(location = 3) in vec4 aShape;\n" \
+    "layout(location = 4) in float aMode;\n" \
+    "out vec2 vLocal;\n" \
+    "out vec4 vColor;\n" \
+    "out vec4 vShape;\n" \
+    "out float vMode;\n" \
+    "void passQuad() {\n" \
+    "    vLocal = aLocal;\n" \
+    "    vColor = aColor;\n" \
+    "    vShape = aShape;\n" \
+    "    vMode = aMode;\n" \
+    "}\n"
+
+const char* const kQuadScreenVertex = STUNTLINE_QUAD_VERTEX_INPUTS R"(
 uniform vec2 uViewport;
-out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
-out float vMode;
 void main() {
-    vLocal = aLocal;
-    vColor = aColor;
-    vShape = aShape;
-    vMode = aMode;
+    passQuad();
     gl_Position = vec4(aPosition.xy / uViewport * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* const kQuadWorldVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aLocal;
-layout(location = 2) in vec4 aColor;
-layout(location = 3) in vec4 aShape;
-layout(location = 4) in float aMode;
+const char* const kQuadWorldVertex = STUNTLINE_QUAD_VERTEX_INPUTS R"(
 uniform mat4 uViewProj;
-out vec2 vLocal;
-out vec4 vColor;
-out vec4 vShape;
-out float vMode;
 void main() {
-    vLocal = aLocal;
-    vColor = aColor;
-    vShape = aShape;
-    vMode = aMode;
+    passQuad();
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
+
+#undef STUNTLINE_QUAD_VERTEX_INPUTS
 
 const char* const kQuadFragment = R"(
 in vec2 vLocal;
