@@ -1,7 +1,8 @@
 // The window under a real (or virtual) display: time from start to the first frame and to the
 // first interactive frame of "home" with no start-up delay, frame time of a run at each quality
 // level (median, p99; the GPU work is waited for each frame), and resident memory in a run.
-// Run it under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench
+// Run it under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench [QUALITY...]
+// (the quality levels to run, 0 low to 2 high; all three by default).
 
 #include "gameplay/game_manager.h"
 #include "platform/app/window.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <vector>
 
@@ -27,6 +30,13 @@ using WallClock = std::chrono::steady_clock;
 namespace {
 
 double ms(WallClock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// CPU time of every thread of the process (the software rasteriser's included), in ms.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
 
 long residentKb() {
     std::ifstream statm("/proc/self/statm");
@@ -43,7 +53,10 @@ bool homeInteractive(Engine& engine) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    std::vector<int> qualities;
+    for (int i = 1; i < argc; ++i) qualities.push_back(std::clamp(std::atoi(argv[i]), 0, 2));
+    if (qualities.empty()) qualities = {0, 1, 2};
     auto start = WallClock::now();
     Log log;
     log.addSink([](const LogLine& l) {
@@ -69,11 +82,23 @@ int main() {
     engine.provide<Renderer>(renderer.get());
     engine.setRenderHook([&] { renderer->render(engine); });
 
+    double parts[4] = {0, 0, 0, 0};
+    double renderMs = 0;
+    engine.setRenderHook([&] { auto r0 = WallClock::now(); renderer->render(engine); renderMs += ms(WallClock::now() - r0); });
     auto frame = [&] {
+        auto a = WallClock::now();
         window->pollEvents(engine);
+        renderMs = 0;
         engine.step(1.0f / 60.0f);
+        auto b = WallClock::now();
         glFinish();
+        auto c = WallClock::now();
         window->swap();
+        auto d = WallClock::now();
+        parts[0] += ms(b - a) - renderMs;
+        parts[1] += renderMs;
+        parts[2] += ms(c - b);
+        parts[3] += ms(d - c);
     };
 
     double sessionReady = ms(WallClock::now() - start);
@@ -91,17 +116,23 @@ int main() {
     // A run of level 0, driven by the autopilot, at each quality level.
     store.setInt(keys::CurrentLevel, 0);
     session.launch().autopilot = true;
-    for (int quality = 0; quality < 3; ++quality) {
+    for (int quality : qualities) {
         renderer->setQuality(quality);
         engine.scenes().load("game");
         for (int i = 0; i < 300; ++i) frame(); // countdown and into the run
         std::vector<double> times;
+        for (double& p : parts) p = 0;
+        double cpu0 = processCpuMs();
         for (int i = 0; i < 600; ++i) {
             auto t0 = WallClock::now();
             frame();
             times.push_back(ms(WallClock::now() - t0));
         }
+        double cpuPerFrame = (processCpuMs() - cpu0) / double(times.size());
         std::sort(times.begin(), times.end());
+        std::printf("cpu %.2f ms per frame, ", cpuPerFrame);
+        std::printf("meshes %d of %zu, ", renderer->lastFrame().meshesDrawn, size_t(0));
+        std::printf("step %.2f submit %.2f finish %.2f swap %.2f\n", parts[0] / 600, parts[1] / 600, parts[2] / 600, parts[3] / 600);
         std::printf("quality %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms (%dx%d scene); resident %ld MiB\n",
                     quality, times[times.size() / 2], times[size_t(double(times.size()) * 0.99)], times.back(),
                     renderer->lastFrame().sceneSize.x, renderer->lastFrame().sceneSize.y, residentKb() / 1024);

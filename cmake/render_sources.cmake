@@ -10,6 +10,7 @@ list(APPEND PLATFORM_SOURCES
   src/platform/render/gl/shader_sources.cpp
   src/platform/render/gl/shape_mesh.cpp
   src/platform/render/gl/gpu_geometry.cpp
+  src/platform/render/gl/program_cache.cpp
   src/platform/render/gl/quad_batch.cpp
   src/platform/render/gl/canvas_batch.cpp
   src/platform/render/gl/font_atlas.cpp

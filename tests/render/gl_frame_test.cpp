@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -80,7 +81,8 @@ TEST_F(GlFrame, TheCameraIsFoundByNameAndTurnsWithItsObject) {
 TEST_F(GlFrame, QualityLevelsChangeRenderScaleShadowsAndMultisampling) {
     camera({0, 1, -5});
     box("red", {0, 1, 0}, glm::vec3(1.6f), {0.9f, 0.1f, 0.1f, 1});
-    std::set<int> widths;
+    std::set<std::tuple<int, int, int, bool>> spends;
+    glm::vec3 face[3];
     for (int level : {0, 1, 2}) {
         SCOPED_TRACE("quality " + std::to_string(level));
         renderer->setQuality(level);
@@ -92,12 +94,16 @@ TEST_F(GlFrame, QualityLevelsChangeRenderScaleShadowsAndMultisampling) {
         EXPECT_EQ(frame.windowSize, glm::ivec2(1280, 720));
         EXPECT_EQ(frame.shadowMapSize, q.shadowMapSize);
         EXPECT_EQ(frame.msaaSamples > 0, q.msaaSamples > 0);
-        widths.insert(frame.sceneSize.x);
+        spends.insert({frame.sceneSize.x, frame.shadowMapSize, frame.msaaSamples, q.pixelLighting});
         // Every path ends in the same picture, scaled to the window.
         EXPECT_GT(p.share(600, 320, 680, 400, reddish), 0.95f);
         EXPECT_GT(p.share(0, 0, 1279, 40, skyLike), 0.95f);
+        face[level] = p.at(640, 360);
     }
-    EXPECT_EQ(widths.size(), 3u) << "each level draws the world at its own scale";
+    EXPECT_EQ(spends.size(), 3u) << "each level spends differently";
+    // Light worked out at the corners or per pixel: a flat face in the sun looks the same.
+    for (int level : {0, 1})
+        EXPECT_LT(glm::length(face[level] - face[2]), 0.03f) << "quality " << level;
 }
 
 TEST_F(GlFrame, TheSunCastsShadowsOnlyWhereTheQualityHasThem) {

@@ -11,6 +11,7 @@
 #include "platform/render/gl/gpu_geometry.h"
 #include "platform/render/gl/particle_burst.h"
 #include "platform/render/gl/png_file.h"
+#include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/quad_batch.h"
 #include "platform/render/gl/quality_profile.h"
 #include "platform/render/gl/render_targets.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -84,17 +86,24 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowMode, shadowTexel, shadowMap;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap;
 };
 
 } // namespace
 
 struct GlRenderer::Impl {
-    explicit Impl(Log& l) : log(l) {}
+    explicit Impl(Log& l) : log(l), programs([this](const std::string& e) { log.error("renderer: " + e); }) {}
+
+    struct MeshProgram {
+        const gl::ShaderProgram* program = nullptr;
+        MeshUniforms u{};
+    };
 
     Log& log;
-    gl::ShaderProgram mesh, depth, sky, quadScreen, quadWorld;
-    MeshUniforms mu{};
+    gl::ProgramCache programs;
+    gl::ShaderProgram depth, sky;
+    MeshProgram meshPrograms[2][3]; // [lit per pixel][shadow filtering], filled on first use
+    const MeshUniforms* mu = nullptr; // of the mesh program this frame draws with
     gl::GpuMesh shapes[4];
     gl::QuadStream uiStream, particleStream;
     gl::QuadBatch uiBatch, particleBatch;
@@ -115,6 +124,7 @@ struct GlRenderer::Impl {
     gl::ColorTarget captureTarget;
     int maxTargetSize = 0;
     std::vector<DrawItem> items;
+    std::vector<const DrawItem*> opaque, seeThrough;
     std::vector<WorldEffect> effects;
     std::vector<gl::Particle> particles;
 
@@ -124,6 +134,8 @@ struct GlRenderer::Impl {
     }
 
     bool build(const std::string& fontPath);
+    const MeshProgram& meshProgram(bool pixelLighting, int shadowMode);
+    bool useQuadProgram(bool world, gl::QuadMode mode, const glm::mat4& viewProj, glm::vec2 viewport);
     SceneObject* findCamera(Engine& engine, const std::vector<Scene*>& scenes) const;
     void collect(SceneObject& object, const glm::mat4& parent);
     void drawShadows(const glm::mat4& lightViewProj);
@@ -145,26 +157,14 @@ bool GlRenderer::Impl::build(const std::string& fontPath) {
         const char* fragment;
         const char* name;
     };
-    Program programs[] = {{mesh, gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, "mesh"},
-                          {depth, gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, "depth"},
-                          {sky, gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, "sky"},
-                          {quadScreen, gl::shaders::kQuadScreenVertex, gl::shaders::kQuadFragment, "interface"},
-                          {quadWorld, gl::shaders::kQuadWorldVertex, gl::shaders::kQuadFragment, "particle"}};
+    Program programs[] = {{depth, gl::shaders::kDepthVertex, gl::shaders::kDepthFragment, "depth"},
+                          {sky, gl::shaders::kSkyVertex, gl::shaders::kSkyFragment, "sky"}};
     for (Program& p : programs) {
         if (!p.program.build(p.vertex, p.fragment, error)) {
             log.error(std::string("renderer: the ") + p.name + " shader does not build: " + error);
             return false;
         }
     }
-    mu = MeshUniforms{mesh.location("uModel"),          mesh.location("uNormalMatrix"),
-                      mesh.location("uViewProj"),       mesh.location("uLightViewProj"),
-                      mesh.location("uColor"),          mesh.location("uEmission"),
-                      mesh.location("uShininess"),      mesh.location("uSunDirection"),
-                      mesh.location("uSunColor"),       mesh.location("uSkyAmbient"),
-                      mesh.location("uGroundAmbient"),  mesh.location("uCameraPosition"),
-                      mesh.location("uFogColor"),       mesh.location("uFogRange"),
-                      mesh.location("uShadowMode"),     mesh.location("uShadowTexel"),
-                      mesh.location("uShadowMap")};
 
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Wedge})
         shapes[int(s)].upload(gl::buildShapeMesh(s));
@@ -190,6 +190,36 @@ bool GlRenderer::Impl::build(const std::string& fontPath) {
     gl::GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
     maxTargetSize = std::min(renderbuffer, texture);
+    return true;
+}
+
+const GlRenderer::Impl::MeshProgram& GlRenderer::Impl::meshProgram(bool pixelLighting, int shadowMode) {
+    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][std::clamp(shadowMode, 0, 2)];
+    if (slot.program) return slot;
+    std::string defines = "#define SHADOWS " + std::to_string(std::clamp(shadowMode, 0, 2)) + "\n";
+    if (pixelLighting) defines += "#define PIXEL_LIGHTING\n";
+    const gl::ShaderProgram* m = programs.get("mesh", gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, defines);
+    if (!m) return slot;
+    slot.program = m;
+    slot.u = MeshUniforms{m->location("uModel"),         m->location("uNormalMatrix"),  m->location("uViewProj"),
+                          m->location("uLightViewProj"), m->location("uColor"),         m->location("uEmission"),
+                          m->location("uShininess"),     m->location("uSunDirection"),  m->location("uSunColor"),
+                          m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
+                          m->location("uFogColor"),      m->location("uFogRange"),      m->location("uShadowTexel"),
+                          m->location("uShadowMap")};
+    return slot;
+}
+
+bool GlRenderer::Impl::useQuadProgram(bool world, gl::QuadMode mode, const glm::mat4& viewProj, glm::vec2 viewport) {
+    const std::string defines = "#define QUAD_MODE " + std::to_string(int(mode)) + "\n";
+    const gl::ShaderProgram* p =
+        world ? programs.get("particle", gl::shaders::kQuadWorldVertex, gl::shaders::kQuadFragment, defines)
+              : programs.get("interface", gl::shaders::kQuadScreenVertex, gl::shaders::kQuadFragment, defines);
+    if (!p) return false;
+    p->use();
+    if (world) gl::UniformMatrix4fv(p->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    else gl::Uniform2f(p->location("uViewport"), viewport.x, viewport.y);
+    gl::Uniform1i(p->location("uFont"), 0);
     return true;
 }
 
@@ -225,12 +255,12 @@ void GlRenderer::Impl::collect(SceneObject& object, const glm::mat4& parent) {
 
 void GlRenderer::Impl::drawMesh(const DrawItem& item) {
     glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
-    gl::UniformMatrix4fv(mu.model, 1, GL_FALSE, glm::value_ptr(item.model));
-    gl::UniformMatrix3fv(mu.normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    gl::UniformMatrix4fv(mu->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    gl::UniformMatrix3fv(mu->normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
     const Material& m = *item.material;
-    gl::Uniform4f(mu.color, m.color.r, m.color.g, m.color.b, m.color.a);
-    gl::Uniform1f(mu.emission, m.emission);
-    gl::Uniform1f(mu.shininess, std::clamp(m.shininess, 0.0f, 1.0f));
+    gl::Uniform4f(mu->color, m.color.r, m.color.g, m.color.b, m.color.a);
+    gl::Uniform1f(mu->emission, m.emission);
+    gl::Uniform1f(mu->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
     shapes[int(item.shape)].draw();
 }
 
@@ -241,7 +271,11 @@ void GlRenderer::Impl::drawShadows(const glm::mat4& lightViewProj) {
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthMask(GL_TRUE);
     gl::Clear(GL_DEPTH_BUFFER_BIT);
-    gl::Disable(GL_CULL_FACE);
+    // Only the faces turned away from the sun: every shape is closed, so the far side gives the
+    // same shadow for half the pixels, and lit faces cannot shadow themselves.
+    gl::Enable(GL_CULL_FACE);
+    gl::FrontFace(GL_CCW);
+    gl::CullFace(GL_FRONT);
     gl::Enable(GL_POLYGON_OFFSET_FILL);
     gl::PolygonOffset(2.0f, 4.0f);
     depth.use();
@@ -253,6 +287,7 @@ void GlRenderer::Impl::drawShadows(const glm::mat4& lightViewProj) {
         shapes[int(item.shape)].draw();
     }
     gl::Disable(GL_POLYGON_OFFSET_FILL);
+    gl::CullFace(GL_BACK);
 }
 
 void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lightViewProj, glm::vec3 cameraPos,
@@ -261,12 +296,54 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     const glm::vec3 right(cameraRotation[0]), up(cameraRotation[1]), forward(cameraRotation[2]);
     const glm::vec3 sun = sunDirection();
 
-    // Sky first, behind everything.
-    gl::Disable(GL_DEPTH_TEST);
+    // Meshes: the view mirrors x, so outward faces wind clockwise on screen.
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::DepthMask(GL_TRUE);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    gl::FrontFace(GL_CW);
+    const MeshProgram& mesh = meshProgram(q.pixelLighting, shadows ? (q.softShadows ? 2 : 1) : 0);
+    if (!mesh.program) return;
+    mu = &mesh.u;
+    mesh.program->use();
+    gl::UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    gl::UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    gl::Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
+    gl::Uniform3f(mu->sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
+    gl::Uniform3f(mu->skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
+    gl::Uniform3f(mu->groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
+    gl::Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
+    gl::Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
+    gl::Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
+    gl::Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
+    gl::Uniform1i(mu->shadowMap, 1);
+    gl::ActiveTexture(GL_TEXTURE1);
+    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+
+    const Frustum view = Frustum::of(viewProj);
+    opaque.clear();
+    seeThrough.clear();
+    for (DrawItem& item : items) {
+        if (!view.sees(item.centre, item.radius)) continue;
+        item.depth = glm::dot(item.centre - cameraPos, forward);
+        (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
+    }
+    // Nearest first: the depth test then spares the shading of whatever they hide.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        return a->depth - a->radius < b->depth - b->radius;
+    });
+    for (const DrawItem* item : opaque) {
+        drawMesh(*item);
+        ++stats.meshesDrawn;
+    }
+    // The sky where no mesh is: drawn at the far plane after the opaque meshes, so the depth test
+    // spares every covered pixel.
+    gl::DepthMask(GL_FALSE);
     gl::Disable(GL_CULL_FACE);
-    gl::Disable(GL_BLEND);
     sky.use();
-    float tanHalf = std::tan(kFovY * 0.5f);
+    const float tanHalf = std::tan(kFovY * 0.5f);
     gl::Uniform3f(sky.location("uRight"), right.x, right.y, right.z);
     gl::Uniform3f(sky.location("uUp"), up.x, up.y, up.z);
     gl::Uniform3f(sky.location("uForward"), forward.x, forward.y, forward.z);
@@ -278,42 +355,8 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     gl::BindVertexArray(emptyVao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
 
-    // Meshes: the view mirrors x, so outward faces wind clockwise on screen.
-    gl::Enable(GL_DEPTH_TEST);
-    gl::DepthFunc(GL_LEQUAL);
-    gl::DepthMask(GL_TRUE);
+    mesh.program->use();
     gl::Enable(GL_CULL_FACE);
-    gl::CullFace(GL_BACK);
-    gl::FrontFace(GL_CW);
-    mesh.use();
-    gl::UniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::UniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    gl::Uniform3f(mu.sunDirection, sun.x, sun.y, sun.z);
-    gl::Uniform3f(mu.sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
-    gl::Uniform3f(mu.skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
-    gl::Uniform3f(mu.groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
-    gl::Uniform3f(mu.cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
-    gl::Uniform3f(mu.fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
-    gl::Uniform2f(mu.fogRange, q.drawDistance * 0.4f, q.drawDistance);
-    gl::Uniform1i(mu.shadowMode, shadows ? (q.softShadows ? 2 : 1) : 0);
-    gl::Uniform1f(mu.shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
-    gl::Uniform1i(mu.shadowMap, 1);
-    gl::ActiveTexture(GL_TEXTURE1);
-    gl::BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
-    gl::ActiveTexture(GL_TEXTURE0);
-
-    const Frustum view = Frustum::of(viewProj);
-    std::vector<const DrawItem*> seeThrough;
-    for (DrawItem& item : items) {
-        if (!view.sees(item.centre, item.radius)) continue;
-        if (item.material->color.a < 0.999f) {
-            item.depth = glm::dot(item.centre - cameraPos, forward);
-            seeThrough.push_back(&item);
-            continue;
-        }
-        drawMesh(item);
-        ++stats.meshesDrawn;
-    }
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
     gl::Enable(GL_BLEND);
@@ -350,11 +393,9 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     }
     if (!particleBatch.empty()) {
         gl::Disable(GL_CULL_FACE);
-        quadWorld.use();
-        gl::UniformMatrix4fv(quadWorld.location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-        gl::Uniform1i(quadWorld.location("uFont"), 0);
         gl::BindTexture(GL_TEXTURE_2D, fontTexture);
-        particleStream.draw(particleBatch);
+        particleStream.draw(particleBatch,
+                            [&](gl::QuadMode mode) { return useQuadProgram(true, mode, viewProj, glm::vec2(0.0f)); });
     }
     gl::DepthMask(GL_TRUE);
     gl::Disable(GL_BLEND);
@@ -462,16 +503,17 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     if (window.x <= 0 || window.y <= 0) return;
     const std::vector<Scene*> scenes = engine.loadedScenes();
 
-    // Where the world is drawn: offscreen at the render scale, else straight to the window.
+    // Where the world is drawn: offscreen at the render scale when it is not the window's size
+    // (and scaled up after), else straight into the target; multisampled offscreen and resolved.
     glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(window) * renderScale)));
-    bool offscreen = m.sceneTarget.ensure(sceneSize, 0);
-    if (!offscreen) {
+    bool offscreen = sceneSize != window && m.sceneTarget.ensure(sceneSize, 0);
+    if (!offscreen && sceneSize != window) {
         if (!m.offscreenFailed) m.log.error("renderer: no offscreen framebuffer; drawing at the window's size");
         m.offscreenFailed = true;
         sceneSize = window;
     }
     int samples = std::min(q.msaaSamples, m.maxSamples);
-    bool msaa = offscreen && samples > 1 && m.msaaTarget.ensure(sceneSize, samples);
+    bool msaa = samples > 1 && m.msaaTarget.ensure(sceneSize, samples);
     m.stats.sceneSize = sceneSize;
     m.stats.msaaSamples = msaa ? samples : 0;
 
@@ -493,7 +535,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
             for (SceneObject* root : scene->roots()) m.collect(*root, glm::mat4(1.0f));
     }
 
-    bool shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize);
+    bool shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, q.softShadows);
     if (shadows) {
         const glm::vec3 sun = sunDirection();
         glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -525,7 +567,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
 
     if (msaa) {
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.msaaTarget.framebuffer());
-        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, m.sceneTarget.framebuffer());
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, offscreen ? m.sceneTarget.framebuffer() : frameBuffer);
         gl::BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
                             GL_NEAREST);
     }
@@ -533,7 +575,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, m.sceneTarget.framebuffer());
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer);
         gl::BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT,
-                            sceneSize == window ? GL_NEAREST : GL_LINEAR);
+                            GL_LINEAR);
     }
 
     // The interface, at the window's full resolution.
@@ -546,12 +588,11 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
         gl::Disable(GL_CULL_FACE);
         gl::Enable(GL_BLEND);
         gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        m.quadScreen.use();
-        gl::Uniform2f(m.quadScreen.location("uViewport"), float(window.x), float(window.y));
-        gl::Uniform1i(m.quadScreen.location("uFont"), 0);
         gl::ActiveTexture(GL_TEXTURE0);
         gl::BindTexture(GL_TEXTURE_2D, m.fontTexture);
-        m.uiStream.draw(m.uiBatch);
+        m.uiStream.draw(m.uiBatch, [&](gl::QuadMode mode) {
+            return m.useQuadProgram(false, mode, glm::mat4(1.0f), glm::vec2(window));
+        });
         gl::Disable(GL_BLEND);
     }
     gl::BindVertexArray(0);

@@ -51,7 +51,7 @@ QuadStream::~QuadStream() {
     if (ibo_) DeleteBuffers(1, &ibo_);
 }
 
-void QuadStream::draw(const QuadBatch& batch) {
+void QuadStream::draw(const QuadBatch& batch, const std::function<bool(QuadMode)>& useMode) {
     if (batch.empty()) return;
     if (!vao_) {
         GenVertexArrays(1, &vao_);
@@ -69,8 +69,6 @@ void QuadStream::draw(const QuadBatch& batch) {
         VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, color)));
         EnableVertexAttribArray(3);
         VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, shape)));
-        EnableVertexAttribArray(4);
-        VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(QuadVertex, mode)));
     }
     BindVertexArray(vao_);
     BindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -79,7 +77,11 @@ void QuadStream::draw(const QuadBatch& batch) {
     BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices().size() * sizeof(uint32_t)), batch.indices().data(),
                GL_STREAM_DRAW);
-    DrawElements(GL_TRIANGLES, GLsizei(batch.indices().size()), GL_UNSIGNED_INT, nullptr);
+    for (const QuadRun& run : batch.runs()) {
+        if (!useMode(run.mode)) continue;
+        BindVertexArray(vao_);
+        DrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_INT, at(run.firstIndex * sizeof(uint32_t)));
+    }
 }
 
 } // namespace stuntline::gl

@@ -3,11 +3,13 @@
 // Both need the GL context current for their whole life.
 
 #include <cstddef>
+#include <functional>
 
 namespace stuntline::gl {
 
 struct ShapeMesh;
 class QuadBatch;
+enum class QuadMode : int;
 
 class GpuMesh {
 public:
@@ -32,8 +34,9 @@ public:
     QuadStream(const QuadStream&) = delete;
     QuadStream& operator=(const QuadStream&) = delete;
 
-    // Uploads the batch and draws it in one call; nothing for an empty batch.
-    void draw(const QuadBatch& batch);
+    // Uploads the batch and draws it a run at a time, after `useMode` has made that mode's shader
+    // current (a run whose mode has none, `useMode` false, is left out); nothing for an empty batch.
+    void draw(const QuadBatch& batch, const std::function<bool(QuadMode)>& useMode);
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

@@ -3,7 +3,8 @@
 // positions). Each vertex carries what the shared shape shader needs to cut the quad into its
 // shape: the point's place on the shape (`local`, from its centre, in the shape's own units, or
 // the atlas position for a glyph), the half size and corner radius in those units, and the mode.
-// Vertices follow the order quads were added in: later quads draw on top.
+// Vertices follow the order quads were added in: later quads draw on top. Consecutive quads of one
+// mode form a run, drawn with that mode's shader.
 
 #include <cstdint>
 #include <vector>
@@ -28,7 +29,12 @@ struct QuadVertex {
     glm::vec2 local;
     glm::vec4 color;
     glm::vec4 shape; // half size x, y, corner radius, thickness
-    float mode;
+};
+
+struct QuadRun {
+    QuadMode mode;
+    uint32_t firstIndex;
+    uint32_t indexCount;
 };
 
 struct QuadShape {
@@ -43,6 +49,7 @@ public:
     void clear() {
         vertices_.clear();
         indices_.clear();
+        runs_.clear();
     }
     // An axis-aligned quad from `min` to `max` (window pixels) whose corners map to `localMin` and
     // `localMax`; a clipped bar passes the local place of its clipped edge.
@@ -57,11 +64,13 @@ public:
 
     const std::vector<QuadVertex>& vertices() const { return vertices_; }
     const std::vector<uint32_t>& indices() const { return indices_; }
+    const std::vector<QuadRun>& runs() const { return runs_; }
     bool empty() const { return indices_.empty(); }
 
 private:
     std::vector<QuadVertex> vertices_;
     std::vector<uint32_t> indices_;
+    std::vector<QuadRun> runs_;
 };
 
 } // namespace stuntline::gl

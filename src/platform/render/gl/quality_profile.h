@@ -1,7 +1,8 @@
 #pragma once
 // What each render quality level spends, from the costliest lever down: the share of the window's
 // pixels the world is drawn at (the interface is always drawn at full size), the sun's shadow map
-// (off, or its size, and 3x3 filtering), multisampling and how far the world is drawn.
+// (off, or its size, and 3x3 filtering), multisampling, light worked out per pixel or per
+// corner, and how far the world is drawn.
 
 namespace stuntline::gl {
 
@@ -12,6 +13,7 @@ struct QualityProfile {
     int msaaSamples;    // 0: none
     float drawDistance; // m: the far plane; fog closes in before it
     float shadowRange;  // m around the view that gets shadows
+    bool pixelLighting; // else per corner, with the shadow and fog still per pixel
 };
 
 // Levels outside 0..2 are clamped.

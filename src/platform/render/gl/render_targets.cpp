@@ -66,15 +66,22 @@ void ShadowTarget::release() {
     size_ = 0;
 }
 
-bool ShadowTarget::ensure(int size) {
-    if (fbo_ && size == size_) return true;
+bool ShadowTarget::ensure(int size, bool filtered) {
+    if (fbo_ && size == size_ && filtered == filtered_) return true;
+    if (fbo_ && size == size_) {
+        BindTexture(GL_TEXTURE_2D, depth_);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
+        filtered_ = filtered;
+        return true;
+    }
     release();
     if (size <= 0) return false;
     GenTextures(1, &depth_);
     BindTexture(GL_TEXTURE_2D, depth_);
-    TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -92,6 +99,7 @@ bool ShadowTarget::ensure(int size) {
         return false;
     }
     size_ = size;
+    filtered_ = filtered;
     return true;
 }
 

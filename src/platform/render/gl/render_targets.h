@@ -28,7 +28,8 @@ private:
     int samples_ = 0;
 };
 
-// A square depth texture with comparison on, for the sun's shadow map.
+// A square depth texture with comparison on, for the sun's shadow map; `filtered` blends the four
+// nearest comparisons (soft edges, four times the lookups), else the nearest decides.
 class ShadowTarget {
 public:
     ShadowTarget() = default;
@@ -36,7 +37,7 @@ public:
     ShadowTarget(const ShadowTarget&) = delete;
     ShadowTarget& operator=(const ShadowTarget&) = delete;
 
-    bool ensure(int size);
+    bool ensure(int size, bool filtered);
     unsigned framebuffer() const { return fbo_; }
     unsigned texture() const { return depth_; }
     int size() const { return size_; }
@@ -45,6 +46,7 @@ private:
     void release();
     unsigned fbo_ = 0, depth_ = 0;
     int size_ = 0;
+    bool filtered_ = false;
 };
 
 } // namespace stuntline::gl

@@ -14,8 +14,8 @@ std::string header() {
     return "#version 330 core\n";
 }
 
-GLuint compile(GLenum kind, const char* body, std::string& error) {
-    std::string source = header() + body;
+GLuint compile(GLenum kind, const char* defines, const char* body, std::string& error) {
+    std::string source = header() + defines + body;
     const char* text = source.c_str();
     GLuint shader = CreateShader(kind);
     ShaderSource(shader, 1, &text, nullptr);
@@ -40,10 +40,11 @@ ShaderProgram::~ShaderProgram() {
     if (program_) DeleteProgram(program_);
 }
 
-bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+bool ShaderProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error,
+                          const char* defines) {
+    GLuint vs = compile(GL_VERTEX_SHADER, defines, vertexSource, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, defines, fragmentSource, error);
     if (!fs) {
         DeleteShader(vs);
         return false;

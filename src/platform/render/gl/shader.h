@@ -14,7 +14,8 @@ public:
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
     // False, with the compiler's or linker's message in `error`, when the program does not build.
-    bool build(const char* vertexSource, const char* fragmentSource, std::string& error);
+    // `defines` ("#define NAME\n" lines) go in front of both stages.
+    bool build(const char* vertexSource, const char* fragmentSource, std::string& error, const char* defines = "");
     void use() const;
     // -1 for a uniform the program does not have (GL ignores sets at -1).
     int location(const char* uniform) const;

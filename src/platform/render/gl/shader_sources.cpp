@@ -2,6 +2,9 @@
 
 namespace stuntline::gl::shaders {
 
+// PIXEL_LIGHTING lights every pixel; without it the sun, the ambient and the highlight are worked
+// out at the corners, which for flat faces under a directional sun is the same light, and only
+// the shadow and the fog are looked up per pixel. SHADOWS: 0 none, 1 one filtered lookup, 2 3x3.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -9,23 +12,12 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
-out vec3 vWorld;
-out vec3 vNormal;
+uniform vec3 uCameraPosition;
+out vec3 vFromEye;
 out vec4 vLight;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = normalize(uNormalMatrix * aNormal);
-    // A small push along the normal keeps lit faces from shadowing themselves.
-    vLight = uLightViewProj * vec4(world.xyz + vNormal * 0.04, 1.0);
-    gl_Position = uViewProj * world;
-}
-)";
-
-const char* const kMeshFragment = R"(
-in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vLight;
+#ifdef PIXEL_LIGHTING
+out vec3 vNormal;
+#else
 uniform vec4 uColor;
 uniform float uEmission;
 uniform float uShininess;
@@ -33,40 +25,89 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-uniform vec3 uCameraPosition;
+out vec3 vShade; // what reaches the pixel without the sun
+out vec3 vSun;   // what the sun adds where it is not shadowed
+#endif
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    vFromEye = world.xyz - uCameraPosition;
+    // A small push along the normal keeps lit faces from shadowing themselves.
+    vLight = uLightViewProj * vec4(world.xyz + n * 0.04, 1.0);
+    gl_Position = uViewProj * world;
+#ifdef PIXEL_LIGHTING
+    vNormal = n;
+#else
+    vec3 base = uColor.rgb;
+    float emission = clamp(uEmission, 0.0, 1.0);
+    float diffuse = max(dot(n, uSunDirection), 0.0);
+    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vec3 halfway = normalize(uSunDirection - normalize(vFromEye));
+    float power = mix(8.0, 96.0, uShininess);
+    float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 : 0.0;
+    vShade = mix(base * ambient, base, emission);
+    vSun = (base * diffuse + highlight) * uSunColor * (1.0 - emission);
+#endif
+}
+)";
+
+const char* const kMeshFragment = R"(
+in vec3 vFromEye;
+in vec4 vLight;
+uniform vec4 uColor;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uShadowMode;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+#ifdef PIXEL_LIGHTING
+in vec3 vNormal;
+uniform float uEmission;
+uniform float uShininess;
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+#else
+in vec3 vShade;
+in vec3 vSun;
+#endif
 out vec4 outColor;
 
 float sunVisible() {
-    if (uShadowMode == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+#if SHADOWS == 0
+    return 1.0;
+#else
+    vec3 p = vLight.xyz * 0.5 + 0.5; // the light's projection is orthographic: w is 1
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - 0.0008;
-    if (uShadowMode == 1) return texture(uShadowMap, vec3(p.xy, ref));
+#if SHADOWS == 1
+    return texture(uShadowMap, vec3(p.xy, ref));
+#else
     float sum = 0.0;
     for (int x = -1; x <= 1; ++x)
         for (int y = -1; y <= 1; ++y)
             sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, ref));
     return sum / 9.0;
+#endif
+#endif
 }
 
 void main() {
+#ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
     vec3 base = uColor.rgb;
     float diffuse = max(dot(n, uSunDirection), 0.0);
     float visible = diffuse > 0.0 ? sunVisible() : 0.0;
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
     vec3 lit = base * (ambient + uSunColor * diffuse * visible);
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    vec3 halfway = normalize(toEye + uSunDirection);
+    vec3 halfway = normalize(uSunDirection - normalize(vFromEye));
     float power = mix(8.0, 96.0, uShininess);
     lit += uSunColor * pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 * visible;
     vec3 color = mix(lit, base, clamp(uEmission, 0.0, 1.0));
-    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vWorld - uCameraPosition));
+#else
+    vec3 color = vShade + vSun * sunVisible();
+#endif
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vFromEye));
     outColor = vec4(mix(color, uFogColor, fog), uColor.a);
 }
 )";
@@ -83,34 +124,41 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(
-out vec2 vNdc;
-void main() {
-    // One triangle that covers the screen.
-    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
-
-const char* const kSkyFragment = R"(
-in vec2 vNdc;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
 uniform vec2 uTanHalfFov;
+out vec3 vRay;
+void main() {
+    // One triangle that covers the screen, on the far plane; the ray is linear across it.
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vRay = uForward + p.x * uTanHalfFov.x * uRight + p.y * uTanHalfFov.y * uUp;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec3 vRay;
 uniform vec3 uSunDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 outColor;
 void main() {
-    vec3 dir = normalize(uForward + vNdc.x * uTanHalfFov.x * uRight + vNdc.y * uTanHalfFov.y * uUp);
+    vec3 dir = normalize(vRay);
     float h = dir.y;
-    vec3 sky = mix(uHorizon, uZenith, pow(clamp(h, 0.0, 1.0), 0.6));
-    vec3 below = mix(uHorizon, uGround, clamp(-h * 6.0, 0.0, 1.0));
-    vec3 color = h >= 0.0 ? sky : below;
-    float sun = max(dot(dir, uSunDirection), 0.0);
-    color += vec3(1.0, 0.9, 0.7) * (pow(sun, 600.0) * 1.5 + pow(sun, 12.0) * 0.12) * step(0.0, h);
+    vec3 color;
+    if (h >= 0.0) {
+        float up = sqrt(h) * (0.75 + 0.25 * h); // close to h to the power 0.6, and cheaper
+        color = mix(uHorizon, uZenith, up);
+        // The sun's disc and glow: powers 600 and 12, by squaring.
+        float s = max(dot(dir, uSunDirection), 0.0);
+        float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
+        float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
+        color += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.12);
+    } else {
+        color = mix(uHorizon, uGround, min(-h * 6.0, 1.0));
+    }
     outColor = vec4(color, 1.0);
 }
 )";
@@ -122,16 +170,13 @@ void main() {
     "layout(location = 1) in vec2 aLocal;\n" \
     "layout(location = 2) in vec4 aColor;\n" \
     "layout(location = 3) in vec4 aShape;\n" \
-    "layout(location = 4) in float aMode;\n" \
     "out vec2 vLocal;\n" \
     "out vec4 vColor;\n" \
     "out vec4 vShape;\n" \
-    "out float vMode;\n" \
     "void passQuad() {\n" \
     "    vLocal = aLocal;\n" \
     "    vColor = aColor;\n" \
     "    vShape = aShape;\n" \
-    "    vMode = aMode;\n" \
     "}\n"
 
 const char* const kQuadScreenVertex = STUNTLINE_QUAD_VERTEX_INPUTS R"(
@@ -152,11 +197,11 @@ void main() {
 
 #undef STUNTLINE_QUAD_VERTEX_INPUTS
 
+// QUAD_MODE picks the shape (the numbers of QuadMode).
 const char* const kQuadFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
-in float vMode;
 uniform sampler2D uFont;
 out vec4 outColor;
 
@@ -185,26 +230,25 @@ float cover(float d) {
 }
 
 void main() {
-    int mode = int(vMode + 0.5);
     float a;
-    if (mode == 1) {
-        float d = texture(uFont, vLocal).r;
-        float w = max(fwidth(d), 1e-3) * 0.75;
-        a = smoothstep(0.5 - w, 0.5 + w, d);
-    } else if (mode == 2) {
-        float r = clamp(1.0 - length(vLocal / max(vShape.xy, vec2(1e-5))), 0.0, 1.0);
-        a = r * r;
-    } else if (mode == 3) {
-        a = cover(star(vLocal, vShape.x * 0.95));
-    } else if (mode == 4) {
-        float d = roundRect(vLocal, vShape.xy, vShape.z);
-        a = cover(abs(d + vShape.w * 0.5) - vShape.w * 0.5);
-    } else if (mode == 5) {
-        float d = abs(length(vLocal) - vShape.x) - vShape.w * 0.5;
-        a = cover(max(d, -vLocal.y));
-    } else {
-        a = cover(roundRect(vLocal, vShape.xy, vShape.z));
-    }
+#if QUAD_MODE == 1
+    float d = texture(uFont, vLocal).r;
+    float w = max(fwidth(d), 1e-3) * 0.75;
+    a = smoothstep(0.5 - w, 0.5 + w, d);
+#elif QUAD_MODE == 2
+    float r = clamp(1.0 - length(vLocal / max(vShape.xy, vec2(1e-5))), 0.0, 1.0);
+    a = r * r;
+#elif QUAD_MODE == 3
+    a = cover(star(vLocal, vShape.x * 0.95));
+#elif QUAD_MODE == 4
+    float d = roundRect(vLocal, vShape.xy, vShape.z);
+    a = cover(abs(d + vShape.w * 0.5) - vShape.w * 0.5);
+#elif QUAD_MODE == 5
+    float d = abs(length(vLocal) - vShape.x) - vShape.w * 0.5;
+    a = cover(max(d, -vLocal.y));
+#else
+    a = cover(roundRect(vLocal, vShape.xy, vShape.z));
+#endif
     float alpha = vColor.a * a;
     if (alpha <= 0.002) discard;
     outColor = vec4(vColor.rgb, alpha);
