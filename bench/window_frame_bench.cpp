@@ -5,6 +5,7 @@
 // (the quality levels to run, 0 low to 2 high; all three by default).
 
 #include "gameplay/game_manager.h"
+#include "platform/app/process_memory.h"
 #include "platform/app/window.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
     std::vector<int> qualities;
     for (int i = 1; i < argc; ++i) qualities.push_back(std::clamp(std::atoi(argv[i]), 0, 2));
     if (qualities.empty()) qualities = {0, 1, 2};
+    keepFreedMemoryForReuse(); // as the game does
     auto start = WallClock::now();
     Log log;
     log.addSink([](const LogLine& l) {

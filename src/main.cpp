@@ -3,6 +3,7 @@
 #include "platform/app/automation_driver.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
+#include "platform/app/process_memory.h"
 #include "platform/app/settings.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
@@ -54,6 +55,7 @@ std::optional<std::string> readScript(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    keepFreedMemoryForReuse();
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (auto* error = std::get_if<CommandLineError>(&parsed)) {
         std::cerr << "stuntline: " << error->message << '\n';

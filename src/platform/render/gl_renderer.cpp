@@ -304,9 +304,9 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);
     const MeshProgram& mesh = meshProgram(q.pixelLighting, shadows ? (q.softShadows ? 2 : 1) : 0);
-    if (!mesh.program) return;
+    if (!mesh.program) items.clear(); // reported once; the sky and the particles still draw
     mu = &mesh.u;
-    mesh.program->use();
+    if (mesh.program) mesh.program->use();
     gl::UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     gl::UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
     gl::Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
@@ -355,7 +355,7 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     gl::BindVertexArray(emptyVao);
     gl::DrawArrays(GL_TRIANGLES, 0, 3);
 
-    mesh.program->use();
+    if (mesh.program) mesh.program->use();
     gl::Enable(GL_CULL_FACE);
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
@@ -561,8 +561,8 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, sceneSize.x, sceneSize.y);
     gl::DepthMask(GL_TRUE);
-    gl::ClearColor(kHorizon.r, kHorizon.g, kHorizon.b, 1.0f);
-    gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // Depth only: the sky covers every pixel no mesh does.
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
     m.drawWorld(viewProj, lightViewProj, cameraPos, rotation, aspect, q, shadows, engine.clock().time());
 
     if (msaa) {
