@@ -64,10 +64,13 @@ int main(int argc, char** argv) {
     log.addSink([](const LogLine& l) {
         if (l.level != LogLevel::Info) std::fprintf(stderr, "%s\n", l.text.c_str());
     });
+    // As the game does: read back from the data folder's cache (baked on the first run) while the
+    // window opens.
+    auto font = GlRenderer::startFont(GlRenderer::kDefaultFont, "/tmp/stuntline-window-bench/font_atlas.cache");
     auto window = Window::open(WindowOptions{}, log);
     if (!window) return 1;
     double windowOpen = ms(WallClock::now() - start);
-    auto renderer = GlRenderer::create(log, Window::procLoader());
+    auto renderer = GlRenderer::create(log, Window::procLoader(), font);
     if (!renderer) return 1;
     double rendererReady = ms(WallClock::now() - start);
     MemoryStore store;

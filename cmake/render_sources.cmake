@@ -14,6 +14,7 @@ list(APPEND PLATFORM_SOURCES
   src/platform/render/gl/quad_batch.cpp
   src/platform/render/gl/canvas_batch.cpp
   src/platform/render/gl/font_atlas.cpp
+  src/platform/render/gl/font_cache.cpp
   src/platform/render/gl/particle_burst.cpp
   src/platform/render/gl/render_targets.cpp
   src/platform/render/gl/quality_profile.cpp

@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
         options.fullscreen = cl.fullscreen;
         if (cl.resolution)
             if (auto size = parseResolution(*cl.resolution)) options.size = *size;
+        // Baked (or read back from the last bake) while the window opens.
+        auto font = GlRenderer::startFont(GlRenderer::kDefaultFont, dataFolder / "font_atlas.cache");
         window = Window::open(options, log);
-        if (window) renderer = GlRenderer::create(log, Window::procLoader());
+        if (window) renderer = GlRenderer::create(log, Window::procLoader(), font);
         if (!renderer) {
             std::cerr << "stuntline: no window with OpenGL 3.3 could be opened (is there a display?); "
                          "use --headless to play without one\n";

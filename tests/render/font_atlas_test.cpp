@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -70,6 +73,70 @@ TEST(FontAtlas, AMissingOrBrokenFileLeavesAnEmptyAtlas) {
     EXPECT_FALSE(atlas.load(notAFont, error)) << "a file that is not a font";
     EXPECT_FALSE(atlas.loaded());
     EXPECT_EQ(atlas.layout("text", 32.0f, nullptr), 0.0f);
+}
+
+// What the interface gets from an atlas: widths and glyph corners of a line.
+std::vector<float> layoutOf(const FontAtlas& atlas) {
+    std::vector<GlyphQuad> quads;
+    std::vector<float> out{atlas.layout("Level 12: AV Wo!", 40.0f, &quads), float(atlas.width()),
+                           float(atlas.height())};
+    for (const GlyphQuad& q : quads) out.insert(out.end(), {q.min.x, q.max.y, q.uvMin.x, q.uvMax.y});
+    return out;
+}
+
+TEST_F(FontAtlasTest, ABakedAtlasIsReadBackFromItsCacheAndRebakedWhenTheCacheIsDamaged) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::path(::testing::TempDir()) / "font_cache_test";
+    fs::remove_all(dir);
+    const fs::path cache = dir / "atlas.cache";
+    const std::vector<float> expected = layoutOf(*font);
+    std::string error;
+
+    FontAtlas first;
+    ASSERT_TRUE(first.load(GlRenderer::kDefaultFont, cache, error)) << error;
+    ASSERT_TRUE(fs::exists(cache)) << "the bake is written for the next start";
+    EXPECT_EQ(layoutOf(first), expected);
+    FontAtlas second;
+    ASSERT_TRUE(second.load(GlRenderer::kDefaultFont, cache, error)) << error;
+    EXPECT_EQ(layoutOf(second), expected);
+    EXPECT_EQ(second.pixels(), font->pixels());
+
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+    };
+    auto bytesOf = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string written = bytesOf(cache);
+    const auto size = fs::file_size(cache);
+    const Damage damages[] = {
+        {"cut short", [&] { fs::resize_file(cache, size / 2); }},
+        {"garbage", [&] { std::ofstream(cache, std::ios::binary) << std::string(4096, '\x7f'); }},
+        {"empty", [&] { std::ofstream(cache, std::ios::binary | std::ios::trunc); }},
+        {"a longer tail", [&] { std::ofstream(cache, std::ios::binary | std::ios::app) << "more"; }},
+        {"another font's", [&] {
+             std::string bytes = written;
+             bytes[bytes.find("|bake") - 1] ^= 1; // the stamp's time
+             std::ofstream(cache, std::ios::binary | std::ios::trunc) << bytes;
+         }},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        d.apply();
+        FontAtlas again;
+        ASSERT_TRUE(again.load(GlRenderer::kDefaultFont, cache, error)) << error;
+        EXPECT_EQ(layoutOf(again), expected);
+        EXPECT_EQ(fs::file_size(cache), size);
+        EXPECT_TRUE(bytesOf(cache) == written) << "baked again and written whole";
+    }
+
+    // A cache that cannot be written costs nothing but the bake.
+    FontAtlas unwritable;
+    std::ofstream(dir / "file") << "in the way";
+    ASSERT_TRUE(unwritable.load(GlRenderer::kDefaultFont, dir / "file" / "atlas.cache", error)) << error;
+    EXPECT_EQ(layoutOf(unwritable), expected);
 }
 
 TEST(WindowOptions, ParsesResolutions) {

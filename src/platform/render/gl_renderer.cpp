@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -133,7 +134,7 @@ struct GlRenderer::Impl {
         if (emptyVao) gl::DeleteVertexArrays(1, &emptyVao);
     }
 
-    bool build(const std::string& fontPath);
+    bool build(PendingFont& pending);
     const MeshProgram& meshProgram(bool pixelLighting, int shadowMode);
     bool useQuadProgram(bool world, gl::QuadMode mode, const glm::mat4& viewProj, glm::vec2 viewport);
     SceneObject* findCamera(Engine& engine, const std::vector<Scene*>& scenes) const;
@@ -149,7 +150,24 @@ struct GlRenderer::Impl {
     bool readFrame(unsigned frameBuffer, glm::ivec2 size, std::vector<uint8_t>& rgba);
 };
 
-bool GlRenderer::Impl::build(const std::string& fontPath) {
+class GlRenderer::PendingFont {
+public:
+    PendingFont(std::string path, std::filesystem::path cache)
+        : baked(std::async(std::launch::async, [this, path, cache] {
+              loaded = cache.empty() ? atlas.load(path, error) : atlas.load(path, cache, error);
+          })) {}
+    std::future<void> baked;
+    gl::FontAtlas atlas;
+    std::string error;
+    bool loaded = false;
+};
+
+std::shared_ptr<GlRenderer::PendingFont> GlRenderer::startFont(const std::string& fontPath,
+                                                               const std::filesystem::path& cache) {
+    return std::make_shared<PendingFont>(fontPath, cache);
+}
+
+bool GlRenderer::Impl::build(PendingFont& pending) {
     std::string error;
     struct Program {
         gl::ShaderProgram& program;
@@ -170,7 +188,9 @@ bool GlRenderer::Impl::build(const std::string& fontPath) {
         shapes[int(s)].upload(gl::buildShapeMesh(s));
     gl::GenVertexArrays(1, &emptyVao);
 
-    if (!font.load(fontPath, error)) log.error("renderer: " + error + "; texts are not drawn");
+    pending.baked.wait();
+    font = std::move(pending.atlas);
+    if (!pending.loaded) log.error("renderer: " + pending.error + "; texts are not drawn");
     gl::GenTextures(1, &fontTexture);
     gl::BindTexture(GL_TEXTURE_2D, fontTexture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -442,6 +462,10 @@ void GlRenderer::Impl::takeCaptures(Engine& engine, const gl::QualityProfile& q,
 }
 
 std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, ProcLoader loader, const std::string& fontPath) {
+    return create(log, loader, startFont(fontPath));
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, ProcLoader loader, std::shared_ptr<PendingFont> pending) {
     std::string missing;
     if (!gl::load(loader, missing)) {
         log.error("renderer: OpenGL functions missing: " + missing);
@@ -458,7 +482,8 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, ProcLoader loader, cons
         return nullptr;
     }
     auto impl = std::make_unique<Impl>(log);
-    if (!impl->build(fontPath)) return nullptr;
+    if (!pending) pending = startFont(kDefaultFont);
+    if (!impl->build(*pending)) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 

@@ -34,6 +34,13 @@ public:
     // nullptr, with an error line, when GL functions are missing or a shader does not build. A font
     // that cannot be read gives an error line and a renderer that draws no text.
     static std::unique_ptr<GlRenderer> create(Log& log, ProcLoader loader, const std::string& fontPath = kDefaultFont);
+    // The font baked on other threads, started before the window opens so the two overlap;
+    // create() takes it, waiting for what is left. With a `cache` file, a font baked before is
+    // read back instead (and a new bake is written there).
+    class PendingFont;
+    static std::shared_ptr<PendingFont> startFont(const std::string& fontPath = kDefaultFont,
+                                                  const std::filesystem::path& cache = {});
+    static std::unique_ptr<GlRenderer> create(Log& log, ProcLoader loader, std::shared_ptr<PendingFont> font);
     ~GlRenderer() override;
 
     void render(Engine& engine) override;

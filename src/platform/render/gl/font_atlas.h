@@ -4,6 +4,7 @@
 // signs are baked; other characters show as '?'. CPU only: the renderer uploads pixels().
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,6 +26,10 @@ public:
     // Reads and bakes the font. False, with a message in `error`, for a missing file or one that
     // is not a font; the atlas then stays empty and lays out nothing.
     bool load(const std::string& path, std::string& error);
+    // As load(), through a cache file of the baked atlas: read when it was baked from this very
+    // font file (path, size and time), else baked and written (a cache that cannot be written
+    // only costs the next start its bake). font_cache.cpp.
+    bool load(const std::string& path, const std::filesystem::path& cache, std::string& error);
     bool loaded() const { return !glyphs_.empty(); }
 
     int width() const { return width_; }
@@ -48,6 +53,8 @@ private:
         bool hasBitmap = false;
     };
     const Glyph* find(uint32_t codepoint) const;
+    bool readCache(const std::filesystem::path& cache, const std::string& stamp);
+    bool writeCache(const std::filesystem::path& cache, const std::string& stamp) const;
 
     std::vector<uint8_t> fontFile_;
     std::unordered_map<uint32_t, Glyph> glyphs_;
