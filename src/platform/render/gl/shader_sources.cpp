@@ -2,9 +2,10 @@
 
 namespace stuntline::gl::shaders {
 
-// PIXEL_LIGHTING lights every pixel; without it the sun, the ambient and the highlight are worked
-// out at the corners, which for flat faces under a directional sun is the same light, and only
-// the shadow and the fog are looked up per pixel. SHADOWS: 0 none, 1 one filtered lookup, 2 3x3.
+// PIXEL_LIGHTING lights every pixel. Without it the sun, the ambient, the highlight and the fog
+// are worked out at the corners (for flat faces under a directional sun the light is the same;
+// the fog changes slowly over a face) and only the shadow is looked up per pixel.
+// SHADOWS: 0 none, 1 one lookup (unfiltered at medium), 2 a 3x3 patch of filtered ones.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -13,9 +14,9 @@ uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform vec3 uCameraPosition;
-out vec3 vFromEye;
-out vec4 vLight;
+out vec3 vLight; // the light's projection is orthographic: no w to divide by
 #ifdef PIXEL_LIGHTING
+out vec3 vFromEye;
 out vec3 vNormal;
 #else
 uniform vec4 uColor;
@@ -25,41 +26,43 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
-out vec3 vShade; // what reaches the pixel without the sun
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec3 vShade; // what reaches the pixel without the sun, fogged
 out vec3 vSun;   // what the sun adds where it is not shadowed
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
-    vFromEye = world.xyz - uCameraPosition;
+    vec3 fromEye = world.xyz - uCameraPosition;
     // A small push along the normal keeps lit faces from shadowing themselves.
-    vLight = uLightViewProj * vec4(world.xyz + n * 0.04, 1.0);
+    vLight = (uLightViewProj * vec4(world.xyz + n * 0.04, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * world;
 #ifdef PIXEL_LIGHTING
+    vFromEye = fromEye;
     vNormal = n;
 #else
     vec3 base = uColor.rgb;
     float emission = clamp(uEmission, 0.0, 1.0);
     float diffuse = max(dot(n, uSunDirection), 0.0);
     vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 halfway = normalize(uSunDirection - normalize(vFromEye));
+    vec3 halfway = normalize(uSunDirection - normalize(fromEye));
     float power = mix(8.0, 96.0, uShininess);
     float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 : 0.0;
-    vShade = mix(base * ambient, base, emission);
-    vSun = (base * diffuse + highlight) * uSunColor * (1.0 - emission);
+    float fog = smoothstep(uFogRange.x, uFogRange.y, length(fromEye));
+    vShade = mix(mix(base * ambient, base, emission), uFogColor, fog);
+    vSun = (base * diffuse + highlight) * uSunColor * (1.0 - emission) * (1.0 - fog);
 #endif
 }
 )";
 
 const char* const kMeshFragment = R"(
-in vec3 vFromEye;
-in vec4 vLight;
+in vec3 vLight;
 uniform vec4 uColor;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 #ifdef PIXEL_LIGHTING
+in vec3 vFromEye;
 in vec3 vNormal;
 uniform float uEmission;
 uniform float uShininess;
@@ -67,6 +70,8 @@ uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 #else
 in vec3 vShade;
 in vec3 vSun;
@@ -77,7 +82,7 @@ float sunVisible() {
 #if SHADOWS == 0
     return 1.0;
 #else
-    vec3 p = vLight.xyz * 0.5 + 0.5; // the light's projection is orthographic: w is 1
+    vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - 0.0008;
 #if SHADOWS == 1
@@ -104,11 +109,11 @@ void main() {
     float power = mix(8.0, 96.0, uShininess);
     lit += uSunColor * pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 * visible;
     vec3 color = mix(lit, base, clamp(uEmission, 0.0, 1.0));
-#else
-    vec3 color = vShade + vSun * sunVisible();
-#endif
     float fog = smoothstep(uFogRange.x, uFogRange.y, length(vFromEye));
     outColor = vec4(mix(color, uFogColor, fog), uColor.a);
+#else
+    outColor = vec4(vShade + vSun * sunVisible(), uColor.a);
+#endif
 }
 )";
 
