@@ -26,7 +26,6 @@
 #include <cmath>
 #include <future>
 
-
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -38,6 +37,7 @@ namespace {
 constexpr float kFovY = 1.0471976f; // 60 degrees
 constexpr float kNear = 0.1f;
 constexpr float kWorldParticleUnit = 2.5f; // m per particle unit in the world
+constexpr int kMeshesPerFlush = 24;
 const glm::vec3 kSunColor{1.0f, 0.95f, 0.86f};
 const glm::vec3 kSkyAmbient{0.50f, 0.56f, 0.66f};
 const glm::vec3 kGroundAmbient{0.30f, 0.27f, 0.24f};
@@ -324,20 +324,23 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     gl::CullFace(GL_BACK);
     gl::FrontFace(GL_CW);
     const MeshProgram& mesh = meshProgram(q.pixelLighting, shadows ? (q.softShadows ? 2 : 1) : 0);
-    if (!mesh.program) items.clear(); // reported once; the sky and the particles still draw
     mu = &mesh.u;
-    if (mesh.program) mesh.program->use();
-    gl::UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl::UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-    gl::Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
-    gl::Uniform3f(mu->sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
-    gl::Uniform3f(mu->skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
-    gl::Uniform3f(mu->groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
-    gl::Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
-    gl::Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
-    gl::Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
-    gl::Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
-    gl::Uniform1i(mu->shadowMap, 1);
+    if (mesh.program) {
+        mesh.program->use();
+        gl::UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        gl::UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        gl::Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
+        gl::Uniform3f(mu->sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
+        gl::Uniform3f(mu->skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
+        gl::Uniform3f(mu->groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
+        gl::Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
+        gl::Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
+        gl::Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
+        gl::Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
+        gl::Uniform1i(mu->shadowMap, 1);
+    } else {
+        items.clear(); // reported once; the sky and the particles still draw
+    }
     gl::ActiveTexture(GL_TEXTURE1);
     gl::BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
     gl::ActiveTexture(GL_TEXTURE0);
@@ -356,7 +359,9 @@ void GlRenderer::Impl::drawWorld(const glm::mat4& viewProj, const glm::mat4& lig
     });
     for (const DrawItem* item : opaque) {
         drawMesh(*item);
-        ++stats.meshesDrawn;
+        // Hand the rasteriser what it has every few meshes, so it draws while the rest is sent
+        // (a software rasteriser otherwise waits for the whole pass).
+        if (++stats.meshesDrawn % kMeshesPerFlush == 0) gl::Flush();
     }
     // The sky where no mesh is: drawn at the far plane after the opaque meshes, so the depth test
     // spares every covered pixel.
@@ -603,7 +608,8 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
                             GL_LINEAR);
     }
 
-    // The interface, at the window's full resolution.
+    // The interface, at the window's full resolution; the world is rasterised while it is built.
+    gl::Flush();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     gl::Viewport(0, 0, window.x, window.y);
     m.uiBatch.clear();
