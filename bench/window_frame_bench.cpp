@@ -85,11 +85,16 @@ int main(int argc, char** argv) {
     GameSession session(log, store, std::move(setup));
     Engine& engine = session.engine();
     engine.provide<Renderer>(renderer.get());
-    engine.setRenderHook([&] { renderer->render(engine); });
 
+    // Where a frame's time goes: the engine's step, the renderer's calls (including its waits for
+    // the rasteriser), the wait for the rest of the drawing, the swap.
     double parts[4] = {0, 0, 0, 0};
     double renderMs = 0;
-    engine.setRenderHook([&] { auto r0 = WallClock::now(); renderer->render(engine); renderMs += ms(WallClock::now() - r0); });
+    engine.setRenderHook([&] {
+        auto r0 = WallClock::now();
+        renderer->render(engine);
+        renderMs += ms(WallClock::now() - r0);
+    });
     auto frame = [&] {
         auto a = WallClock::now();
         window->pollEvents(engine);
@@ -135,9 +140,9 @@ int main(int argc, char** argv) {
         }
         double cpuPerFrame = (processCpuMs() - cpu0) / double(times.size());
         std::sort(times.begin(), times.end());
-        std::printf("cpu %.2f ms per frame, ", cpuPerFrame);
-        std::printf("meshes %d of %zu, ", renderer->lastFrame().meshesDrawn, size_t(0));
-        std::printf("step %.2f submit %.2f finish %.2f swap %.2f\n", parts[0] / 600, parts[1] / 600, parts[2] / 600, parts[3] / 600);
+        std::printf("CPU of all threads %.2f ms per frame; ", cpuPerFrame);
+        std::printf("%d meshes drawn; mean ms: step %.2f, render calls %.2f, GPU finish %.2f, swap %.2f\n",
+                    renderer->lastFrame().meshesDrawn, parts[0] / 600, parts[1] / 600, parts[2] / 600, parts[3] / 600);
         std::printf("quality %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms (%dx%d scene); resident %ld MiB\n",
                     quality, times[times.size() / 2], times[size_t(double(times.size()) * 0.99)], times.back(),
                     renderer->lastFrame().sceneSize.x, renderer->lastFrame().sceneSize.y, residentKb() / 1024);
