@@ -214,9 +214,10 @@ bool GlRenderer::Impl::build(PendingFont& pending) {
 }
 
 const GlRenderer::Impl::MeshProgram& GlRenderer::Impl::meshProgram(bool pixelLighting, int shadowMode) {
-    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][std::clamp(shadowMode, 0, 2)];
+    shadowMode = std::clamp(shadowMode, 0, 2);
+    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][shadowMode];
     if (slot.program) return slot;
-    std::string defines = "#define SHADOWS " + std::to_string(std::clamp(shadowMode, 0, 2)) + "\n";
+    std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n";
     if (pixelLighting) defines += "#define PIXEL_LIGHTING\n";
     const gl::ShaderProgram* m = programs.get("mesh", gl::shaders::kMeshVertex, gl::shaders::kMeshFragment, defines);
     if (!m) return slot;

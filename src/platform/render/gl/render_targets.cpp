@@ -67,39 +67,37 @@ void ShadowTarget::release() {
 }
 
 bool ShadowTarget::ensure(int size, bool filtered) {
-    if (fbo_ && size == size_ && filtered == filtered_) return true;
-    if (fbo_ && size == size_) {
+    if (!fbo_ || size != size_) {
+        release();
+        if (size <= 0) return false;
+        GenTextures(1, &depth_);
+        BindTexture(GL_TEXTURE_2D, depth_);
+        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        GenFramebuffers(1, &fbo_);
+        BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+        FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
+        const GLenum none = GL_NONE;
+        DrawBuffers(1, &none);
+        ReadBuffer(GL_NONE);
+        bool ok = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        BindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!ok) {
+            release();
+            return false;
+        }
+        size_ = size;
+        filtered_ = !filtered; // a new texture takes its filter below
+    }
+    if (filtered != filtered_) {
         BindTexture(GL_TEXTURE_2D, depth_);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
         filtered_ = filtered;
-        return true;
     }
-    release();
-    if (size <= 0) return false;
-    GenTextures(1, &depth_);
-    BindTexture(GL_TEXTURE_2D, depth_);
-    TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filtered ? GL_LINEAR : GL_NEAREST);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    GenFramebuffers(1, &fbo_);
-    BindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth_, 0);
-    const GLenum none = GL_NONE;
-    DrawBuffers(1, &none);
-    ReadBuffer(GL_NONE);
-    bool ok = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    BindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!ok) {
-        release();
-        return false;
-    }
-    size_ = size;
-    filtered_ = filtered;
     return true;
 }
 
