@@ -1,0 +1,2 @@
+// Must not build: the shell does not use the gameplay package.
+#include "gameplay/game_manager.h"
