@@ -44,6 +44,7 @@ public:
     ~GlRenderer() override;
 
     void render(Engine& engine) override;
+    PixelKeeping pixelKeeping() const override { return PixelKeeping::UntilUploaded; }
 
     // Saves the frame last drawn as a PNG. Call after render() and before the window swaps (the
     // back buffer is undefined after a swap); false, with an error line, when it cannot be written.
