@@ -267,6 +267,12 @@ void Window::pollEvents(Engine& engine) {
             input.pointerHeld = !m.fingers.empty();
             m.release(engine, m.mouse, input.pointer);
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.queueWheel(glm::vec2(float(e.wheel.x), float(e.wheel.y)) * flip);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

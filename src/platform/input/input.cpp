@@ -44,6 +44,8 @@ void Input::beginFrame() {
         held_[i] = e.down;
     }
     queued_.clear();
+    wheel_ = queuedWheel_;
+    queuedWheel_ = glm::vec2(0.0f);
 }
 
 } // namespace stuntline

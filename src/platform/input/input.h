@@ -50,12 +50,16 @@ struct KeyEvent {
 class Input {
 public:
     void queueKey(Key key, bool down) { queued_.push_back({key, down}); }
+    // Wheel notches turned since the last frame: y away from the player, x to the right.
+    void queueWheel(glm::vec2 notches) { queuedWheel_ += notches; }
     // Applies the queued events: called by the engine at the start of a frame.
     void beginFrame();
 
     bool isHeld(Key key) const { return held_[index(key)]; }
     bool wentDown(Key key) const { return down_[index(key)]; }
     bool wentUp(Key key) const { return up_[index(key)]; }
+    // The wheel notches of this frame.
+    glm::vec2 wheel() const { return wheel_; }
 
     // Pointer position on the 1280x720 reference canvas, and whether it is pressed.
     glm::vec2 pointer{0.0f};
@@ -67,6 +71,8 @@ public:
 private:
     static size_t index(Key key) { return size_t(key); }
     std::vector<KeyEvent> queued_;
+    glm::vec2 queuedWheel_{0.0f};
+    glm::vec2 wheel_{0.0f};
     std::array<bool, size_t(Key::Count)> held_{};
     std::array<bool, size_t(Key::Count)> down_{};
     std::array<bool, size_t(Key::Count)> up_{};
