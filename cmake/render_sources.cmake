@@ -19,6 +19,9 @@ list(APPEND PLATFORM_SOURCES
   src/platform/render/gl/render_targets.cpp
   src/platform/render/gl/quality_profile.cpp
   src/platform/render/gl/png_file.cpp
+  src/platform/render/gl/world_pass.cpp
+  src/platform/render/gl/interface_pass.cpp
+  src/platform/render/gl/frame_capture.cpp
   src/platform/render/gl_renderer.cpp
   src/platform/app/window.cpp
   src/platform/app/window_loop.cpp
