@@ -7,6 +7,7 @@ list(APPEND PLATFORM_SOURCES
   src/platform/physics/box_collider.cpp
   src/platform/physics/convex_collider.cpp
   src/platform/physics/mesh_collider.cpp
+  src/platform/physics/bullet_access.cpp
   src/platform/physics/detail/world_impl.cpp
 )
 list(APPEND PLATFORM_LIBS PkgConfig::BULLET)

@@ -2,7 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/log/log.h"
-#include "platform/physics/detail/bullet_math.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/rigid_body.h"
 
@@ -13,6 +13,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace stuntline::physics_detail {
+
+using namespace bullet;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #pragma once
 // The physics layer's insides: the Bullet world and the per-component records that tie Bullet
-// objects to bodies and colliders. Internal to the physics and vehicle layers.
+// objects to bodies and colliders. Internal to the physics package; other packages that drive
+// Bullet go through bullet_access.h.
 //
 // Ownership: components own their records (BodyState, ColliderState) and the Bullet objects in
 // them; the WorldImpl owns the Bullet world and lists the records that are registered. Records
