@@ -9,5 +9,7 @@ list(APPEND PLATFORM_SOURCES
   src/platform/physics/mesh_collider.cpp
   src/platform/physics/bullet_access.cpp
   src/platform/physics/detail/world_impl.cpp
+  src/platform/physics/detail/world_registration.cpp
+  src/platform/physics/detail/world_step.cpp
 )
 list(APPEND PLATFORM_LIBS PkgConfig::BULLET)
