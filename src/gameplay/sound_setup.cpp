@@ -34,11 +34,11 @@ SceneObject& buildSoundManager(Scene& scene) {
     root.setActive(false);
     auto& manager = root.addComponent<SoundManager>();
 
-    auto& music = scene.createObject("Music", &root).addComponent<AudioSource>();
+    auto& music = scene.createObject("bgAudioSource", &root).addComponent<AudioSource>();
     music.clip = clips.music;
     music.loop = true;
     music.playOnEnable = true;
-    auto& sounds = scene.createObject("Sounds", &root).addComponent<AudioSource>();
+    auto& sounds = scene.createObject("soundsAudioSource", &root).addComponent<AudioSource>();
 
     manager.bgAudioSource = music;
     manager.soundsAudioSource = sounds;
