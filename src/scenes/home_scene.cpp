@@ -60,9 +60,11 @@ void buildHomeScene(Scene& scene) {
     spin.target = pivot;
     spin.speed = 8.0f;
 
-    // Key A does not steer here: the developer screenshot utility may listen for it.
+    // Key A does not steer here, so the screenshot utility listens for it unless the settings
+    // switch it off.
     auto& shots = scene.createObject("ScreenShotTaker").addComponent<ScreenShotTaker>();
-    if (const Settings* settings = engine.service<Settings>()) shots.developerEnabled = settings->flag("developer.screenshots");
+    if (const Settings* settings = engine.service<Settings>())
+        shots.enabled = settings->flag("developer.screenshots", shots.enabled);
 
     SceneObject& canvas = scene.createObject("Canvas");
     auto& menu = canvas.addComponent<menus::MainMenu>();

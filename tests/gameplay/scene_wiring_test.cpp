@@ -3,6 +3,7 @@
 
 #include "gameplay/cam_rotate.h"
 #include "gameplay/game_manager.h"
+#include "gameplay/screen_shot_taker.h"
 #include "gameplay/sound_manager.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
@@ -20,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -44,9 +47,10 @@ void expectNamedAfterFields(const char* controller, const std::vector<Field>& fi
 
 class SceneWiring : public ::testing::Test {
 protected:
-    std::unique_ptr<GameSession> launch(bool straightToGame) {
+    std::unique_ptr<GameSession> launch(bool straightToGame, Settings settings = {}) {
         log.keepRecent(true);
         SessionSetup setup;
+        setup.settings = std::move(settings);
         setup.shippedData = STUNTLINE_DATA_DIR;
         setup.dataFolder = std::filesystem::path(::testing::TempDir()) / "stuntline-scene-wiring";
         setup.launch.straightToGame = straightToGame;
@@ -144,6 +148,27 @@ TEST_F(SceneWiring, GameManagersObjectsAreNamedAfterTheirFields) {
                                            {"coinsEarnedText", nameOf(gm->coinsEarnedText)},
                                            {"coinsTextEnd", nameOf(gm->coinsTextEnd)},
                                            {"coinsTextGameplay", nameOf(gm->coinsTextGameplay)}});
+}
+
+TEST_F(SceneWiring, TheMenusScreenshotsAreOnUnlessTheSettingsSwitchThemOff) {
+    struct Case {
+        const char* settings;
+        bool enabled;
+    };
+    for (const Case& c : {Case{nullptr, true}, Case{R"({"developer": {"screenshots": true}})", true},
+                          Case{R"({"developer": {"screenshots": false}})", false}}) {
+        SCOPED_TRACE(c.settings ? c.settings : "no settings file");
+        Settings settings;
+        if (c.settings) {
+            auto file = std::filesystem::path(::testing::TempDir()) / "stuntline-scene-wiring-settings.json";
+            std::ofstream(file) << c.settings;
+            settings = Settings::load(file, log);
+        }
+        auto session = launch(false, std::move(settings));
+        auto* shots = component<ScreenShotTaker>(session->engine());
+        ASSERT_NE(shots, nullptr);
+        EXPECT_EQ(shots->enabled, c.enabled);
+    }
 }
 
 } // namespace
