@@ -4,7 +4,6 @@
 #include "gameplay/cam_rotate.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/screen_shot_taker.h"
-#include "gameplay/sound_manager.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 #include "menus/settings_panel.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/game_session.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "gameplay/sound_setup.h"
+#include "shell/sound_setup.h"
 
-#include "gameplay/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "shell/sound_manager.h"
 
 namespace stuntline {
 
