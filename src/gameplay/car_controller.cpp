@@ -1,7 +1,6 @@
 #include "gameplay/car_controller.h"
 
 #include "gameplay/game_manager.h"
-#include "gameplay/sound_manager.h"
 #include "gameplay/vehicle_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -10,6 +9,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 #include <algorithm>
 #include <cstdint>

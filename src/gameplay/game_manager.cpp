@@ -1,6 +1,5 @@
 #include "gameplay/game_manager.h"
 
-#include "gameplay/sound_manager.h"
 #include "gameplay/vehicle_access.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -8,6 +7,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 namespace stuntline {
 
@@ -64,10 +64,6 @@ std::string GameManager::timeText(int32_t seconds) const {
 
 void GameManager::showTime() {
     if (timerText) timerText->text = timeText(timeLeft);
-}
-
-void GameManager::click() {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->buttonClickClip);
 }
 
 Routine GameManager::StartTextAnim() {

@@ -106,7 +106,6 @@ public:
 private:
     void showTime();
     void leave(const std::string& scene, bool click);
-    void click();
 };
 
 } // namespace stuntline

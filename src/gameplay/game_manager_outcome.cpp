@@ -3,7 +3,6 @@
 
 #include "gameplay/game_manager.h"
 
-#include "gameplay/sound_manager.h"
 #include "gameplay/vehicle_access.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -13,6 +12,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 #include <optional>
 

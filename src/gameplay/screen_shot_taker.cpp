@@ -13,15 +13,15 @@
 namespace stuntline {
 
 void ScreenShotTaker::onStart() {
-    if (developerEnabled) number_ = engine().store().getInt(keys::ScreenshotNumber, 0);
+    if (enabled) number_ = engine().store().getInt(keys::ScreenshotNumber, 0);
 }
 
 void ScreenShotTaker::onUpdate() {
-    if (developerEnabled && engine().input().wentDown(Key::A)) TakeScreenShot();
+    if (enabled && engine().input().wentDown(Key::A)) TakeScreenShot();
 }
 
 void ScreenShotTaker::TakeScreenShot() {
-    if (!developerEnabled) return;
+    if (!enabled) return;
     Engine& eng = engine();
     Log& log = eng.log();
     number_ = eng.store().getInt(keys::ScreenshotNumber, 0);

@@ -5,10 +5,10 @@
 // TakeScreenShot begins; when "<n>.png" is already there n moves on until the name is free, so
 // the captures of one installation never overwrite each other.
 //
-// A developer tool, kept out of play: it does nothing unless the scene sets developerEnabled
-// (A also steers left, so only scenes where it does not should enable it). With no ScreenCapture
-// on the engine (headless) a capture writes an information line and stores nothing; with no
-// data folder, an error line.
+// On by default; a scene may switch it off with `enabled` (the menu scene does when the settings
+// file sets "developer.screenshots" false). A also steers left, so it belongs only in scenes
+// where A does not steer. With no ScreenCapture on the engine (headless) a capture writes an
+// information line and stores nothing; with no data folder, an error line.
 
 #include "platform/core/component.h"
 
@@ -21,7 +21,7 @@ class ScreenShotTaker : public Component {
 public:
     static constexpr int kScale = 2;
 
-    bool developerEnabled = false;
+    bool enabled = true;
 
     void onStart() override;
     void onUpdate() override;

@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 #include <string>
 

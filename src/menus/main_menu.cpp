@@ -11,6 +11,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/steering_settings.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 namespace stuntline::menus {
 

@@ -1,16 +1,11 @@
 #include "menus/screen_actions.h"
 
-#include "gameplay/sound_manager.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
 
 #include <string>
 
 namespace stuntline::menus {
-
-void click() {
-    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->buttonClickClip);
-}
 
 void showPanel(Log& log, std::string_view screen, const Ref<SceneObject>& panel, std::string_view field,
                bool active) {

@@ -1,6 +1,6 @@
 #pragma once
-// What every menu screen does: plays the button click and shows or hides the panels the scene
-// set on it. A screen goes on after a missing piece; it never fails a button.
+// What every menu screen does besides its click (shell/sound_manager.h): shows or hides the
+// panels the scene set on it. A screen goes on after a missing piece; it never fails a button.
 
 #include "platform/core/ref.h"
 
@@ -12,10 +12,6 @@ class SceneObject;
 } // namespace stuntline
 
 namespace stuntline::menus {
-
-// The click of every menu button, through the launch's sound manager. Silent when there is none
-// (a screen tested or built without the start-up scene).
-void click();
 
 // Activates or deactivates `panel`. A panel the scene left unset, or one already destroyed, is
 // an error line "<screen>: <field> is not set" and nothing else.

@@ -10,6 +10,7 @@
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/steering_settings.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 #include <algorithm>
 #include <cstdint>

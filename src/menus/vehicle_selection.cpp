@@ -1,6 +1,5 @@
 #include "menus/vehicle_selection.h"
 
-#include "gameplay/sound_manager.h"
 #include "menus/screen_actions.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
@@ -8,6 +7,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
 
 #include <string>
 

@@ -48,9 +48,9 @@ void buildHomeScene(Scene& scene) {
     // The showcase: a rig that eases after a pivot spinning by itself and under a drag; the
     // camera sits on the rig, looking down at the turntable where the garage shows a vehicle.
     const glm::vec3 showcase{0.0f, 0.44f, -3.5f};
-    SceneObject& pivot = scene.createObject("cameraPivot");
+    SceneObject& pivot = scene.createObject("target");
     pivot.transform().localPosition = showcase;
-    SceneObject& rig = scene.createObject("cameraRig");
+    SceneObject& rig = scene.createObject("camObj");
     rig.transform().localPosition = showcase;
     SceneObject& camera = scene.createObject("Menu Camera", &rig);
     camera.transform().localPosition = {0.0f, 1.2f, -6.0f};
@@ -60,9 +60,11 @@ void buildHomeScene(Scene& scene) {
     spin.target = pivot;
     spin.speed = 8.0f;
 
-    // Key A does not steer here: the developer screenshot utility may listen for it.
+    // Key A does not steer here, so the screenshot utility listens for it unless the settings
+    // switch it off.
     auto& shots = scene.createObject("ScreenShotTaker").addComponent<ScreenShotTaker>();
-    if (const Settings* settings = engine.service<Settings>()) shots.developerEnabled = settings->flag("developer.screenshots");
+    if (const Settings* settings = engine.service<Settings>())
+        shots.enabled = settings->flag("developer.screenshots", shots.enabled);
 
     SceneObject& canvas = scene.createObject("Canvas");
     auto& menu = canvas.addComponent<menus::MainMenu>();
@@ -116,9 +118,10 @@ void buildHomeScene(Scene& scene) {
         float x;
         void (menus::Settings::*op)();
     };
-    const Choice qualities[] = {{"lowQualityButton", "Low", -120.0f, &menus::Settings::SetLowQuality},
-                                {"mediumQualityButton", "Medium", 100.0f, &menus::Settings::SetMediumQuality},
-                                {"highQualityButton", "High", 320.0f, &menus::Settings::SetHighQuality}};
+    // Each quality button is named after the image field that shows it chosen.
+    const Choice qualities[] = {{"lowQualityImage", "Low", -120.0f, &menus::Settings::SetLowQuality},
+                                {"mediumQualityImage", "Medium", 100.0f, &menus::Settings::SetMediumQuality},
+                                {"highQualityImage", "High", 320.0f, &menus::Settings::SetHighQuality}};
     Ref<Image> qualityImages[3];
     for (int i = 0; i < 3; ++i) {
         const Choice& c = qualities[i];
@@ -135,13 +138,14 @@ void buildHomeScene(Scene& scene) {
                                {"steeringControlButton", "Wheel", 320.0f, &menus::Settings::SetSteeringnsControl}};
     const char* steeringOps[] = {"Settings.SetButtonsControl", "Settings.SetTiltControl",
                                  "Settings.SetSteeringnsControl"};
+    const char* hoverNames[] = {"buttonsHover", "tiltHover", "steeringHover"};
     Ref<SceneObject> hovers[3];
     for (int i = 0; i < 3; ++i) {
         const Choice& c = steering[i];
         auto op = c.op;
         Button& b = makeButton(scene, &settingsPanel, c.name, c.caption, {c.x, 30.0f}, {200, 80}, steeringOps[i],
                                [st, op] { (st->*op)(); });
-        SceneObject& mark = makePanel(scene, &b.object(), "hover", {0.0f, -50.0f}, {180, 8}, palette::Accent);
+        SceneObject& mark = makePanel(scene, &b.object(), hoverNames[i], {0.0f, -50.0f}, {180, 8}, palette::Accent);
         hovers[i] = mark;
     }
     makeText(scene, &settingsPanel, "soundLabel", "Sound", {-330.0f, -90.0f}, 36.0f);

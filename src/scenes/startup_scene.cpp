@@ -1,4 +1,3 @@
-#include "gameplay/sound_setup.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
 #include "platform/core/engine.h"
@@ -9,6 +8,7 @@
 #include "shell/app_controller_vosk.h"
 #include "shell/data_vosk.h"
 #include "shell/scene_switch_vosk.h"
+#include "shell/sound_setup.h"
 
 #include <algorithm>
 #include <cmath>

@@ -133,8 +133,12 @@ std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const Contro
                                  vehicle.controls.wheel = controls.wheel;
                                  buildVehicleModel(root, *e);
 
-                                 // The game's nitro rules: consumption by level, and the bar.
-                                 int32_t level = root.engine().store().getInt(keys::CurrentLevel, 0);
+                                 // The game's nitro rules: consumption by level, and the bar. In
+                                 // a run the level is the game manager's (a stored index with no
+                                 // level has fallen back to 0 there); a vehicle alone reads it.
+                                 GameManager* run = GameManager::instance.get();
+                                 int32_t level = run ? run->currentLevel
+                                                     : root.engine().store().getInt(keys::CurrentLevel, 0);
                                  vehicle.nitro().setConsumptionRate(level <= levels::LastWithNitroUse ? kNitroPerSecond
                                                                                                       : 0.0f);
                                  vehicle.nitro().onUpdate = [](float reserve) {

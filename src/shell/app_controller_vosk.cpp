@@ -6,6 +6,8 @@
 #include "platform/core/screen.h"
 #include "platform/log/log.h"
 
+#include <string>
+
 namespace stuntline {
 
 float AppController_Vosk::getMWidth(float pWidth, float screenWidth) {
@@ -41,18 +43,34 @@ float AppController_Vosk::getMHeight(float pHeight) { return getMHeight(pHeight,
 float AppController_Vosk::getRWidth(float pWidth) { return getRWidth(pWidth, float(Screen::width())); }
 float AppController_Vosk::getRHeight(float pHeight) { return getRHeight(pHeight, float(Screen::height())); }
 
+namespace {
+
+// The statics have no engine of their own: a gone entry is told through the log of the engine
+// that holds any entry still there, searched only when needed.
+void reportGone(const std::vector<Ref<SceneObject>>& list, size_t index, const char* operation) {
+    for (const Ref<SceneObject>& entry : list)
+        if (SceneObject* o = entry.get()) {
+            o->engine().log().error(std::string(operation) + ": entry " + std::to_string(index) + " of " +
+                                    std::to_string(list.size()) + " is gone; skipped");
+            return;
+        }
+}
+
+} // namespace
+
 void AppController_Vosk::ButtonsOff(const std::vector<Ref<SceneObject>>& offButton, bool trueOrFalse) {
     for (size_t i = 0; i < offButton.size(); ++i) {
         // Read once: setting one entry active may run hooks that destroy a later one.
         if (SceneObject* o = offButton[i].get()) o->setActive(trueOrFalse);
+        else reportGone(offButton, i, "ButtonsOff");
     }
 }
 
 void AppController_Vosk::CollidersOff(const std::vector<Ref<SceneObject>>& offCollider, bool trueOrFalse) {
     for (size_t i = 0; i < offCollider.size(); ++i) {
         SceneObject* o = offCollider[i].get();
-        if (!o) continue;
-        if (auto* collider = o->getComponent<Collider>()) collider->setEnabled(trueOrFalse);
+        if (!o) reportGone(offCollider, i, "CollidersOff");
+        else if (auto* collider = o->getComponent<Collider>()) collider->setEnabled(trueOrFalse);
         else o->engine().log().error("CollidersOff: \"" + o->name() + "\" has no collider");
     }
 }

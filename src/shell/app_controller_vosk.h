@@ -28,10 +28,11 @@ public:
     static float getRHeight(float pHeight, float screenHeight);
 
     // Sets the active state of every object, in list order. An entry whose object is gone is
-    // skipped with an error line.
+    // skipped with an error line, written to the log of the engine of an entry still there (a
+    // list whose entries are all gone reaches no engine, and so no log).
     static void ButtonsOff(const std::vector<Ref<SceneObject>>& offButton, bool trueOrFalse);
-    // Sets the enabled state of every object's collider, in list order; entries without one are
-    // skipped with an error line.
+    // Sets the enabled state of every object's collider, in list order; entries without one, or
+    // gone (as above), are skipped with an error line.
     static void CollidersOff(const std::vector<Ref<SceneObject>>& offCollider, bool trueOrFalse);
 };
 

@@ -16,8 +16,12 @@
 #include <limits>
 #include <mutex>
 #include <string_view>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace stuntline {
 namespace {
@@ -343,6 +347,57 @@ TEST(SdlMixerBackendOpening, FailsCleanlyAndLeavesNothingBehind) {
     }
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "closing gives the audio subsystem back";
     EXPECT_NE(SdlMixerBackend::create(log), nullptr);
+}
+
+// Everything written to the process's stderr while `run` runs.
+template <class Run>
+std::string stderrOf(Run run) {
+    std::fflush(stderr);
+    char path[] = "/tmp/stuntline_stderr_XXXXXX";
+    int capture = mkstemp(path);
+    if (capture < 0) return "(no capture file)";
+    unlink(path);
+    int saved = dup(2);
+    dup2(capture, 2);
+    run();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::string text;
+    char buffer[4096];
+    lseek(capture, 0, SEEK_SET);
+    for (ssize_t got; (got = read(capture, buffer, sizeof buffer)) > 0;) text.append(buffer, size_t(got));
+    close(capture);
+    return text;
+}
+
+// No sound card is a normal machine, not a fault: one information line, and neither ALSA nor SDL
+// writes lines of its own. The two ways SDL finds no device here: ALSA with no PCM configured
+// (ALSA complains through its error handler), and a device whose output cannot be opened.
+TEST(SdlMixerBackendOpening, NoDeviceIsOneInformationLine) {
+    struct Case {
+        const char* driver;
+        const char* variable;
+        const char* value;
+    };
+    for (const Case& c : {Case{"alsa", "ALSA_CONFIG_PATH", "/dev/null"},
+                          Case{"disk", "SDL_DISKAUDIOFILE", "/nonexistent/stuntline/sound.raw"}}) {
+        SCOPED_TRACE(c.driver);
+        Log log;
+        log.keepRecent(true);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        setenv(c.variable, c.value, 1);
+        std::unique_ptr<SdlMixerBackend> backend;
+        std::string written = stderrOf([&] { backend = SdlMixerBackend::create(log); });
+        unsetenv(c.variable);
+        EXPECT_EQ(backend, nullptr);
+        std::vector<LogLine> lines = log.takeRecent();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].level, LogLevel::Info);
+        EXPECT_EQ(lines[0].text, "no sound device: playing silent");
+        EXPECT_EQ(written.find("ALSA lib"), std::string::npos) << written;
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
 }
 
 } // namespace

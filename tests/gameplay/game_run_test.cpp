@@ -213,16 +213,20 @@ TEST(WholeRun, ANitroPickUpLeavesTheReserveAndTheBarAsTheyWere) {
     EXPECT_FLOAT_EQ(car.nitro().reserve(), bar * 100.0f);
 }
 
+// A stored level without an entry plays level 0, with level 0's nitro rule as well.
 TEST(WholeRun, FromLevelTwentyOnHeldNitroKeepsTheBarFull) {
     struct Case {
         int32_t level;
+        int32_t plays;
         bool drains;
         bool barShown;
     };
-    for (const Case& c : {Case{19, true, true}, Case{20, false, true}, Case{25, false, false}}) {
+    for (const Case& c : {Case{19, 19, true, true}, Case{20, 20, false, true}, Case{25, 25, false, false},
+                          Case{30, 0, true, true}, Case{-1, 0, true, true}}) {
         SCOPED_TRACE(::testing::Message() << "level " << c.level);
         WholeGame game(c.level);
         GameManager& gm = game.startRun();
+        EXPECT_EQ(gm.currentLevel, c.plays);
         Vehicle& car = game.vehicle();
         WholeGame::hold(car.controls.throttle, true);
         WholeGame::hold(car.controls.nitro, true);

@@ -9,8 +9,8 @@
 
 #include "gameplay/car_controller.h"
 #include "gameplay/game_manager.h"
-#include "gameplay/sound_manager.h"
-#include "gameplay/sound_setup.h"
+#include "shell/sound_manager.h"
+#include "shell/sound_setup.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"

@@ -7,7 +7,7 @@
 // Not built on EngineFixture: the listener and its backend must outlive the engine, so they are
 // declared before it here. A plain struct, so that a table can make a fresh launch per case.
 
-#include "gameplay/sound_setup.h"
+#include "shell/sound_setup.h"
 #include "platform/app/open_link.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/null_audio_backend.h"

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,10 +44,11 @@ protected:
         std::error_code ec;
         fs::remove_all(root, ec);
     }
-    void place(bool developerEnabled = true) {
+    // As a scene places it; `enabled` only when the scene sets it.
+    void place(std::optional<bool> enabled = std::nullopt) {
         open([=, this](Scene& s) {
             taker = &s.createObject("ScreenShots").addComponent<ScreenShotTaker>();
-            taker->developerEnabled = developerEnabled;
+            if (enabled) taker->enabled = *enabled;
         });
         frames(1);
     }
@@ -109,7 +111,7 @@ TEST_F(ScreenShotTakerTest, AFailedCaptureStoresNothing) {
     EXPECT_FALSE(store.hasKey(keys::ScreenshotNumber));
 }
 
-TEST_F(ScreenShotTakerTest, DoesNothingUnlessTheSceneEnablesIt) {
+TEST_F(ScreenShotTakerTest, DoesNothingWhenTheSceneSwitchesItOff) {
     place(false);
     press(Key::A);
     taker->TakeScreenShot();

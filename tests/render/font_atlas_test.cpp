@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -101,36 +105,97 @@ TEST_F(FontAtlasTest, ABakedAtlasIsReadBackFromItsCacheAndRebakedWhenTheCacheIsD
     EXPECT_EQ(layoutOf(second), expected);
     EXPECT_EQ(second.pixels(), font->pixels());
 
-    struct Damage {
-        const char* what;
-        std::function<void()> apply;
-    };
     auto bytesOf = [](const fs::path& file) {
         std::ifstream in(file, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
     const std::string written = bytesOf(cache);
     const auto size = fs::file_size(cache);
+
+    // The cache's layout, to damage it behind a valid checksum: magic, stamp, metrics, counts,
+    // then 41-byte glyph records (code point, advance, ...), ..., and an FNV-1a sum at the end.
+    auto resum = [](std::string& bytes) {
+        uint64_t h = 14695981039346656037ull;
+        for (size_t i = 0; i + 8 < bytes.size(); ++i) {
+            h ^= static_cast<unsigned char>(bytes[i]);
+            h *= 1099511628211ull;
+        }
+        std::memcpy(bytes.data() + bytes.size() - 8, &h, 8);
+    };
+    auto withAdvances = [&](float advance) {
+        std::string bytes = written;
+        uint32_t stampSize = 0, glyphs = 0;
+        std::memcpy(&stampSize, bytes.data() + 8, 4);
+        const size_t counts = 8 + 4 + stampSize + 12;
+        std::memcpy(&glyphs, bytes.data() + counts + 8, 4);
+        for (uint32_t i = 0; i < glyphs; ++i) std::memcpy(bytes.data() + counts + 16 + i * 41 + 4, &advance, 4);
+        resum(bytes);
+        std::ofstream(cache, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const fs::path victim = dir / "victim.txt";
+    struct Damage {
+        const char* what;
+        std::function<void()> apply;
+        bool noted; // a line says what was wrong
+    };
     const Damage damages[] = {
-        {"cut short", [&] { fs::resize_file(cache, size / 2); }},
-        {"garbage", [&] { std::ofstream(cache, std::ios::binary) << std::string(4096, '\x7f'); }},
-        {"empty", [&] { std::ofstream(cache, std::ios::binary | std::ios::trunc); }},
-        {"a longer tail", [&] { std::ofstream(cache, std::ios::binary | std::ios::app) << "more"; }},
+        {"cut short", [&] { fs::resize_file(cache, size / 2); }, true},
+        {"garbage", [&] { std::ofstream(cache, std::ios::binary) << std::string(4096, '\x7f'); }, true},
+        {"empty", [&] { std::ofstream(cache, std::ios::binary | std::ios::trunc); }, true},
+        {"a longer tail", [&] { std::ofstream(cache, std::ios::binary | std::ios::app) << "more"; }, true},
+        {"a pixel changed", [&] {
+             std::string bytes = written;
+             bytes[bytes.size() - 100] ^= 0x40;
+             std::ofstream(cache, std::ios::binary | std::ios::trunc) << bytes;
+         }, true},
+        {"every advance NaN behind a valid checksum", [&] { withAdvances(std::nanf("")); }, true},
+        {"every advance 0 behind a valid checksum", [&] { withAdvances(0.0f); }, true},
         {"another font's", [&] {
              std::string bytes = written;
              bytes[bytes.find("|bake") - 1] ^= 1; // the stamp's time
+             resum(bytes);
              std::ofstream(cache, std::ios::binary | std::ios::trunc) << bytes;
-         }},
+         }, false},
+        {"a link to another file", [&] {
+             std::ofstream(victim) << "the player's own file";
+             fs::remove(cache);
+             fs::create_symlink(victim, cache);
+         }, true},
     };
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         d.apply();
         FontAtlas again;
-        ASSERT_TRUE(again.load(GlRenderer::kDefaultFont, cache, error)) << error;
+        std::string note;
+        ASSERT_TRUE(again.load(GlRenderer::kDefaultFont, cache, error, &note)) << error;
         EXPECT_EQ(layoutOf(again), expected);
+        EXPECT_FALSE(fs::is_symlink(cache));
         EXPECT_EQ(fs::file_size(cache), size);
         EXPECT_TRUE(bytesOf(cache) == written) << "baked again and written whole";
+        EXPECT_EQ(!note.empty(), d.noted) << note;
     }
+    EXPECT_EQ(bytesOf(victim), "the player's own file") << "a link at the cache is replaced, not written through";
+
+    // Links planted where the old writer put its temporary are passed by.
+    fs::remove(cache);
+    fs::path part = cache;
+    part += ".part";
+    fs::create_symlink(victim, part);
+    FontAtlas planted;
+    ASSERT_TRUE(planted.load(GlRenderer::kDefaultFont, cache, error)) << error;
+    EXPECT_EQ(bytesOf(victim), "the player's own file");
+    EXPECT_TRUE(bytesOf(cache) == written);
+
+    // A FIFO in its place is neither waited on nor replaced: baked, with a line saying why.
+    fs::remove(cache);
+    ASSERT_EQ(::mkfifo(cache.c_str(), 0644), 0);
+    FontAtlas fifo;
+    std::string note;
+    ASSERT_TRUE(fifo.load(GlRenderer::kDefaultFont, cache, error, &note)) << error;
+    EXPECT_EQ(layoutOf(fifo), expected);
+    EXPECT_NE(note.find("not a regular file"), std::string::npos) << note;
+    EXPECT_TRUE(fs::is_fifo(cache));
+    fs::remove(cache);
 
     // A cache that cannot be written costs nothing but the bake.
     FontAtlas unwritable;

@@ -1,5 +1,12 @@
 #include "gl_fixture.h"
 
+#include "virtual_display.h"
+
+#include <chrono>
+#include <thread>
+
+#include <SDL.h>
+
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_STATIC
 #define STBI_ONLY_PNG
@@ -24,13 +31,33 @@ Picture loadPicture(const std::string& path) {
 }
 
 void GlFixture::SetUpTestSuite() {
-    if (!haveDisplay() || window) return;
+    if (window || !displayError.empty()) return;
+    if (!ensureDisplay(displayError)) return;
     suiteLog.addSink(stderrSink());
     WindowOptions options;
     options.vsync = false;
     options.title = "render tests";
     window = Window::open(options, suiteLog);
     if (window) renderer = GlRenderer::create(suiteLog, Window::procLoader());
+    if (window) settleWindow();
+}
+
+// A window just mapped still has the server's enter and focus events on their way; cases that
+// push their own events must not have those land in between. The pointer of a fresh server sits
+// inside the window, so the enter comes; the focus may not, and is waited for only briefly.
+void GlFixture::settleWindow() {
+    using Clock = std::chrono::steady_clock;
+    SDL_Window* shown = SDL_GL_GetCurrentWindow();
+    const auto start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(30)) {
+        SDL_PumpEvents();
+        bool pointer = SDL_GetMouseFocus() == shown;
+        bool keys = SDL_GetKeyboardFocus() == shown;
+        if (pointer && (keys || Clock::now() - start > std::chrono::seconds(3))) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
 // The window stays for the life of the process: closing the display unloads Mesa's driver, and
@@ -38,7 +65,7 @@ void GlFixture::SetUpTestSuite() {
 void GlFixture::TearDownTestSuite() {}
 
 void GlFixture::SetUp() {
-    if (!haveDisplay()) GTEST_SKIP() << "no display: run under xvfb-run (the render.under_xvfb test does)";
+    ASSERT_TRUE(displayError.empty()) << displayError;
     ASSERT_TRUE(window) << "no window on this display";
     ASSERT_TRUE(renderer) << "no OpenGL 3.3 renderer on this display";
     ASSERT_EQ(window->drawableSize(), glm::ivec2(1280, 720)) << "the cases expect the reference size";

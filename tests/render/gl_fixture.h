@@ -1,8 +1,9 @@
 #pragma once
-// A window and renderer shared by every case, on the display in DISPLAY (xvfb-run gives one), and a
-// headless engine per case. Cases skip when there is no display at all; a display that cannot
-// give a GL 3.3 context fails them. Frames are read back through PNG screenshots, which are kept
-// in the build tree (tests/render/shots) to look at.
+// A window and renderer shared by every case, on the display in DISPLAY or, without one, on an
+// Xvfb server of the test process's own (virtual_display.h), and a headless engine per case. No
+// display, no Xvfb, or a display that cannot give a GL 3.3 context fails the cases: they never
+// skip. Frames are read back through PNG screenshots, which are kept in the build tree
+// (tests/render/shots) to look at.
 
 #include "platform/app/window.h"
 #include "platform/core/screen.h"
@@ -10,7 +11,6 @@
 #include "platform/render/gl_renderer.h"
 #include "support/engine_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,8 +19,6 @@
 #include <glm/vec3.hpp>
 
 namespace stuntline::testing {
-
-inline bool haveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
 // A decoded screenshot; rows from the top, as the PNG has them.
 struct Picture {
@@ -45,6 +43,7 @@ class GlFixture : public EngineFixture {
 protected:
     static void SetUpTestSuite();
     static void TearDownTestSuite();
+    static void settleWindow();
     void SetUp() override;
     void TearDown() override;
 
@@ -56,6 +55,7 @@ protected:
 
     // Never destroyed (see TearDownTestSuite); plain pointers so no exit-time destructor runs.
     static inline Log& suiteLog = *new Log;
+    static inline std::string& displayError = *new std::string;
     static inline std::unique_ptr<Window>& window = *new std::unique_ptr<Window>;
     static inline std::unique_ptr<GlRenderer>& renderer = *new std::unique_ptr<GlRenderer>;
 };

@@ -75,7 +75,7 @@ TEST(AppControllerVosk, ScalingAsATable) {
     Screen::setSize(1280, 720);
 }
 
-TEST_F(Shell, ButtonsOffAndCollidersOffFollowTheListAndSkipWhatIsGone) {
+TEST_F(Shell, ButtonsOffAndCollidersOffFollowTheListAndReportWhatIsGone) {
     std::vector<Ref<SceneObject>> list;
     Ref<SceneObject> gone;
     open([&](Scene& s) {
@@ -90,11 +90,14 @@ TEST_F(Shell, ButtonsOffAndCollidersOffFollowTheListAndSkipWhatIsGone) {
     list.push_back(gone);
     engine.destroy(*gone);
     frames(1);
+    EXPECT_FALSE(logged(LogLevel::Error, "ButtonsOff")) << "an empty list has nothing to report";
     AppController_Vosk::ButtonsOff(list, false);
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(list[i]->activeSelf());
+    EXPECT_TRUE(logged(LogLevel::Error, "ButtonsOff: entry 3 of 4 is gone; skipped"));
     AppController_Vosk::ButtonsOff(list, true);
     AppController_Vosk::CollidersOff(list, false);
     for (size_t i = 0; i < 3; ++i) EXPECT_FALSE(list[i]->getComponent<Collider>()->enabled());
+    EXPECT_TRUE(logged(LogLevel::Error, "CollidersOff: entry 3 of 4 is gone; skipped"));
     auto& bare = scene().createObject("bare");
     AppController_Vosk::CollidersOff({Ref<SceneObject>(bare)}, true);
     EXPECT_TRUE(logged(LogLevel::Error, "\"bare\" has no collider"));

@@ -44,18 +44,21 @@ INSTANTIATE_TEST_SUITE_P(
                       NitroCase{"not_below_throttle_0_8", 25.0f, true, 0.79f, 60, 100.0f},
                       NitroCase{"not_without_the_button", 25.0f, false, 1.0f, 60, 100.0f},
                       NitroCase{"other_rate", 40.0f, true, 1.0f, 30, 80.0f},
-                      NitroCase{"never_below_one", 25.0f, true, 1.0f, 60 * 10, 1.0f},
+                      NitroCase{"a_huge_rate_stops_at_zero", 1000.0f, true, 1.0f, 60, 0.0f},
                       NitroCase{"rate_zero_never_drains", 0.0f, true, 1.0f, 60 * 10, 100.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Nitro, InUseOnlyAboveOne) {
+TEST(Nitro, InUseOnlyAboveOneSoTheLastStepMayEndBelowIt) {
     NitroReserve n;
     steps(n, 237, true, 1.0f); // 1.25 left
-    EXPECT_TRUE(n.inUse());
-    EXPECT_GT(n.reserve(), 1.0f);
-    steps(n, 1, true, 1.0f);
-    EXPECT_FLOAT_EQ(n.reserve(), 1.0f);
-    EXPECT_FALSE(n.update(kDt, true, 1.0f)) << "at 1 it is empty: no boost";
+    float left = n.reserve();
+    ASSERT_GT(left, 1.0f);
+    EXPECT_TRUE(n.update(kDt, true, 1.0f)) << "above 1 when the step starts: in use";
+    EXPECT_NEAR(n.reserve(), left - 25.0f * kDt, 1e-5f) << "the whole step's share, not stopped at 1";
+    EXPECT_LT(n.reserve(), 1.0f);
+    float below = n.reserve();
+    EXPECT_FALSE(n.update(kDt, true, 1.0f)) << "below 1 it is empty: no boost";
+    EXPECT_FLOAT_EQ(n.reserve(), below);
 }
 
 TEST(Nitro, RefillsOnlyMoreThanASecondAfterTheLastUseAndStopsAtFull) {

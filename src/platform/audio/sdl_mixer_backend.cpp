@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -15,6 +18,7 @@ namespace stuntline {
 
 namespace {
 
+constexpr const char* kNoDevice = "no sound device: playing silent";
 constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
 // Samples fed to the converter at a time: its int-sized lengths stay far from overflow.
 constexpr size_t kConvertPiece = size_t(1) << 16;
@@ -37,6 +41,33 @@ void pause(int channel) {
     while (SDL_GetTicks() == 0) SDL_Delay(1);
     Mix_Pause(channel);
 }
+
+// ALSA's library writes its own lines to stderr while SDL probes for a card that is not there.
+// It is reached at run time, as SDL reaches it, so the game gains no link to it: while one of
+// these lives, ALSA's error handler is a silent one; the default comes back after.
+class QuietAlsa {
+public:
+    QuietAlsa() {
+        library_ = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!library_) return;
+        setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&silent);
+    }
+    ~QuietAlsa() {
+        if (setHandler_) setHandler_(nullptr); // ALSA's default handler
+        // Kept loaded: SDL may hold the same library, and a reload would be wasted work.
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    static void silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_ = nullptr;
+    SetHandler setHandler_ = nullptr;
+};
 
 } // namespace
 
@@ -63,12 +94,18 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create(Log& log) {
         log.error("audio device not opened: SDL_mixer is already open in this process; sound is off");
         return nullptr;
     }
+    QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        log.error(std::string("audio device not opened: ") + SDL_GetError() + "; sound is off");
+        // A driver the user named that cannot start is a fault to show; finding none is not.
+        const char* named = std::getenv("SDL_AUDIODRIVER");
+        if (named && *named)
+            log.error(std::string("audio device not opened: ") + SDL_GetError() + "; sound is off");
+        else
+            log.info(kNoDevice);
         return nullptr;
     }
     if (Mix_OpenAudioDevice(AudioClip::kSampleRate, AUDIO_S16SYS, 2, kBufferFrames, nullptr, kAllowedChanges) != 0) {
-        log.error(std::string("audio device not opened: ") + Mix_GetError() + "; sound is off");
+        log.info(kNoDevice);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -239,10 +276,8 @@ void SdlMixerBackend::dropUnused() {
 }
 
 std::unique_ptr<AudioBackend> openAudioBackend(Log& log, bool useDevice) {
-    if (useDevice) {
+    if (useDevice)
         if (auto device = SdlMixerBackend::create(log)) return device;
-        log.info("audio: playing on the null backend, nothing will be heard");
-    }
     return std::make_unique<NullAudioBackend>();
 }
 

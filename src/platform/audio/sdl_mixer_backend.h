@@ -3,10 +3,12 @@
 //
 // Opening: create() brings up SDL's audio subsystem and opens the default device at 44.1 kHz,
 // 16-bit stereo with a 1024-frame buffer (about 23 ms), accepting the rate and channel count the
-// device prefers, and allocates kChannels mixer channels. When the device cannot be opened (no
-// sound card, a sound server refusing, an unknown SDL_AUDIODRIVER) or SDL_mixer is already open
-// in this process, it returns null with one error line: the app then keeps a NullAudioBackend.
-// openAudioBackend() below does exactly that.
+// device prefers, and allocates kChannels mixer channels. When no device opens (no sound card, a
+// sound server refusing) it returns null with the one information line "no sound device: playing
+// silent", and ALSA's own complaints are kept off stderr; when the driver named in SDL_AUDIODRIVER
+// cannot start, SDL_mixer is already open in this process or the channels cannot be had, it
+// returns null with one error line. The app then keeps a NullAudioBackend: openAudioBackend()
+// below does exactly that.
 //
 // Clips: each clip is converted to the device's format once, at its first start, and the
 // converted copy is kept for as long as the clip lives anywhere else or a channel still plays
@@ -43,7 +45,7 @@ public:
         int channels = 0;
     };
 
-    // Null, with an error line, when the device cannot be opened. `log` outlives the backend.
+    // Null, with one line as above, when the device cannot be opened. `log` outlives the backend.
     static std::unique_ptr<SdlMixerBackend> create(Log& log);
 
     SdlMixerBackend(const SdlMixerBackend&) = delete;
@@ -87,7 +89,7 @@ private:
 };
 
 // The backend the app plays through: the device when `useDevice` and it opens, else a
-// NullAudioBackend (with an information line saying sound is off when the device failed).
+// NullAudioBackend (adding no line to create()'s).
 std::unique_ptr<AudioBackend> openAudioBackend(Log& log, bool useDevice);
 
 } // namespace stuntline

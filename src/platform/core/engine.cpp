@@ -18,7 +18,7 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 Engine::Engine(Log& log, Store& store)
     : log_(log), store_(store), scheduler_(clock_, log),
-      survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)), scenes_(*this) {
+      survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)), scenes_(*this), servicePhase_(log) {
     survivors_->live_ = true;
 }
 
@@ -275,6 +275,7 @@ void Engine::runFixedSteps() {
 void Engine::step(float unscaledDelta) {
     clock_.beginFrame(unscaledDelta);
     input_.beginFrame();
+    servicePhase_.run();
     runFixedSteps();
     runStarts();
     walk(&Component::onUpdate, Component::kEmptyUpdate, "onUpdate");

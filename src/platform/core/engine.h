@@ -4,7 +4,9 @@
 // one per case); components reach it through their object's scene, never through globals.
 //
 // Frame order (step):
-//   input -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
+//   input -> services (each platform service polled in registration order, then the calls other
+//   threads queued for the main thread, each dropped if its owner is gone)
+//   -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
 //   -> starts -> updates -> routines waiting a frame or game seconds, delayed calls
 //   -> late updates -> render -> routines waiting for the end of the frame
 //   -> pending destroys -> a pending scene load (then destroys asked during the switch).
@@ -13,6 +15,7 @@
 
 #include "platform/core/ref.h"
 #include "platform/core/scene_flow.h"
+#include "platform/core/service_phase.h"
 #include "platform/input/input.h"
 #include "platform/routine/scheduler.h"
 #include "platform/time/clock.h"
@@ -29,6 +32,8 @@ namespace stuntline {
 
 class Component;
 class Log;
+class MainThreadQueue;
+class PlatformService;
 class Scene;
 class SceneObject;
 class Store;
@@ -86,6 +91,13 @@ public:
     void addFixedStepHook(FixedStepHook hook) { fixedHooks_.push_back(std::move(hook)); }
     using FrameHook = std::function<void()>;
     void setRenderHook(FrameHook hook) { renderHook_ = std::move(hook); }
+
+    // Platform services polled each frame in the services phase until removed (platform_service.h).
+    // Not owned: a service is removed before it or the engine goes. Adding one twice has no effect.
+    void addService(PlatformService& service) { servicePhase_.add(service); }
+    void removeService(PlatformService& service) { servicePhase_.remove(service); }
+    // Calls for the main thread from other threads, drained after the services' polls.
+    MainThreadQueue& mainThreadQueue() { return servicePhase_.queue(); }
 
     // Services the app provides, by type, not owned (settings, physics, audio, renderer, ...).
     template <class T>
@@ -145,6 +157,7 @@ private:
     float fixedAccumulator_ = 0.0f;
     std::vector<FixedStepHook> fixedHooks_;
     FrameHook renderHook_;
+    ServicePhase servicePhase_;
     std::unordered_map<std::type_index, void*> services_;
     bool quitRequested_ = false;
 };

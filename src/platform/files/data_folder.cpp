@@ -1,14 +1,11 @@
 #include "platform/files/data_folder.h"
 
+#include "platform/files/atomic_file.h"
 #include "platform/log/log.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace stuntline {
 
@@ -72,35 +69,10 @@ bool DataFolder::write(std::string_view name, std::string_view bytes) {
         return false;
     }
     if (!ensureExists()) return false;
-    auto tmp = p;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        log_.error("cannot write " + p.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            log_.error("cannot write " + p.string() + ": " + std::strerror(errno));
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return false;
-        }
-        data += n;
-        left -= size_t(n);
-    }
-    bool ok = ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), p.c_str()) != 0) {
-        log_.error("cannot write " + p.string() + ": " + std::strerror(errno));
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    std::string error;
+    if (writeFileAtomically(p, bytes, &error)) return true;
+    log_.error(error);
+    return false;
 }
 
 bool DataFolder::remove(std::string_view name) {

@@ -1,6 +1,6 @@
 #include "platform/physics/box_collider.h"
 
-#include "platform/physics/detail/bullet_math.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/detail/world_impl.h"
 
 #include <algorithm>
@@ -8,6 +8,7 @@
 namespace stuntline {
 
 using namespace physics_detail;
+using namespace bullet;
 
 BoxCollider::BoxCollider(const glm::vec3& halfExtents, const glm::vec3& center)
     : halfExtents_(halfExtents), center_(center) {}

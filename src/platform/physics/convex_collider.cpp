@@ -1,6 +1,6 @@
 #include "platform/physics/convex_collider.h"
 
-#include "platform/physics/detail/bullet_math.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/detail/world_impl.h"
 
 #include <glm/geometric.hpp>
@@ -8,6 +8,7 @@
 namespace stuntline {
 
 using namespace physics_detail;
+using namespace bullet;
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platform/physics/mesh_collider.h"
 
-#include "platform/physics/detail/bullet_math.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/detail/world_impl.h"
 
 #include <glm/geometric.hpp>
@@ -8,6 +8,7 @@
 namespace stuntline {
 
 using namespace physics_detail;
+using namespace bullet;
 
 MeshCollider::MeshCollider(std::vector<glm::vec3> vertices, std::vector<uint32_t> indices)
     : vertices_(std::move(vertices)), indices_(std::move(indices)) {}

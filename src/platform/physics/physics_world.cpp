@@ -2,7 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
-#include "platform/physics/detail/bullet_math.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/detail/world_impl.h"
 
 namespace stuntline {
@@ -22,14 +22,14 @@ PhysicsWorld::~PhysicsWorld() {
     if (engine_.service<PhysicsWorld>() == this) engine_.provide<PhysicsWorld>(nullptr);
 }
 
-glm::vec3 PhysicsWorld::gravity() const { return physics_detail::toGlm(impl_->world->getGravity()); }
+glm::vec3 PhysicsWorld::gravity() const { return bullet::toGlm(impl_->world->getGravity()); }
 
 void PhysicsWorld::setGravity(const glm::vec3& gravity) {
-    if (!physics_detail::finite(gravity)) {
+    if (!bullet::finite(gravity)) {
         impl_->log.error("physics: non-finite gravity refused");
         return;
     }
-    impl_->world->setGravity(physics_detail::toBt(gravity));
+    impl_->world->setGravity(bullet::toBt(gravity));
     // Bodies without gravity keep none.
     for (physics_detail::BodyState* b : impl_->bodies)
         if (!b->gravity) b->body->setGravity(btVector3(0, 0, 0));

@@ -55,7 +55,7 @@ class PhysicsWorld {
     size_t bodyCount() const;
     size_t objectCount() const;
 
-    // For the physics and vehicle layers only.
+    // For the physics package only.
     const std::shared_ptr<physics_detail::WorldImpl>& impl() const { return impl_; }
 
   private:

@@ -3,7 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
-#include "platform/physics/detail/bullet_math.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/detail/world_impl.h"
 #include "platform/physics/physics_world.h"
 
@@ -12,6 +12,7 @@
 namespace stuntline {
 
 using namespace physics_detail;
+using namespace bullet;
 
 namespace {
 

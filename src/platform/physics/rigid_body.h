@@ -77,7 +77,7 @@ class RigidBody : public Component {
     void onEnable() override;
     void onDisable() override;
 
-    // For the physics and vehicle layers only.
+    // For the physics package only; other packages go through bullet_access.h.
     physics_detail::BodyState& state() const { return *state_; }
 
   private:

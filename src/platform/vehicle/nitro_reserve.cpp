@@ -12,9 +12,9 @@ bool NitroReserve::setConsumptionRate(float perSecond) {
 }
 
 bool NitroReserve::update(float seconds, bool held, float throttle) {
-    inUse_ = held && throttle >= kMinThrottle && reserve_ > kFloor;
+    inUse_ = held && throttle >= kMinThrottle && reserve_ > kUsableAbove;
     if (inUse_) {
-        reserve_ = std::max(kFloor, reserve_ - rate_ * seconds);
+        reserve_ = std::max(0.0f, reserve_ - rate_ * seconds);
         sinceUse_ = 0.0;
     } else {
         sinceUse_ += seconds;

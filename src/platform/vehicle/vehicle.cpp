@@ -4,8 +4,8 @@
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
-#include "platform/physics/detail/bullet_math.h"
-#include "platform/physics/detail/world_impl.h"
+#include "platform/physics/bullet_access.h"
+#include "platform/physics/bullet_math.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/time/clock.h"
 #include "platform/vehicle/detail/ground_raycaster.h"
@@ -18,8 +18,8 @@
 
 namespace stuntline {
 
-using physics_detail::toBt;
-using physics_detail::toGlm;
+using bullet::toBt;
+using bullet::toGlm;
 using vehicle_detail::GroundRaycaster;
 
 namespace {
@@ -152,7 +152,7 @@ bool Vehicle::ensureBuilt() {
     rb->setDamping(0.0f, 0.05f);
     if (s.chassis) s.chassis->setHalfExtents(spec.halfExtents);
 
-    btRigidBody* chassis = rb->state().body.get();
+    btRigidBody* chassis = &bullet::rigidBodyOf(*rb);
     s.raycaster = std::make_unique<GroundRaycaster>(chassis);
     btRaycastVehicle::btVehicleTuning tuning;
     tuning.m_suspensionStiffness = spec.suspensionStiffness;
@@ -188,7 +188,7 @@ void Vehicle::onEnable() {
 }
 
 void Vehicle::onFixedUpdate() {
-    if (!ensureBuilt() || !state_->body->state().registered) return;
+    if (!ensureBuilt() || !bullet::worldOf(*state_->body)) return;
     drive(Clock::kFixedDeltaTime);
 }
 
@@ -197,7 +197,7 @@ void Vehicle::drive(float dt) {
     const VehicleTuning& spec = s.spec;
     RigidBody& rb = *s.body;
     btRaycastVehicle& car = *s.car;
-    auto world = rb.state().world.lock();
+    btDynamicsWorld* world = bullet::worldOf(rb);
     if (!world) return;
 
     // Inputs.
@@ -257,7 +257,7 @@ void Vehicle::drive(float dt) {
 
     // Wheels now, before the world steps: their impulses and gravity meet in the same step, so a
     // car at rest reads as at rest between steps.
-    s.raycaster->world = world->world.get();
+    s.raycaster->world = world;
     car.updateVehicle(dt);
 
     // Nitro.

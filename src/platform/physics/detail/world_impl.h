@@ -1,6 +1,7 @@
 #pragma once
 // The physics layer's insides: the Bullet world and the per-component records that tie Bullet
-// objects to bodies and colliders. Internal to the physics and vehicle layers.
+// objects to bodies and colliders. Internal to the physics package; other packages that drive
+// Bullet go through bullet_access.h.
 //
 // Ownership: components own their records (BodyState, ColliderState) and the Bullet objects in
 // them; the WorldImpl owns the Bullet world and lists the records that are registered. Records
@@ -23,6 +24,7 @@
 #include <glm/vec3.hpp>
 
 namespace stuntline {
+class Component;
 class Log;
 class PhysicsCollider;
 class RigidBody;
@@ -160,16 +162,20 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     int64_t steps = 0;
     size_t bodiesInWorld = 0;
 
+    // Registration (world_registration.cpp): an enabled component is listed at once and joins
+    // Bullet at the next sync; a disabled one leaves both at once.
     void registerBody(BodyState& body);
     void unregisterBody(BodyState& body);
     void registerCollider(ColliderState& collider);
     void unregisterCollider(ColliderState& collider);
-
-    void step(float seconds);
     // Brings the Bullet world up to date with the registered components.
     void sync();
 
+    // The step (world_step.cpp): sync, poses in, simulate, poses out, contacts delivered.
+    void step(float seconds);
+
     void updateAabb(btCollisionObject& object);
+    // Forgets the pairs of a side that left the world, so touching again is new.
     void purge(uint64_t id);
 
   private:
@@ -180,6 +186,7 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     void place(ColliderState& collider, BodyState* owner, bool trigger);
     void unplace(ColliderState& collider);
     void placeStatic(ColliderState& collider, const glm::mat4& world);
+
     void prepare();
     void writeBack();
     void collectAndDeliver();
@@ -187,5 +194,8 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
 
 // Detaches a collider from its body without a world (the world is gone).
 void detachLocally(ColliderState& collider);
+
+// How error lines name a component: its object's path, quoted.
+std::string describe(const Component& component);
 
 } // namespace stuntline::physics_detail

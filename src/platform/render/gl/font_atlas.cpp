@@ -1,5 +1,7 @@
 #include "platform/render/gl/font_atlas.h"
 
+#include "platform/files/outside_file.h"
+
 #define STB_TRUETYPE_IMPLEMENTATION
 #define STBTT_STATIC
 #include <stb/stb_truetype.h>
@@ -7,8 +9,6 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
-#include <fstream>
-#include <iterator>
 
 namespace stuntline::gl {
 
@@ -69,12 +69,13 @@ bool FontAtlas::load(const std::string& path, std::string& error) {
     kerning_.clear();
     pixels_.clear();
     width_ = height_ = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open font " + path;
+    std::string why;
+    auto bytes = readOutsideFile(path, fileCaps::kFont, &why);
+    if (!bytes) {
+        error = "cannot open font " + path + ": " + why;
         return false;
     }
-    fontFile_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    fontFile_.assign(bytes->begin(), bytes->end());
     stbtt_fontinfo font;
     int offset = fontFile_.empty() ? -1 : stbtt_GetFontOffsetForIndex(fontFile_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(&font, fontFile_.data(), offset)) {

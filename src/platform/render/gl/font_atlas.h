@@ -27,9 +27,12 @@ public:
     // is not a font; the atlas then stays empty and lays out nothing.
     bool load(const std::string& path, std::string& error);
     // As load(), through a cache file of the baked atlas: read when it was baked from this very
-    // font file (path, size and time), else baked and written (a cache that cannot be written
-    // only costs the next start its bake). font_cache.cpp.
-    bool load(const std::string& path, const std::filesystem::path& cache, std::string& error);
+    // font file (path, size and time) and passes its checksum and range checks, else baked and
+    // written whole (a cache that cannot be written only costs the next start its bake). *note,
+    // when given, says what was wrong with a cache that was there, or why the new one was not
+    // written; empty when nothing was. font_cache.cpp.
+    bool load(const std::string& path, const std::filesystem::path& cache, std::string& error,
+              std::string* note = nullptr);
     bool loaded() const { return !glyphs_.empty(); }
 
     int width() const { return width_; }
@@ -53,8 +56,8 @@ private:
         bool hasBitmap = false;
     };
     const Glyph* find(uint32_t codepoint) const;
-    bool readCache(const std::filesystem::path& cache, const std::string& stamp);
-    bool writeCache(const std::filesystem::path& cache, const std::string& stamp) const;
+    bool readCache(const std::filesystem::path& cache, const std::string& stamp, std::string& why);
+    bool writeCache(const std::filesystem::path& cache, const std::string& stamp, std::string& why) const;
 
     std::vector<uint8_t> fontFile_;
     std::unordered_map<uint32_t, Glyph> glyphs_;

@@ -1,5 +1,7 @@
 #include "platform/render/gl/png_file.h"
 
+#include "platform/files/atomic_file.h"
+
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -21,11 +23,16 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
             dst[x * 3 + 2] = src[x * 4 + 2];
         }
     }
-    if (!stbi_write_png(path.c_str(), width, height, 3, rgb.data(), width * 3)) {
-        error = "cannot write " + path;
+    // Encoded in memory first, so the file is only ever the whole picture.
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+    };
+    if (!stbi_write_png_to_func(append, &png, width, height, 3, rgb.data(), width * 3)) {
+        error = "cannot encode the frame for " + path;
         return false;
     }
-    return true;
+    return writeFileAtomically(path, png, &error);
 }
 
 } // namespace stuntline::gl

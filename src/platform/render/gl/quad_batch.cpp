@@ -2,6 +2,8 @@
 
 namespace stuntline::gl {
 
+std::string quadModeDefines(QuadMode mode) { return "#define QUAD_MODE " + std::to_string(int(mode)) + "\n"; }
+
 void QuadBatch::addCorners(const glm::vec3 (&corner)[4], const glm::vec2 (&local)[4], const glm::vec4 (&color)[4],
                            const QuadShape& shape) {
     auto base = uint32_t(vertices_.size());

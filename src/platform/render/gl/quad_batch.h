@@ -7,6 +7,7 @@
 // mode form a run, drawn with that mode's shader.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -23,6 +24,9 @@ enum class QuadMode : int {
     Outline = 4,     // the edge of a rounded rectangle, `thickness` wide
     Arch = 5,        // the upper half of a ring of radius half.x, `thickness` wide
 };
+
+// The line that compiles a mode into the shared quad shader ("#define QUAD_MODE N\n").
+std::string quadModeDefines(QuadMode mode);
 
 struct QuadVertex {
     glm::vec3 position;

@@ -6,6 +6,15 @@
 
 namespace stuntline::gl {
 
+// A program's GLSL as pieces: each stage is its pieces in order, so blocks both stages share
+// (uniforms, lighting functions) are written once (see shader_sources.h).
+struct ProgramSource {
+    static constexpr int kMaxParts = 4;
+    const char* name;                 // for error lines: "the NAME shader does not build"
+    const char* vertex[kMaxParts];    // null-terminated when shorter
+    const char* fragment[kMaxParts];
+};
+
 class ShaderProgram {
 public:
     ShaderProgram() = default;
@@ -13,9 +22,10 @@ public:
     ShaderProgram(const ShaderProgram&) = delete;
     ShaderProgram& operator=(const ShaderProgram&) = delete;
 
-    // False, with the compiler's or linker's message in `error`, when the program does not build.
-    // `defines` ("#define NAME\n" lines) go in front of both stages.
-    bool build(const char* vertexSource, const char* fragmentSource, std::string& error, const char* defines = "");
+    // False, with "the NAME shader does not build: " and the compiler's or linker's message in
+    // `error`, when the program does not build. `defines` ("#define NAME\n" lines) go in front of
+    // both stages.
+    bool build(const ProgramSource& source, std::string& error, const std::string& defines = {});
     void use() const;
     // -1 for a uniform the program does not have (GL ignores sets at -1).
     int location(const char* uniform) const;

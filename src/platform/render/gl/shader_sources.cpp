@@ -2,23 +2,13 @@
 
 namespace stuntline::gl::shaders {
 
-// PIXEL_LIGHTING lights every pixel. Without it the sun, the ambient, the highlight and the fog
-// are worked out at the corners (for flat faces under a directional sun the light is the same;
-// the fog changes slowly over a face) and only the shadow is looked up per pixel.
-// SHADOWS: 0 none, 1 one lookup (unfiltered at medium), 2 a 3x3 patch of filtered ones.
-const char* const kMeshVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
-uniform vec3 uCameraPosition;
-out vec3 vLight; // the light's projection is orthographic: no w to divide by
-#ifdef PIXEL_LIGHTING
-out vec3 vFromEye;
-out vec3 vNormal;
-#else
+namespace {
+
+
+// The sun, the sky's and the ground's ambient, the highlight and the fog: one set of uniforms and
+// functions that both stages of the mesh program read (the vertex stage lights the corners, the
+// fragment stage every pixel under PIXEL_LIGHTING).
+const char* const kLighting = R"(
 uniform vec4 uColor;
 uniform float uEmission;
 uniform float uShininess;
@@ -28,6 +18,32 @@ uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform vec3 uCameraPosition;
+float sunDiffuse(vec3 n) { return max(dot(n, uSunDirection), 0.0); }
+vec3 ambientFor(vec3 n) { return mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5); }
+float highlightFor(vec3 n, vec3 fromEye) {
+    vec3 halfway = normalize(uSunDirection - normalize(fromEye));
+    return pow(max(dot(n, halfway), 0.0), mix(8.0, 96.0, uShininess)) * uShininess * 0.6;
+}
+float fogFor(vec3 fromEye) { return smoothstep(uFogRange.x, uFogRange.y, length(fromEye)); }
+float emissionAmount() { return clamp(uEmission, 0.0, 1.0); }
+)";
+
+// PIXEL_LIGHTING lights every pixel. Without it the sun, the ambient, the highlight and the fog
+// are worked out at the corners (for flat faces under a directional sun the light is the same;
+// the fog changes slowly over a face) and only the shadow is looked up per pixel.
+const char* const kMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vLight; // the light's projection is orthographic: no w to divide by
+#ifdef PIXEL_LIGHTING
+out vec3 vFromEye;
+out vec3 vNormal;
+#else
 out vec3 vShade; // what reaches the pixel without the sun, fogged
 out vec3 vSun;   // what the sun adds where it is not shadowed
 #endif
@@ -43,35 +59,24 @@ void main() {
     vNormal = n;
 #else
     vec3 base = uColor.rgb;
-    float emission = clamp(uEmission, 0.0, 1.0);
-    float diffuse = max(dot(n, uSunDirection), 0.0);
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 halfway = normalize(uSunDirection - normalize(fromEye));
-    float power = mix(8.0, 96.0, uShininess);
-    float highlight = diffuse > 0.0 ? pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 : 0.0;
-    float fog = smoothstep(uFogRange.x, uFogRange.y, length(fromEye));
-    vShade = mix(mix(base * ambient, base, emission), uFogColor, fog);
+    float emission = emissionAmount();
+    float diffuse = sunDiffuse(n);
+    float highlight = diffuse > 0.0 ? highlightFor(n, fromEye) : 0.0;
+    float fog = fogFor(fromEye);
+    vShade = mix(mix(base * ambientFor(n), base, emission), uFogColor, fog);
     vSun = (base * diffuse + highlight) * uSunColor * (1.0 - emission) * (1.0 - fog);
 #endif
 }
 )";
 
+// SHADOWS: 0 none, 1 one lookup (unfiltered at medium), 2 a 3x3 patch of filtered ones.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
-uniform vec4 uColor;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 #ifdef PIXEL_LIGHTING
 in vec3 vFromEye;
 in vec3 vNormal;
-uniform float uEmission;
-uniform float uShininess;
-uniform vec3 uSunDirection;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
-uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 #else
 in vec3 vShade;
 in vec3 vSun;
@@ -101,16 +106,12 @@ void main() {
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
     vec3 base = uColor.rgb;
-    float diffuse = max(dot(n, uSunDirection), 0.0);
+    float diffuse = sunDiffuse(n);
     float visible = diffuse > 0.0 ? sunVisible() : 0.0;
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    vec3 lit = base * (ambient + uSunColor * diffuse * visible);
-    vec3 halfway = normalize(uSunDirection - normalize(vFromEye));
-    float power = mix(8.0, 96.0, uShininess);
-    lit += uSunColor * pow(max(dot(n, halfway), 0.0), power) * uShininess * 0.6 * visible;
-    vec3 color = mix(lit, base, clamp(uEmission, 0.0, 1.0));
-    float fog = smoothstep(uFogRange.x, uFogRange.y, length(vFromEye));
-    outColor = vec4(mix(color, uFogColor, fog), uColor.a);
+    vec3 lit = base * (ambientFor(n) + uSunColor * diffuse * visible);
+    lit += uSunColor * highlightFor(n, vFromEye) * visible;
+    vec3 color = mix(lit, base, emissionAmount());
+    outColor = vec4(mix(color, uFogColor, fogFor(vFromEye)), uColor.a);
 #else
     outColor = vec4(vShade + vSun * sunVisible(), uColor.a);
 #endif
@@ -169,22 +170,22 @@ void main() {
 )";
 
 // The interface's quads and the world's particles share everything but the projection.
-#define STUNTLINE_QUAD_VERTEX_INPUTS \
-    "\n" \
-    "layout(location = 0) in vec3 aPosition;\n" \
-    "layout(location = 1) in vec2 aLocal;\n" \
-    "layout(location = 2) in vec4 aColor;\n" \
-    "layout(location = 3) in vec4 aShape;\n" \
-    "out vec2 vLocal;\n" \
-    "out vec4 vColor;\n" \
-    "out vec4 vShape;\n" \
-    "void passQuad() {\n" \
-    "    vLocal = aLocal;\n" \
-    "    vColor = aColor;\n" \
-    "    vShape = aShape;\n" \
-    "}\n"
+const char* const kQuadVertexInputs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aShape;
+out vec2 vLocal;
+out vec4 vColor;
+out vec4 vShape;
+void passQuad() {
+    vLocal = aLocal;
+    vColor = aColor;
+    vShape = aShape;
+}
+)";
 
-const char* const kQuadScreenVertex = STUNTLINE_QUAD_VERTEX_INPUTS R"(
+const char* const kQuadScreenVertex = R"(
 uniform vec2 uViewport;
 void main() {
     passQuad();
@@ -192,15 +193,13 @@ void main() {
 }
 )";
 
-const char* const kQuadWorldVertex = STUNTLINE_QUAD_VERTEX_INPUTS R"(
+const char* const kQuadWorldVertex = R"(
 uniform mat4 uViewProj;
 void main() {
     passQuad();
     gl_Position = uViewProj * vec4(aPosition, 1.0);
 }
 )";
-
-#undef STUNTLINE_QUAD_VERTEX_INPUTS
 
 // QUAD_MODE picks the shape (the numbers of QuadMode).
 const char* const kQuadFragment = R"(
@@ -259,5 +258,13 @@ void main() {
     outColor = vec4(vColor.rgb, alpha);
 }
 )";
+
+} // namespace
+
+const ProgramSource kMesh{"mesh", {kLighting, kMeshVertex}, {kLighting, kMeshFragment}};
+const ProgramSource kDepth{"depth", {kDepthVertex}, {kDepthFragment}};
+const ProgramSource kSky{"sky", {kSkyVertex}, {kSkyFragment}};
+const ProgramSource kInterfaceQuad{"interface", {kQuadVertexInputs, kQuadScreenVertex}, {kQuadFragment}};
+const ProgramSource kParticleQuad{"particle", {kQuadVertexInputs, kQuadWorldVertex}, {kQuadFragment}};
 
 } // namespace stuntline::gl::shaders

@@ -1,6 +1,6 @@
 #include "platform/vehicle/detail/ground_raycaster.h"
 
-#include "platform/physics/detail/world_impl.h"
+#include "platform/physics/bullet_access.h"
 
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
@@ -43,9 +43,7 @@ class GroundRay : public btBroadphaseRayCallback {
     bool solidGround(const btCollisionObject* o, const btBroadphaseProxy* proxy) const {
         if (!o || o == chassis_ || !o->hasContactResponse()) return false;
         if (!nearest_.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) return false;
-        auto* side = static_cast<const physics_detail::ContactSide*>(o->getUserPointer());
-        auto* own = static_cast<const physics_detail::ContactSide*>(chassis_->getUserPointer());
-        return !(side && own && side->body && side->body == own->body);
+        return !bullet::sameBody(*o, *chassis_);
     }
 
     void test(const btCollisionObject* o, const btCollisionShape* shape, const btTransform& at) {

@@ -43,4 +43,8 @@ public:
     void onDestroy() override;
 };
 
+// The button click of every screen, menus and run alike: buttonClickClip through `instance`.
+// Silent when there is no sound manager (a screen tested or built without the start-up scene).
+void click();
+
 } // namespace stuntline

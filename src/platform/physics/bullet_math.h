@@ -1,6 +1,6 @@
 #pragma once
-// Conversions between the engine's glm values and Bullet's. Internal to the physics and vehicle
-// layers; game code never sees Bullet types.
+// Conversions between the engine's glm values and Bullet's, for the physics package and the
+// packages that drive Bullet themselves (the vehicle); game code never sees Bullet types.
 
 #include <LinearMath/btQuaternion.h>
 #include <LinearMath/btTransform.h>
@@ -11,7 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-namespace stuntline::physics_detail {
+namespace stuntline::bullet {
 
 inline btVector3 toBt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
 inline glm::vec3 toGlm(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
@@ -29,4 +29,4 @@ inline bool finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-} // namespace stuntline::physics_detail
+} // namespace stuntline::bullet

@@ -1,4 +1,4 @@
-#include "gameplay/sound_manager.h"
+#include "shell/sound_manager.h"
 
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
@@ -52,6 +52,10 @@ void SoundManager::onDestroy() {
     // A test builds a fresh engine per case: the static must not outlive this engine's manager,
     // or the next engine's first manager would be taken for a copy.
     if (instance.get() == this) instance.reset();
+}
+
+void click() {
+    if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->buttonClickClip);
 }
 
 } // namespace stuntline

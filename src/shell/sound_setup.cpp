@@ -1,11 +1,11 @@
-#include "gameplay/sound_setup.h"
+#include "shell/sound_setup.h"
 
-#include "gameplay/sound_manager.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/clip_synth.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "shell/sound_manager.h"
 
 namespace stuntline {
 
@@ -34,11 +34,11 @@ SceneObject& buildSoundManager(Scene& scene) {
     root.setActive(false);
     auto& manager = root.addComponent<SoundManager>();
 
-    auto& music = scene.createObject("Music", &root).addComponent<AudioSource>();
+    auto& music = scene.createObject("bgAudioSource", &root).addComponent<AudioSource>();
     music.clip = clips.music;
     music.loop = true;
     music.playOnEnable = true;
-    auto& sounds = scene.createObject("Sounds", &root).addComponent<AudioSource>();
+    auto& sounds = scene.createObject("soundsAudioSource", &root).addComponent<AudioSource>();
 
     manager.bgAudioSource = music;
     manager.soundsAudioSource = sounds;

@@ -1,8 +1,6 @@
 // The launch's one sound manager: stored volumes, one instance across scene loads, and clicks
 // that overlap.
 
-#include "gameplay/sound_manager.h"
-#include "gameplay/sound_setup.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/null_audio_backend.h"
@@ -12,6 +10,8 @@
 #include "platform/log/log.h"
 #include "platform/store/memory_store.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
+#include "shell/sound_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST(SoundManager, TwoClicksInQuickSuccessionBothSound) {
     SoundManager& manager = *SoundManager::instance;
     manager.PlayOneShotClip(manager.buttonClickClip);
     launch.engine.step();
-    manager.PlayOneShotClip(manager.buttonClickClip);
+    click(); // what every screen's button plays
     manager.PlayOneShotClip(manager.coinPickClip);
     EXPECT_EQ(launch.playing("buttonClick").size(), 2u) << "the second click does not cut the first";
     EXPECT_EQ(launch.playing("coinPick").size(), 1u);

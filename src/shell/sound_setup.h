@@ -2,8 +2,8 @@
 // Builds the launch's sound manager into a scene (the start-up scene's builder calls it):
 //
 //   "SoundManager"   SoundManager, with the six synthesised effect clips
-//     "Music"        AudioSource: the music loop; loops, and plays whenever it is enabled
-//     "Sounds"       AudioSource: the one-shot effects
+//     "bgAudioSource"      AudioSource: the music loop; loops, and plays whenever it is enabled
+//     "soundsAudioSource"  AudioSource: the one-shot effects
 //
 // The manager is the object's first component, so when the scene is loaded again its copy asks
 // for its object to go before either source wakes: the copy never sounds. Sound reaches the

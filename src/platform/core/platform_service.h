@@ -1,0 +1,17 @@
+#pragma once
+// A platform service the engine polls once per frame: web requests, pings, the ad-network
+// stand-ins. Polled in the services phase, right after input and before the fixed steps, in the
+// order the services were added (Engine::addService).
+
+namespace stuntline {
+
+class PlatformService {
+public:
+    virtual ~PlatformService() = default;
+    // Runs on the main thread and must never block: it only collects what finished in the
+    // background and wakes whoever waits for it. May add or remove services; an added one is
+    // first polled in the next frame.
+    virtual void poll() = 0;
+};
+
+} // namespace stuntline

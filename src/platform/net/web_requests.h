@@ -1,0 +1,72 @@
+#pragma once
+// The web-request service: GET requests for text and for bytes on libcurl's multi interface,
+// polled once per frame in the services phase, so no frame ever waits for the network.
+//
+// Only three schemes are served: https and http (through libcurl; redirects are followed up to a
+// limit and only to https or http) and file (read here, from regular files only). Any other
+// scheme, or none, fails at once with an error text and nothing is transferred. A file:// address
+// is file:///absolute/path, file://localhost/absolute/path, or file://relative/path, which
+// resolves against the folder given in the limits (the settings file's folder).
+//
+// Every request is bounded: a whole-transfer time-out and a cap on the body; a larger body fails
+// with an error text. Loopback addresses never go through a proxy.
+
+#include "platform/core/platform_service.h"
+#include "platform/net/web_request.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace stuntline {
+
+struct WebRequestLimits {
+    double timeoutSeconds = 10.0;
+    std::size_t maxBodyBytes = 4u << 20;
+    long maxRedirects = 5;
+    std::filesystem::path fileBase; // for file://relative/path
+};
+
+class WebRequests final : public PlatformService {
+public:
+    explicit WebRequests(WebRequestLimits limits = {});
+    // Requests still running read as failed with "web requests shut down".
+    ~WebRequests() override;
+    WebRequests(const WebRequests&) = delete;
+    WebRequests& operator=(const WebRequests&) = delete;
+
+    // Queued at once and moved on by each poll (a file:// address is read at the next poll). `maxBodyBytes` can only lower the
+    // service's cap for this request.
+    WebTextRequest getText(const std::string& url, std::optional<std::size_t> maxBodyBytes = {});
+    WebBytesRequest getBytes(const std::string& url, std::optional<std::size_t> maxBodyBytes = {});
+
+    // Moves the transfers on without waiting and hands out what finished.
+    void poll() override;
+
+    const WebRequestLimits& limits() const { return limits_; }
+    // Transfers not finished yet.
+    std::size_t running() const { return transfers_.size(); }
+
+private:
+    friend class WebRequestBase;
+    std::shared_ptr<detail::WebTransfer> start(const std::string& url, std::optional<std::size_t> maxBodyBytes);
+    void startCurl(detail::WebTransfer& transfer);
+    void readFile(detail::WebTransfer& transfer);
+    void cancel(detail::WebTransfer& transfer);
+    void release(detail::WebTransfer& transfer);
+
+    WebRequestLimits limits_;
+    void* multi_ = nullptr; // CURLM, kept out of this header
+    std::vector<std::shared_ptr<detail::WebTransfer>> transfers_;
+};
+
+// The scheme of an address, lower-cased, or empty when it has none.
+std::string urlScheme(const std::string& url);
+// The path a file:// address names (see above), or nothing with the reason in *error.
+std::optional<std::filesystem::path> filePathOfUrl(const std::string& url, const std::filesystem::path& base,
+                                                   std::string* error = nullptr);
+
+} // namespace stuntline

@@ -1,0 +1,33 @@
+#include "platform/render/gl/interface_pass.h"
+
+#include "platform/render/gl/canvas_batch.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/program_cache.h"
+#include "platform/render/gl/shader_sources.h"
+
+namespace stuntline::gl {
+
+void InterfacePass::draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font,
+                         unsigned fontTexture, double now) {
+    Viewport(0, 0, window.x, window.y);
+    batch_.clear();
+    buildCanvas(scenes, glm::vec2(window), font, now, batch_);
+    if (batch_.empty()) return;
+    Disable(GL_DEPTH_TEST);
+    Disable(GL_CULL_FACE);
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, fontTexture);
+    stream_.draw(batch_, [&](QuadMode mode) {
+        const ShaderProgram* p = programs_.get(shaders::kInterfaceQuad, quadModeDefines(mode));
+        if (!p) return false;
+        p->use();
+        Uniform2f(p->location("uViewport"), float(window.x), float(window.y));
+        Uniform1i(p->location("uFont"), 0);
+        return true;
+    });
+    Disable(GL_BLEND);
+}
+
+} // namespace stuntline::gl

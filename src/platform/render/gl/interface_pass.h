@@ -1,0 +1,38 @@
+#pragma once
+// The interface of a frame: the canvas trees of the loaded scenes (see canvas_batch.h) drawn over
+// whatever the framebuffer holds, at its full resolution, blended. Needs the GL context current
+// for its whole life.
+
+#include "platform/render/gl/gpu_geometry.h"
+#include "platform/render/gl/quad_batch.h"
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace stuntline {
+class Scene;
+}
+
+namespace stuntline::gl {
+
+class FontAtlas;
+class ProgramCache;
+
+class InterfacePass {
+public:
+    // Shaders come from (and are reported through) `programs`, which must outlive the pass.
+    explicit InterfacePass(ProgramCache& programs) : programs_(programs) {}
+
+    // Draws into the framebuffer bound, whose size is `window`, with glyphs from `font` as
+    // uploaded to `fontTexture`. Leaves depth test, culling and blending off.
+    void draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font, unsigned fontTexture,
+              double now);
+
+private:
+    ProgramCache& programs_;
+    QuadStream stream_;
+    QuadBatch batch_;
+};
+
+} // namespace stuntline::gl

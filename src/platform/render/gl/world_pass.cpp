@@ -1,0 +1,400 @@
+#include "platform/render/gl/world_pass.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/gpu_geometry.h"
+#include "platform/render/gl/particle_burst.h"
+#include "platform/render/gl/program_cache.h"
+#include "platform/render/gl/quad_batch.h"
+#include "platform/render/gl/quality_profile.h"
+#include "platform/render/gl/shader_sources.h"
+#include "platform/render/gl/shape_mesh.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/particle_effect.h"
+#include "platform/ui/widgets.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace stuntline::gl {
+
+namespace {
+
+constexpr float kFovY = 1.0471976f; // 60 degrees
+constexpr float kNear = 0.1f;
+constexpr float kWorldParticleUnit = 2.5f; // m per particle unit in the world
+constexpr int kMeshesPerFlush = 24;
+const glm::vec3 kSunColor{1.0f, 0.95f, 0.86f};
+const glm::vec3 kSkyAmbient{0.50f, 0.56f, 0.66f};
+const glm::vec3 kGroundAmbient{0.30f, 0.27f, 0.24f};
+const glm::vec3 kZenith{0.20f, 0.42f, 0.80f};
+const glm::vec3 kHorizon{0.72f, 0.83f, 0.93f};
+const glm::vec3 kGround{0.38f, 0.40f, 0.38f};
+
+const Material& defaultMaterial() {
+    static const Material m{"default", glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 0.0f, 0.2f};
+    return m;
+}
+
+struct DrawItem {
+    MeshShape shape;
+    const Material* material;
+    bool castShadows;
+    glm::mat4 model;
+    glm::vec3 centre;
+    float radius;
+    float depth = 0.0f; // along the view, for sorting the see-through ones
+};
+
+struct WorldEffect {
+    const ParticleEffect* effect;
+    glm::vec3 origin;
+};
+
+struct Frustum {
+    glm::vec4 planes[6];
+    static Frustum of(const glm::mat4& m) {
+        Frustum f{};
+        glm::vec4 row[4];
+        for (int i = 0; i < 4; ++i) row[i] = glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]);
+        for (int i = 0; i < 3; ++i) {
+            f.planes[i * 2] = row[3] + row[i];
+            f.planes[i * 2 + 1] = row[3] - row[i];
+        }
+        for (glm::vec4& p : f.planes) p /= std::max(glm::length(glm::vec3(p)), 1e-6f);
+        return f;
+    }
+    bool sees(glm::vec3 centre, float radius) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+        return true;
+    }
+};
+
+struct MeshUniforms {
+    int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap;
+};
+
+struct MeshProgram {
+    const ShaderProgram* program = nullptr;
+    MeshUniforms u{};
+};
+
+SceneObject* findCamera(Engine& engine, const std::vector<Scene*>& scenes) {
+    for (const char* name : {"Main Camera", "Menu Camera"})
+        if (SceneObject* camera = engine.findObject(name)) return camera;
+    for (Scene* scene : scenes)
+        for (SceneObject* o : scene->objects())
+            if (!o->destroyRequested() && o->name().find("Camera") != std::string::npos && o->activeInHierarchy())
+                return o;
+    return nullptr;
+}
+
+} // namespace
+
+glm::vec3 sunDirection() { return glm::normalize(glm::vec3(-0.35f, 0.8f, -0.45f)); }
+
+struct WorldPass::Impl {
+    explicit Impl(ProgramCache& p) : programs(p) {}
+    ~Impl() {
+        if (emptyVao) DeleteVertexArrays(1, &emptyVao);
+    }
+
+    ProgramCache& programs;
+    const ShaderProgram* depth = nullptr;
+    const ShaderProgram* sky = nullptr;
+    MeshProgram meshPrograms[2][3]; // [lit per pixel][shadow filtering], filled on first use
+    const MeshUniforms* mu = nullptr; // of the mesh program this frame draws with
+    GpuMesh shapes[4];
+    QuadStream particleStream;
+    QuadBatch particleBatch;
+    ShadowTarget shadow;
+    unsigned emptyVao = 0;
+    Counts counts;
+    // The view of this frame, from prepare().
+    glm::mat4 viewProj{1.0f}, lightViewProj{1.0f}, rotation{1.0f};
+    glm::vec3 cameraPos{0.0f};
+    float aspect = 1.0f;
+    bool shadows = false;
+    std::vector<DrawItem> items;
+    std::vector<const DrawItem*> opaque, seeThrough;
+    std::vector<WorldEffect> effects;
+    std::vector<Particle> particles;
+
+    const MeshProgram& meshProgram(bool pixelLighting, int shadowMode);
+    void collect(SceneObject& object, const glm::mat4& parent);
+    void drawShadows();
+    void drawWorld(const QualityProfile& q, double now, unsigned quadTexture);
+    void drawMesh(const DrawItem& item);
+};
+
+WorldPass::WorldPass(ProgramCache& programs) : impl_(std::make_unique<Impl>(programs)) {}
+WorldPass::~WorldPass() = default;
+
+const WorldPass::Counts& WorldPass::counts() const { return impl_->counts; }
+
+bool WorldPass::build() {
+    Impl& m = *impl_;
+    m.depth = m.programs.get(shaders::kDepth);
+    m.sky = m.programs.get(shaders::kSky);
+    if (!m.depth || !m.sky) return false;
+    for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Wedge})
+        m.shapes[int(s)].upload(buildShapeMesh(s));
+    GenVertexArrays(1, &m.emptyVao);
+    return true;
+}
+
+void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const QualityProfile& q, float aspect) {
+    Impl& m = *impl_;
+    m.counts = Counts{};
+    m.items.clear();
+    m.effects.clear();
+    m.viewProj = m.lightViewProj = m.rotation = glm::mat4(1.0f);
+    m.cameraPos = glm::vec3(0.0f);
+    m.aspect = aspect;
+    SceneObject* camera = findCamera(engine, scenes);
+    m.counts.cameraFound = camera != nullptr;
+    if (camera) {
+        m.cameraPos = camera->transform().position();
+        m.rotation = glm::mat4_cast(camera->transform().rotation());
+        glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), m.cameraPos) * m.rotation;
+        // Camera space looks along +z with +x right; GL's looks along -z: mirror z.
+        glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraWorld);
+        m.viewProj = glm::perspective(kFovY, aspect, kNear, q.drawDistance) * view;
+        for (Scene* scene : scenes)
+            for (SceneObject* root : scene->roots()) m.collect(*root, glm::mat4(1.0f));
+    }
+
+    m.shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, q.softShadows);
+    if (!m.shadows) return;
+    const glm::vec3 sun = sunDirection();
+    glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAt(sun, glm::vec3(0.0f), up);
+    glm::vec3 forward(m.rotation[2]);
+    glm::vec3 flat = glm::length(glm::vec2(forward.x, forward.z)) > 1e-3f
+                         ? glm::normalize(glm::vec3(forward.x, 0.0f, forward.z))
+                         : glm::vec3(0.0f);
+    glm::vec3 focus = m.cameraPos + flat * (q.shadowRange * 0.5f);
+    glm::vec3 lc(lightView * glm::vec4(focus, 1.0f));
+    // Whole texels, so the map does not shimmer as the camera moves.
+    float texel = 2.0f * q.shadowRange / float(q.shadowMapSize);
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    glm::mat4 lightProj = glm::ortho(lc.x - q.shadowRange, lc.x + q.shadowRange, lc.y - q.shadowRange,
+                                     lc.y + q.shadowRange, -lc.z - 250.0f, -lc.z + 250.0f);
+    m.lightViewProj = lightProj * lightView;
+    m.drawShadows();
+    m.counts.shadowMapSize = q.shadowMapSize;
+}
+
+const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode) {
+    shadowMode = std::clamp(shadowMode, 0, 2);
+    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][shadowMode];
+    if (slot.program) return slot;
+    std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n";
+    if (pixelLighting) defines += "#define PIXEL_LIGHTING\n";
+    const ShaderProgram* m = programs.get(shaders::kMesh, defines);
+    if (!m) return slot;
+    slot.program = m;
+    slot.u = MeshUniforms{m->location("uModel"),         m->location("uNormalMatrix"),  m->location("uViewProj"),
+                          m->location("uLightViewProj"), m->location("uColor"),         m->location("uEmission"),
+                          m->location("uShininess"),     m->location("uSunDirection"),  m->location("uSunColor"),
+                          m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
+                          m->location("uFogColor"),      m->location("uFogRange"),      m->location("uShadowTexel"),
+                          m->location("uShadowMap")};
+    return slot;
+}
+
+void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
+    if (!object.activeSelf() || object.getComponent<Widget>()) return; // widgets: the canvas draws them
+    const glm::mat4 world = parent * object.transform().localMatrix();
+    for (const auto& c : object.components()) {
+        if (!c->enabled()) continue;
+        if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
+            glm::mat4 model = glm::scale(world, r->size);
+            float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
+                                            glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
+                                            glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+            if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
+            const Material* material = r->material ? r->material.get() : &defaultMaterial();
+            items.push_back(DrawItem{r->shape, material, r->castShadows, model, glm::vec3(model[3]), radius});
+        } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
+            effects.push_back(WorldEffect{e, glm::vec3(world[3])});
+        }
+    }
+    for (SceneObject* child : object.children()) collect(*child, world);
+}
+
+void WorldPass::Impl::drawMesh(const DrawItem& item) {
+    glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
+    UniformMatrix4fv(mu->model, 1, GL_FALSE, glm::value_ptr(item.model));
+    UniformMatrix3fv(mu->normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    const Material& m = *item.material;
+    Uniform4f(mu->color, m.color.r, m.color.g, m.color.b, m.color.a);
+    Uniform1f(mu->emission, m.emission);
+    Uniform1f(mu->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
+    shapes[int(item.shape)].draw();
+}
+
+void WorldPass::Impl::drawShadows() {
+    const Frustum light = Frustum::of(lightViewProj);
+    BindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer());
+    Viewport(0, 0, shadow.size(), shadow.size());
+    Enable(GL_DEPTH_TEST);
+    DepthMask(GL_TRUE);
+    Clear(GL_DEPTH_BUFFER_BIT);
+    // Only the faces turned away from the sun: every shape is closed, so the far side gives the
+    // same shadow for half the pixels, and lit faces cannot shadow themselves.
+    Enable(GL_CULL_FACE);
+    FrontFace(GL_CCW);
+    CullFace(GL_FRONT);
+    Enable(GL_POLYGON_OFFSET_FILL);
+    PolygonOffset(2.0f, 4.0f);
+    depth->use();
+    UniformMatrix4fv(depth->location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    const int model = depth->location("uModel");
+    for (const DrawItem& item : items) {
+        if (!item.castShadows || item.material->color.a < 0.999f || !light.sees(item.centre, item.radius)) continue;
+        UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
+        shapes[int(item.shape)].draw();
+    }
+    Disable(GL_POLYGON_OFFSET_FILL);
+    CullFace(GL_BACK);
+}
+
+void WorldPass::draw(const QualityProfile& q, double now, unsigned quadTexture) {
+    Impl& m = *impl_;
+    m.drawWorld(q, now, quadTexture);
+}
+
+void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned quadTexture) {
+    const glm::mat4& cameraRotation = rotation;
+    const glm::vec3 right(cameraRotation[0]), up(cameraRotation[1]), forward(cameraRotation[2]);
+    const glm::vec3 sun = sunDirection();
+
+    // Meshes: the view mirrors x, so outward faces wind clockwise on screen.
+    Enable(GL_DEPTH_TEST);
+    DepthFunc(GL_LEQUAL);
+    DepthMask(GL_TRUE);
+    Enable(GL_CULL_FACE);
+    CullFace(GL_BACK);
+    FrontFace(GL_CW);
+    const MeshProgram& mesh = meshProgram(q.pixelLighting, shadows ? (q.softShadows ? 2 : 1) : 0);
+    mu = &mesh.u;
+    if (mesh.program) {
+        mesh.program->use();
+        UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+        Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
+        Uniform3f(mu->sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
+        Uniform3f(mu->skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
+        Uniform3f(mu->groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
+        Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
+        Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
+        Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
+        Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
+        Uniform1i(mu->shadowMap, 1);
+    } else {
+        items.clear(); // reported once; the sky and the particles still draw
+    }
+    ActiveTexture(GL_TEXTURE1);
+    BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
+    ActiveTexture(GL_TEXTURE0);
+
+    const Frustum view = Frustum::of(viewProj);
+    opaque.clear();
+    seeThrough.clear();
+    for (DrawItem& item : items) {
+        if (!view.sees(item.centre, item.radius)) continue;
+        item.depth = glm::dot(item.centre - cameraPos, forward);
+        (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
+    }
+    // Nearest first: the depth test then spares the shading of whatever they hide.
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        return a->depth - a->radius < b->depth - b->radius;
+    });
+    for (const DrawItem* item : opaque) {
+        drawMesh(*item);
+        // Hand the rasteriser what it has every few meshes, so it draws while the rest is sent
+        // (a software rasteriser otherwise waits for the whole pass).
+        if (++counts.meshesDrawn % kMeshesPerFlush == 0) Flush();
+    }
+    // The sky where no mesh is: drawn at the far plane after the opaque meshes, so the depth test
+    // spares every covered pixel.
+    DepthMask(GL_FALSE);
+    Disable(GL_CULL_FACE);
+    sky->use();
+    const float tanHalf = std::tan(kFovY * 0.5f);
+    Uniform3f(sky->location("uRight"), right.x, right.y, right.z);
+    Uniform3f(sky->location("uUp"), up.x, up.y, up.z);
+    Uniform3f(sky->location("uForward"), forward.x, forward.y, forward.z);
+    Uniform2f(sky->location("uTanHalfFov"), tanHalf * aspect, tanHalf);
+    Uniform3f(sky->location("uSunDirection"), sun.x, sun.y, sun.z);
+    Uniform3f(sky->location("uZenith"), kZenith.r, kZenith.g, kZenith.b);
+    Uniform3f(sky->location("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
+    Uniform3f(sky->location("uGround"), kGround.r, kGround.g, kGround.b);
+    BindVertexArray(emptyVao);
+    DrawArrays(GL_TRIANGLES, 0, 3);
+
+    if (mesh.program) mesh.program->use();
+    Enable(GL_CULL_FACE);
+    std::sort(seeThrough.begin(), seeThrough.end(),
+              [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });
+    Enable(GL_BLEND);
+    BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    DepthMask(GL_FALSE);
+    for (const DrawItem* item : seeThrough) {
+        drawMesh(*item);
+        ++counts.meshesDrawn;
+    }
+
+    // Particles: quads facing the camera, unlit, over the meshes.
+    particleBatch.clear();
+    for (const WorldEffect& e : effects) {
+        particles.clear();
+        burstParticles(*e.effect, now, false, particles);
+        for (const Particle& p : particles) {
+            float half = p.size * kWorldParticleUnit * 0.5f;
+            if (half <= 0.0f || p.color.a <= 0.0f) continue;
+            glm::vec3 centre = e.origin + p.offset * kWorldParticleUnit;
+            if (!view.sees(centre, half * 1.5f)) continue;
+            float c = std::cos(p.spin), s = std::sin(p.spin);
+            glm::vec3 ax = (right * c + up * s) * half;
+            glm::vec3 ay = (up * c - right * s) * half;
+            QuadShape shape{QuadMode::SoftDot, {half, half}, 0.0f, 0.0f};
+            if (p.shape == ParticleShape::Star) shape.mode = QuadMode::Star;
+            if (p.shape == ParticleShape::Flake) {
+                shape.mode = QuadMode::RoundedRect;
+                shape.half.y *= 0.6f;
+                ay *= 0.6f;
+            }
+            particleBatch.addOriented(centre, ax, ay, p.color, shape);
+            ++counts.particlesDrawn;
+        }
+    }
+    if (!particleBatch.empty()) {
+        Disable(GL_CULL_FACE);
+        BindTexture(GL_TEXTURE_2D, quadTexture);
+        particleStream.draw(particleBatch, [&](QuadMode mode) {
+            const ShaderProgram* p = programs.get(shaders::kParticleQuad, quadModeDefines(mode));
+            if (!p) return false;
+            p->use();
+            UniformMatrix4fv(p->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+            Uniform1i(p->location("uFont"), 0);
+            return true;
+        });
+    }
+    DepthMask(GL_TRUE);
+    Disable(GL_BLEND);
+    Disable(GL_CULL_FACE);
+    Disable(GL_DEPTH_TEST);
+}
+
+} // namespace stuntline::gl

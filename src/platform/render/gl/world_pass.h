@@ -1,0 +1,59 @@
+#pragma once
+// The world of a frame: every active MeshRenderer of the loaded scenes and the survivors, seen
+// from the camera (see gl_renderer.h for how it is found), lit by the sun with a shadow map and
+// fog, the sky where no mesh is, and the world's particle effects as quads facing the camera.
+// Without a camera only the sky is drawn. Needs the GL context current for its whole life.
+
+#include "platform/render/gl/render_targets.h"
+
+#include <memory>
+#include <vector>
+
+#include <glm/vec3.hpp>
+
+namespace stuntline {
+class Engine;
+class Scene;
+} // namespace stuntline
+
+namespace stuntline::gl {
+
+class ProgramCache;
+struct QualityProfile;
+
+// Towards the sun, in the world.
+glm::vec3 sunDirection();
+
+class WorldPass {
+public:
+    // Shaders come from (and are reported through) `programs`, which must outlive the pass.
+    explicit WorldPass(ProgramCache& programs);
+    ~WorldPass();
+    WorldPass(const WorldPass&) = delete;
+    WorldPass& operator=(const WorldPass&) = delete;
+
+    // Builds the programs every frame needs and uploads the shapes; false when one does not build.
+    bool build();
+
+    // What the pass drew in its last frame.
+    struct Counts {
+        bool cameraFound = false;
+        int shadowMapSize = 0; // 0 when no shadows were drawn
+        int meshesDrawn = 0;
+        int particlesDrawn = 0;
+    };
+
+    // Finds the camera, gathers what it sees, and draws the sun's shadow map into its own target
+    // (leaving that framebuffer bound). `aspect` is the width over the height of the picture.
+    void prepare(Engine& engine, const std::vector<Scene*>& scenes, const QualityProfile& q, float aspect);
+    // Draws the gathered world into the framebuffer bound and its viewport, over a cleared depth
+    // buffer; the particles sample `quadTexture`. Leaves depth test, culling and blending off.
+    void draw(const QualityProfile& q, double now, unsigned quadTexture);
+    const Counts& counts() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+} // namespace stuntline::gl

@@ -1,0 +1,168 @@
+// The services phase: where platform services are polled in the frame, in which order, and how
+// calls queued by other threads reach the main thread (or are dropped with their owner).
+
+#include "support/engine_fixture.h"
+
+#include "platform/core/component.h"
+#include "platform/core/main_thread_queue.h"
+#include "platform/core/platform_service.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace stuntline {
+namespace {
+
+using testing::EngineFixture;
+using Journal = std::vector<std::string>;
+
+struct RecordingService : PlatformService {
+    RecordingService(Journal& journal, std::string name) : journal(journal), name(std::move(name)) {}
+    void poll() override {
+        journal.push_back(name);
+        if (onPoll) onPoll();
+    }
+    Journal& journal;
+    std::string name;
+    std::function<void()> onPoll;
+};
+
+struct UpdateProbe : Component {
+    explicit UpdateProbe(Journal& journal) : journal(journal) {}
+    void onUpdate() override { journal.push_back("update"); }
+    Journal& journal;
+};
+
+class ServicesPhase : public EngineFixture {
+protected:
+    // A fixed-step hook (where physics runs) and a component's update mark the later phases.
+    void openProbes() {
+        engine.addFixedStepHook([this](float) { journal.push_back("fixed"); });
+        open([this](Scene& s) { s.createObject("probe").addComponent<UpdateProbe>(journal); });
+    }
+};
+
+TEST_F(ServicesPhase, PolledAfterInputBeforeFixedStepsInRegistrationOrder) {
+    Journal& j = journal;
+    openProbes();
+    RecordingService a(j, "a"), b(j, "b");
+    engine.addService(b);
+    engine.addService(a);
+    engine.addService(b); // once only
+    a.onPoll = [&] {
+        if (engine.input().wentDown(Key::Space)) j.push_back("a saw space");
+    };
+    engine.input().queueKey(Key::Space, true);
+    frames(1);
+    EXPECT_EQ(j, (Journal{"b", "a", "a saw space", "fixed", "update"}));
+
+    j.clear();
+    engine.removeService(b);
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a", "fixed", "update"}));
+    engine.removeService(a);
+}
+
+TEST_F(ServicesPhase, ChangesDuringAPollTakeEffectSafely) {
+    Journal& j = journal;
+    RecordingService a(j, "a"), b(j, "b"), late(j, "late");
+    engine.addService(a);
+    engine.addService(b);
+    a.onPoll = [&] {
+        engine.removeService(b); // not polled again, not even later in this phase
+        engine.addService(late); // first polled next frame
+        a.onPoll = nullptr;
+    };
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a"}));
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a", "a", "late"}));
+
+    RecordingService thrower(j, "thrower");
+    thrower.onPoll = [] { throw std::runtime_error("socket gone"); };
+    engine.addService(thrower);
+    engine.addService(b);
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a", "a", "late", "a", "late", "thrower", "b"})) << "a throwing poll stops nothing";
+    EXPECT_TRUE(logged(LogLevel::Exception, "socket gone"));
+    for (PlatformService* s : std::vector<PlatformService*>{&a, &b, &late, &thrower}) engine.removeService(*s);
+}
+
+TEST_F(ServicesPhase, QueuedCallsRunInTheServicesPhaseUnlessTheirOwnerIsGone) {
+    Journal& j = journal;
+    openProbes();
+    RecordingService service(j, "service");
+    engine.addService(service);
+    MainThreadQueue& queue = engine.mainThreadQueue();
+
+    auto kept = std::make_shared<int>(1);
+    auto gone = std::make_shared<int>(2);
+    queue.post(kept, [&] {
+        j.push_back("kept");
+        queue.post(kept, [&] { j.push_back("posted during the drain"); });
+    });
+    queue.post(gone, [&] { j.push_back("gone"); });
+    queue.post({}, [&] { j.push_back("no owner"); });
+    queue.post(kept, [] { throw std::runtime_error("handler failed"); });
+    queue.post(kept, [&] { j.push_back("after the throw"); });
+    gone.reset();
+    EXPECT_TRUE(j.empty()) << "nothing runs before the drain";
+
+    frames(1);
+    EXPECT_EQ(j, (Journal{"service", "kept", "after the throw", "fixed", "update"}));
+    EXPECT_TRUE(logged(LogLevel::Exception, "handler failed"));
+    j.clear();
+    frames(1);
+    EXPECT_EQ(j, (Journal{"service", "posted during the drain", "fixed", "update"}));
+    engine.removeService(service);
+}
+
+TEST_F(ServicesPhase, CallsPostedFromSeveralThreadsAllArriveOnTheMainThread) {
+    constexpr int kThreads = 4;
+    constexpr int kCallsEach = 2000;
+    MainThreadQueue& queue = engine.mainThreadQueue();
+    const std::thread::id mainThread = std::this_thread::get_id();
+
+    auto owner = std::make_shared<int>(0);
+    auto dropped = std::make_shared<int>(0);
+    std::weak_ptr<int> droppedRef = dropped;
+    int ran = 0;            // main thread only: a race here is what the sanitizer looks for
+    int offMainThread = 0;
+    int ranForDropped = 0;
+    std::atomic<int> started{0};
+
+    std::vector<std::thread> posters;
+    for (int t = 0; t < kThreads; ++t)
+        posters.emplace_back([&, t] {
+            ++started;
+            for (int i = 0; i < kCallsEach; ++i) {
+                queue.post(owner, [&] {
+                    ++ran;
+                    if (std::this_thread::get_id() != mainThread) ++offMainThread;
+                });
+                // Half the threads also post for an owner the main thread lets go mid-way.
+                if (t % 2 == 0) queue.post(droppedRef, [&] { ++ranForDropped; });
+            }
+        });
+    while (started < kThreads) frames(1);
+    frames(3);
+    dropped.reset();
+    for (auto& p : posters) p.join();
+    frames(1);
+
+    EXPECT_EQ(ran, kThreads * kCallsEach);
+    EXPECT_EQ(offMainThread, 0);
+    EXPECT_LE(ranForDropped, (kThreads / 2) * kCallsEach);
+    EXPECT_EQ(queue.pending(), 0u);
+    const int before = ranForDropped;
+    frames(1);
+    EXPECT_EQ(ranForDropped, before) << "calls for an expired owner never run";
+}
+
+} // namespace
+} // namespace stuntline

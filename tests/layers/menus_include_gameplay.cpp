@@ -1,0 +1,2 @@
+// Must not build: menus reach the run only through the persistent keys.
+#include "gameplay/game_manager.h"
