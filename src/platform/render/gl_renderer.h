@@ -64,6 +64,7 @@ public:
         int msaaSamples = 0;
         int meshesDrawn = 0;
         int particlesDrawn = 0;
+        int texturesHeld = 0; // image widgets' pictures with a GPU copy
         bool cameraFound = false;
     };
     const FrameStats& lastFrame() const;
