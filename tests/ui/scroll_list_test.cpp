@@ -25,7 +25,7 @@ using Direction = ScrollList::Direction;
 
 // Runs the case's code in the update phase, as a game component would.
 class OnUpdate : public Component {
-public:
+  public:
     std::function<void()> run;
     void onUpdate() override {
         if (run) run();
@@ -50,14 +50,16 @@ struct ListRig {
             hook = &s.createObject("hook").addComponent<OnUpdate>();
         });
         engine.scenes().open(0);
-        for (float length : lengths) add(length);
+        for (float length : lengths)
+            add(length);
         engine.step();
     }
 
     SceneObject& add(float length) {
         SceneObject& item = engine.createObject("item" + std::to_string(made++), list->content.get());
         Button& b = item.addComponent<Button>();
-        b.rect.size = list->direction == Direction::Vertical ? glm::vec2(150, length) : glm::vec2(length, 150);
+        b.rect.size =
+            list->direction == Direction::Vertical ? glm::vec2(150, length) : glm::vec2(length, 150);
         b.bind("Item.Tap", [this, name = item.name()] { taps.push_back(name); });
         return item;
     }
@@ -69,7 +71,8 @@ struct ListRig {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (SceneObject* c : list->content->children()) out.push_back(c->name());
+        for (SceneObject* c : list->content->children())
+            out.push_back(c->name());
         return out;
     }
 
@@ -83,11 +86,13 @@ struct ListRig {
     void pointerTo(glm::vec2 p) { engine.input().pointer = p; }
     void pointerUp() {
         engine.input().pointerHeld = false;
-        if (Button* b = pressed.get()) b->pointerUp(buttonAt(engine.loadedScenes(), engine.input().pointer) == b);
+        if (Button* b = pressed.get())
+            b->pointerUp(buttonAt(engine.loadedScenes(), engine.input().pointer) == b);
         pressed.reset();
     }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step();
+        for (int i = 0; i < n; ++i)
+            engine.step();
     }
 
     Log log;
@@ -118,17 +123,20 @@ TEST(ScrollList, ItemsFollowEachOtherInChildOrderFromTheStartAndTheContentFitsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ListRig rig(c.direction, {200, 200}, {100, 50, 120}, c.spacing, c.padding);
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)]) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)]) << i;
         EXPECT_FLOAT_EQ(rig.list->contentLength(), c.length);
         EXPECT_FLOAT_EQ(rig.list->viewportLength(), 200.0f);
         EXPECT_FLOAT_EQ(rig.list->maxScroll(), c.length - 200.0f);
-        for (const LogLine& l : rig.log.recent()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+        for (const LogLine& l : rig.log.recent())
+            EXPECT_EQ(l.level, LogLevel::Info) << l.text;
 
         // Scrolled: every item moves back by the scroll; the content never leaves its range.
         rig.list->setScroll(30);
         rig.frames(1);
         float sign = c.direction == Direction::Vertical ? 1.0f : -1.0f;
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)] + sign * 30.0f) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)] + sign * 30.0f) << i;
         rig.list->setScroll(1e6f);
         EXPECT_FLOAT_EQ(rig.list->scroll(), rig.list->maxScroll());
         rig.list->setScroll(-5);
@@ -159,18 +167,49 @@ TEST(ScrollList, WheelOverTheViewportAndArrowKeysScrollByTheirSteps) {
         glm::vec2 pointer;
         float scroll; // from 100
     } cases[] = {
-        {"wheel towards the player", Direction::Vertical, [](Input& in) { in.queueWheel({0, -1}); }, {0, 0}, 180},
-        {"wheel away, two notches", Direction::Vertical, [](Input& in) { in.queueWheel({0, 2}); }, {0, 0}, 0},
-        {"wheel beside the viewport", Direction::Vertical, [](Input& in) { in.queueWheel({0, -1}); }, {300, 0}, 100},
-        {"wheel across a horizontal list", Direction::Horizontal, [](Input& in) { in.queueWheel({1, 0}); }, {0, 0},
+        {"wheel towards the player",
+         Direction::Vertical,
+         [](Input& in) {
+             in.queueWheel({0, -1});
+         },
+         {0, 0},
          180},
-        {"plain wheel on a horizontal list", Direction::Horizontal, [](Input& in) { in.queueWheel({0, -1}); },
-         {0, 0}, 180},
+        {"wheel away, two notches",
+         Direction::Vertical,
+         [](Input& in) {
+             in.queueWheel({0, 2});
+         },
+         {0, 0},
+         0},
+        {"wheel beside the viewport",
+         Direction::Vertical,
+         [](Input& in) {
+             in.queueWheel({0, -1});
+         },
+         {300, 0},
+         100},
+        {"wheel across a horizontal list",
+         Direction::Horizontal,
+         [](Input& in) {
+             in.queueWheel({1, 0});
+         },
+         {0, 0},
+         180},
+        {"plain wheel on a horizontal list",
+         Direction::Horizontal,
+         [](Input& in) {
+             in.queueWheel({0, -1});
+         },
+         {0, 0},
+         180},
         {"down", Direction::Vertical, [](Input& in) { in.queueKey(Key::Down, true); }, {900, 0}, 180},
         {"up", Direction::Vertical, [](Input& in) { in.queueKey(Key::Up, true); }, {900, 0}, 20},
         {"right", Direction::Horizontal, [](Input& in) { in.queueKey(Key::Right, true); }, {900, 0}, 180},
         {"left", Direction::Horizontal, [](Input& in) { in.queueKey(Key::Left, true); }, {900, 0}, 20},
-        {"left on a vertical list", Direction::Vertical, [](Input& in) { in.queueKey(Key::Left, true); }, {900, 0},
+        {"left on a vertical list",
+         Direction::Vertical,
+         [](Input& in) { in.queueKey(Key::Left, true); },
+         {900, 0},
          100},
     };
     for (const Case& c : cases) {
@@ -306,7 +345,8 @@ TEST(ScrollList, ItemsAddedDuringAFrameAreLaidOutBeforeItIsDrawnAndDestroyedOnes
 
     // Every item destroyed from its own tap, then the content itself: the list carries on empty.
     rig.item(0).getComponent<Button>()->bind("Item.Remove", [&] {
-        for (SceneObject* c : rig.list->content->children()) rig.engine.destroy(*c);
+        for (SceneObject* c : rig.list->content->children())
+            rig.engine.destroy(*c);
     });
     rig.pointerDown({0, 50});
     rig.pointerUp();
@@ -329,7 +369,8 @@ TEST(ScrollList, AViewportWithoutAWidgetIsReportedOnce) {
     Engine engine{log, store};
     engine.scenes().add("test", [](Scene& s) { s.createObject("bare").addComponent<ScrollList>(); });
     engine.scenes().open(0);
-    for (int i = 0; i < 3; ++i) engine.step();
+    for (int i = 0; i < 3; ++i)
+        engine.step();
     int lines = 0;
     for (const LogLine& l : log.recent())
         if (l.text.find("ScrollList on bare has no Widget") != std::string::npos) ++lines;

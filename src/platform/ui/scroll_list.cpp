@@ -14,13 +14,16 @@ namespace stuntline {
 
 namespace {
 
-glm::vec2 canvasSize() { return CanvasFit::forWindow({float(Screen::width()), float(Screen::height())}).size; }
+glm::vec2 canvasSize() {
+    return CanvasFit::forWindow({float(Screen::width()), float(Screen::height())}).size;
+}
 
 // Presses held on buttons anywhere under `object`.
 void releaseButtons(SceneObject& object) {
     for (Button* b : object.getComponents<Button>())
         if (b->pressed) b->pointerUp(false);
-    for (SceneObject* child : object.children()) releaseButtons(*child);
+    for (SceneObject* child : object.children())
+        releaseButtons(*child);
 }
 
 } // namespace
@@ -34,7 +37,9 @@ void ScrollList::onCreate() {
     content = made;
 }
 
-float ScrollList::maxScroll() const { return std::max(0.0f, contentLength_ - viewportLength_); }
+float ScrollList::maxScroll() const {
+    return std::max(0.0f, contentLength_ - viewportLength_);
+}
 
 void ScrollList::setScroll(float scroll) {
     if (!std::isfinite(scroll)) return;
@@ -60,8 +65,10 @@ void ScrollList::layout() {
         if (items++ > 0) at += spacing;
         float length = std::max(0.0f, along(item->rect.size));
         item->rect.anchor = start;
-        if (vertical) item->rect.position.y = -(at + length * 0.5f);
-        else item->rect.position.x = at + length * 0.5f;
+        if (vertical)
+            item->rect.position.y = -(at + length * 0.5f);
+        else
+            item->rect.position.x = at + length * 0.5f;
         at += length;
     }
     contentLength_ = at + padding;
@@ -122,7 +129,9 @@ void ScrollList::onUpdate() {
     }
 }
 
-void ScrollList::onLateUpdate() { layout(); }
+void ScrollList::onLateUpdate() {
+    layout();
+}
 
 void ScrollList::onEnable() {
     // A press that began before the list was shown (the tap that opened it) is not a drag.

@@ -27,7 +27,7 @@ class SceneObject;
 class Widget;
 
 class ScrollList : public Component {
-public:
+  public:
     enum class Direction { Vertical, Horizontal };
     static constexpr float kDragSlop = 8.0f; // reference pixels
 
@@ -57,7 +57,7 @@ public:
     void onUpdate() override;
     void onLateUpdate() override;
 
-private:
+  private:
     float along(glm::vec2 v) const { return direction == Direction::Vertical ? v.y : v.x; }
     void letGoOfPresses();
 
