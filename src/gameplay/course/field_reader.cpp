@@ -2,12 +2,11 @@
 
 #include <exception>
 
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace stuntline {
 
@@ -23,12 +22,8 @@ std::string formatNumber(double v) {
     return s;
 }
 
-// A short picture of what was found instead, for the error line.
-std::string shown(const Json& value) {
-    std::string dump = value.dump();
-    if (dump.size() > 40) dump = dump.substr(0, 37) + "...";
-    return dump;
-}
+// A short, flat picture of what was found instead, for the error line.
+std::string shown(const Json& value) { return jsonExcerpt(value, 40); }
 
 } // namespace
 
@@ -206,24 +201,12 @@ std::string sourceName(const std::string& path) {
     return (parent / p.filename()).string();
 }
 
-std::optional<std::string> readDataFile(const std::filesystem::path& file, const std::string& source, Log& log) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        log.error(source + ": cannot be read (a folder)");
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error(source + ": cannot be read");
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        log.error(source + ": cannot be read");
-        return std::nullopt;
-    }
-    return bytes.str();
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::size_t cap, const std::string& source,
+                                        Log& log) {
+    std::string why;
+    std::optional<std::string> bytes = readOutsideFile(file, cap, &why);
+    if (!bytes) log.error(source + ": cannot be read (" + why + ")");
+    return bytes;
 }
 
 bool readDocument(std::string_view text, const std::string& source, Log& log, const DocumentReader& read) {

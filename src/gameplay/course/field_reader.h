@@ -89,8 +89,10 @@ private:
 // enough to read.
 std::string sourceName(const std::string& path);
 
-// The whole file, or an error line "<source>: cannot be read" and nothing.
-std::optional<std::string> readDataFile(const std::filesystem::path& file, const std::string& source, Log& log);
+// The whole file, or an error line "<source>: cannot be read (<why>)" and nothing. Only a regular
+// file of at most `cap` bytes is read (fileCaps); a FIFO or device is refused without waiting.
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::size_t cap, const std::string& source,
+                                        Log& log);
 
 // Parses `text` as JSON and hands the document to `read` with a reader for `source`. Text that
 // is not JSON, and any exception on the way, become an error line naming the source and an

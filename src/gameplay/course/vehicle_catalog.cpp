@@ -1,6 +1,7 @@
 #include "gameplay/course/vehicle_catalog.h"
 
 #include "gameplay/course/field_reader.h"
+#include "platform/files/outside_file.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
 
@@ -90,7 +91,7 @@ std::optional<VehicleCatalog> parseVehicleCatalog(std::string_view text, std::st
 
 std::optional<VehicleCatalog> loadVehicleCatalog(const std::filesystem::path& file, Log& log) {
     std::string name = sourceName(file.string());
-    std::optional<std::string> text = readDataFile(file, name, log);
+    std::optional<std::string> text = readDataFile(file, fileCaps::kVehicles, name, log);
     if (!text) return std::nullopt;
     return parseVehicleCatalog(*text, name, log);
 }
