@@ -48,11 +48,18 @@ FieldReader::FieldReader(std::string source, Log& log) : source_(std::move(sourc
 
 void FieldReader::problem(std::string_view path, std::string_view what) {
     ++problems_;
-    if (problems_ <= kShownProblems) {
-        std::string line = source_ + ": ";
-        if (!path.empty()) line += std::string(path) + ": ";
-        log_.error(line + std::string(what));
-    } else if (problems_ == kShownProblems + 1) {
+    line(path, what);
+}
+
+void FieldReader::mended(std::string_view path, std::string_view what) { line(path, what); }
+
+void FieldReader::line(std::string_view path, std::string_view what) {
+    ++lines_;
+    if (lines_ <= kShownProblems) {
+        std::string text = source_ + ": ";
+        if (!path.empty()) text += std::string(path) + ": ";
+        log_.error(text + std::string(what));
+    } else if (lines_ == kShownProblems + 1) {
         log_.error(source_ + ": further problems not shown");
     }
 }
@@ -76,6 +83,34 @@ double FieldReader::number(const Json& object, std::string_view path, std::strin
         return fallback;
     }
     return v->get<double>();
+}
+
+double FieldReader::numberOrDefault(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
+                                    double def) {
+    const Json* v = find(object, key);
+    if (v && v->is_number() && !rule.accepts(v->get<double>())) {
+        mended(join(path, key), "expected " + rule.describe() + ", got " + shown(*v) + "; using the built-in " +
+                                    formatNumber(def));
+        return def;
+    }
+    return number(object, path, key, rule, def);
+}
+
+glm::vec3 FieldReader::vector3OrDefault(const Json& object, std::string_view path, std::string_view key,
+                                        NumberRule rule, glm::vec3 def) {
+    const Json* v = find(object, key);
+    if (v && v->is_array() && v->size() == 3) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Json& e = (*v)[i];
+            if (e.is_number() && !rule.accepts(e.get<double>())) {
+                mended(at(join(path, key), i), "expected " + rule.describe() + ", got " + shown(e) +
+                                                   "; using the built-in [" + formatNumber(def.x) + ", " +
+                                                   formatNumber(def.y) + ", " + formatNumber(def.z) + "]");
+                return def;
+            }
+        }
+    }
+    return vector3(object, path, key, rule);
 }
 
 std::optional<double> FieldReader::optionalNumber(const Json& object, std::string_view path, std::string_view key,

@@ -49,12 +49,22 @@ public:
     // Writes the error line. After a dozen lines the rest are only counted, so one broken
     // array does not flood the log.
     void problem(std::string_view path, std::string_view what);
+    // The same error line for a fault the loader mends itself: the file is not failed by it.
+    void mended(std::string_view path, std::string_view what);
 
     // Required fields: a missing or bad field is a problem and yields the fallback.
     double number(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
                   double fallback = 0.0);
     std::string text(const Json& object, std::string_view path, std::string_view key);
     glm::vec3 vector3(const Json& object, std::string_view path, std::string_view key, NumberRule rule);
+
+    // Required fields with a value of their own to fall back on: missing or not a number is a
+    // problem; a number outside the rule is an error line naming the field and yields `def`
+    // without failing the file.
+    double numberOrDefault(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
+                           double def);
+    glm::vec3 vector3OrDefault(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
+                               glm::vec3 def);
 
     // Optional fields: absent gives nullopt (or the default) without a problem; present but
     // bad is a problem.
@@ -80,9 +90,12 @@ public:
 private:
     const Json* find(const Json& object, std::string_view key) const;
 
+    void line(std::string_view path, std::string_view what);
+
     std::string source_;
     Log& log_;
     int problems_ = 0;
+    int lines_ = 0;
 };
 
 // "levels/level_03.json" for ".../data/levels/level_03.json": enough to find the file, short
