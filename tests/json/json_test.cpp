@@ -53,9 +53,11 @@ TEST(JsonDepth, TheParsersReasonIsCutShort) {
 }
 
 TEST(JsonExcerpt, ShowsAShortFlatPictureOfAnyValue) {
+    // Built in memory, as no parse would allow it; deep enough that a recursive destructor would
+    // overflow the stack when the case table goes.
     Json deep = Json::array();
     Json* at = &deep;
-    for (int i = 0; i < 10000; ++i) at = &at->emplace_back(Json::array()); // built in memory, not parsed
+    for (int i = 0; i < 200000; ++i) at = &at->emplace_back(Json::array());
     struct Case {
         const char* what;
         Json value;
@@ -76,7 +78,7 @@ TEST(JsonExcerpt, ShowsAShortFlatPictureOfAnyValue) {
         {"empty array", Json::array(), "[]"},
         {"object", Json::object({{"a", 1}}), "{...}"},
         {"empty object", Json::object(), "{}"},
-        {"deep array", deep, "[...]"},
+        {"deep array", std::move(deep), "[...]"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
