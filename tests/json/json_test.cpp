@@ -70,7 +70,7 @@ TEST(JsonExcerpt, ShowsAShortFlatPictureOfAnyValue) {
         {"flag", Json(true), "true"},
         {"null", Json(nullptr), "null"},
         {"short text", Json("road"), "\"road\""},
-        {"long text", Json(std::string(500, 'a')), "\"" + std::string(10, 'a') + "...\""},
+        {"long text", Json(std::string(500, 'a')), "\"aaaaaaaaaa...\""},
         {"text cut before a two-byte letter", Json("aaaaaaaaa\xc3\xa9"), "\"aaaaaaaaa...\""},
         {"invalid UTF-8", Json("\xff\xfe"), "\"\xef\xbf\xbd\xef\xbf\xbd\""},
         {"control characters", Json("a\nb"), "\"a\\nb\""},

@@ -49,7 +49,7 @@ std::optional<int64_t> integer(const std::string& text) {
 
 std::string tapLabel(const std::vector<std::string>& words) {
     std::string label = words[1];
-    if (words.size() > 2) label += " " + unquote(words[2]);
+    if (words.size() > 2) label.append(" ").append(unquote(words[2]));
     return label;
 }
 
