@@ -82,10 +82,11 @@ TEST_F(Driver, TapsFindOnlyActiveInteractableBoundButtons) {
 TEST_F(Driver, BadScriptsAreRefusedBeforeAnythingRuns) {
     for (const char* script : {"jump 3", "wait soon", "wait -1", "frames 1.5", "key down F13", "key press W",
                                "set Coins", "set Coins 99999999999", "set Coins 12abc", "dump now",
-                               "set Name \"unterminated"}) {
+                               "set Name \"unterminated", "wait 1e9", "wait 86400.5", "frames 5184001",
+                               "set Vol 3.5e39", "set Vol -1e39.0"}) {
         err.str("");
         EXPECT_EQ(run(std::string("tap MainMenu.Play\n") + script), 2) << script;
-        EXPECT_FALSE(err.str().empty()) << script;
+        EXPECT_NE(err.str().find("line 2: "), std::string::npos) << err.str();
     }
     EXPECT_EQ(plays, 0) << "nothing ran";
 }

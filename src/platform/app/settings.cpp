@@ -1,26 +1,26 @@
 #include "platform/app/settings.h"
 
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace stuntline {
 
 Settings Settings::load(const std::filesystem::path& file, Log& log) {
     Settings s;
     s.folder_ = file.parent_path();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error("settings file " + file.string() + " cannot be read; using built-in defaults");
+    std::string why;
+    std::optional<std::string> text = readOutsideFile(file, fileCaps::kSettings, &why);
+    if (!text) {
+        log.error("settings file " + file.string() + " cannot be read (" + why + "); using built-in defaults");
         return s;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string why;
-    auto doc = parseJson(ss.str(), &why);
-    if (!doc || !doc->is_object()) {
-        log.error("settings file " + file.string() + " is not a JSON object (" + why + "); using built-in defaults");
+    auto doc = parseJson(*text, &why);
+    if (!doc) {
+        log.error("settings file " + file.string() + " is not valid JSON (" + why + "); using built-in defaults");
+        return s;
+    }
+    if (!doc->is_object()) {
+        log.error("settings file " + file.string() + " is not a JSON object; using built-in defaults");
         return s;
     }
     s.doc_ = std::move(*doc);
