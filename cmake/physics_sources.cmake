@@ -11,5 +11,6 @@ list(APPEND PLATFORM_SOURCES
   src/platform/physics/detail/world_impl.cpp
   src/platform/physics/detail/world_registration.cpp
   src/platform/physics/detail/world_step.cpp
+  src/platform/physics/detail/broadphase_order.cpp
 )
 list(APPEND PLATFORM_LIBS PkgConfig::BULLET)
