@@ -3,6 +3,7 @@
 #include "gameplay/course/course_box.h"
 #include "gameplay/course/field_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,11 +33,12 @@ struct ChainSpans {
         }
     }
 
-    // The segment under a distance; at a boundary the later one, except at the very end.
+    // The segment under a distance; at a boundary the later one, except at the very end. A
+    // binary search: every placed item asks, and a long course has many of both.
     int segmentAt(float d) const {
-        for (std::size_t i = 0; i < begin.size(); ++i)
-            if (d >= begin[i] && (d < end[i] || i + 1 == begin.size())) return static_cast<int>(i);
-        return -1;
+        if (begin.empty() || !(d >= begin.front())) return -1;
+        std::size_t i = static_cast<std::size_t>(std::upper_bound(end.begin(), end.end(), d) - end.begin());
+        return static_cast<int>(std::min(i, begin.size() - 1));
     }
 };
 
