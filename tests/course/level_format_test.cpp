@@ -148,6 +148,46 @@ TEST(LevelFormat, PlacedThingsFollowTheChainAndTheLineShiftsAroundThem) {
     EXPECT_FALSE(waypointAt(l, 60.0f).nitro);
 }
 
+// Lists in any order: walls keep to their own stretch, overlapping shifts of the line add up,
+// and boost ranges join where they touch but stay open at their ends.
+TEST(LevelFormat, ListsInAnyOrderOverlapAndJoinAsWritten) {
+    Json doc = validLevel();
+    doc["walls"] = Json::parse(R"([{"from": 80, "to": 130, "side": "right"}, {"from": 0, "to": 50, "side": "left"}])");
+    doc["line"] = Json::parse(R"([{"from": 110, "to": 120, "offset": 1, "ease": 5},
+                                  {"from": 20, "to": 40, "offset": -2, "ease": 5},
+                                  {"from": 30, "to": 45, "offset": -1, "ease": 5}])");
+    doc["boost"] = Json::parse(R"([{"from": 100, "to": 120}, {"from": 10, "to": 20}, {"from": 0, "to": 10}, {"from": 4, "to": 8}])");
+    Built b(doc);
+    ASSERT_TRUE(b.layout) << b.captured.all();
+    const LevelLayout& l = *b.layout;
+
+    int rightFar = 0, leftNear = 0, stray = 0;
+    for (const Box& s : l.solids) {
+        if (s.kind != BoxKind::Wall) continue;
+        bool near = s.centre.z > 0.0f && s.centre.z < 50.0f, far = s.centre.z > 80.0f && s.centre.z < 130.0f;
+        if (far && s.centre.x > 5.0f) ++rightFar;
+        else if (near && s.centre.x < -5.0f) ++leftNear;
+        else if (near || far) ++stray;
+    }
+    EXPECT_EQ(rightFar, 5) << "one per 10 m piece";
+    EXPECT_EQ(leftNear, 5);
+    EXPECT_EQ(stray, 0);
+
+    struct Expect {
+        float at;
+        float offset;
+        bool nitro;
+    };
+    for (const Expect& e : {Expect{10, 0, true}, Expect{20, -2, false}, Expect{30, -3, false}, Expect{40, -3, false},
+                            Expect{50, 0, false}, Expect{100, 0, true}, Expect{110, 1, true}, Expect{120, 1, false},
+                            Expect{130, 0, false}}) {
+        const Waypoint& w = waypointAt(l, e.at);
+        ASSERT_NEAR(w.distance, e.at, 1e-3f);
+        EXPECT_NEAR(w.position.x, e.offset, 1e-3f) << "at " << e.at << " m";
+        EXPECT_EQ(w.nitro, e.nitro) << "at " << e.at << " m";
+    }
+}
+
 TEST(LevelFormat, BridgeGetsRailsAndWaterButStaysThin) {
     Json doc = validLevel();
     doc["segments"] = Json::parse(R"([{"kind": "road", "length": 30},

@@ -58,14 +58,12 @@ struct ChainSpans {
         }
     }
 
-    // The segment under a distance; at a boundary the later one, except at the very end. A binary
-    // search: every placed thing asks, and a long course has many of both.
+    // The segment under a distance; at a boundary the later one, except at the very end. A
+    // binary search: every placed item asks, and a long course has many of both.
     int segmentAt(float d) const {
-        auto after = std::upper_bound(begin.begin(), begin.end(), d);
-        if (after == begin.begin()) return -1;
-        std::size_t i = static_cast<std::size_t>(after - begin.begin()) - 1;
-        if (d < end[i] || i + 1 == begin.size()) return static_cast<int>(i);
-        return -1;
+        if (begin.empty() || !(d >= begin.front())) return -1;
+        std::size_t i = static_cast<std::size_t>(std::upper_bound(end.begin(), end.end(), d) - end.begin());
+        return static_cast<int>(std::min(i, begin.size() - 1));
     }
 };
 

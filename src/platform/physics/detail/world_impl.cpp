@@ -133,7 +133,8 @@ WorldImpl::~WorldImpl() {
     auto allBodies = bodies;
     for (BodyState* b : allBodies) unregisterBody(*b);
     auto allColliders = colliders;
-    for (ColliderState* c : allColliders) unregisterCollider(*c);
+    for (ColliderState* c : allColliders)
+        if (c) unregisterCollider(*c);
 }
 
 void WorldImpl::updateAabb(btCollisionObject& object) {
