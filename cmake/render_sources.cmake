@@ -5,6 +5,7 @@ find_package(OpenGL REQUIRED)
 list(APPEND PLATFORM_SOURCES
   src/platform/ui/canvas_layout.cpp
   src/platform/ui/hit_test.cpp
+  src/platform/ui/pointer_presses.cpp
   src/platform/render/gl/gl_api.cpp
   src/platform/render/gl/shader.cpp
   src/platform/render/gl/shader_sources.cpp
