@@ -2,12 +2,8 @@
 
 #include "gameplay/control_buttons.h"
 #include "gameplay/gamepad_driving.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/log/log.h"
-#include "platform/store/memory_store.h"
 #include "platform/ui/widgets.h"
+#include "support/engine_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -19,9 +15,9 @@ namespace {
 
 enum Widget { Race, Brake, LeftSteer, RightSteer, Nitro, WidgetCount };
 
-class ControlButtonsTest : public ::testing::Test {
+class ControlButtonsTest : public ::testing::Test, protected testing::EngineStack {
 protected:
-    ControlButtonsTest() {
+    ControlButtonsTest() : EngineStack(testing::StackOptions{.audio = false}) {
         engine.scenes().add("game", [this](Scene& scene) {
             auto& canvas = scene.createObject("Canvas");
             const char* names[] = {"race", "brake", "left", "right", "nitro"};
@@ -53,9 +49,6 @@ protected:
         return out;
     }
 
-    Log log;
-    MemoryStore store;
-    Engine engine{log, store};
     std::array<Button*, WidgetCount> widgets{};
     ControlButtons* controls = nullptr;
 };
