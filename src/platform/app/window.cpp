@@ -2,8 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
-#include "platform/log/log.h"
 #include "platform/input/input.h"
+#include "platform/log/log.h"
 #include "platform/ui/canvas_layout.h"
 
 #include <SDL.h>
