@@ -14,6 +14,7 @@
 #include "scenes/autopilot_command.h"
 #include "scenes/focus_pause.h"
 #include "scenes/game_session.h"
+#include "shell/player_keys.h"
 #include "platform/app/screenshot_command.h"
 #include "platform/app/window.h"
 #include "platform/app/window_loop.h"
@@ -134,8 +135,8 @@ int main(int argc, char** argv) {
     setup.headless = cl.headless;
     if (cl.level || cl.vehicle) {
         setup.launch.straightToGame = true;
-        if (cl.level) store->setInt("CurrentLevel", *cl.level);
-        if (cl.vehicle) store->setInt("CurrentVehicle", *cl.vehicle);
+        if (cl.level) store->setInt(keys::CurrentLevel, *cl.level);
+        if (cl.vehicle) store->setInt(keys::CurrentVehicle, *cl.vehicle);
     }
     GameSession session(log, *store, std::move(setup));
     Engine& engine = session.engine();

@@ -14,6 +14,7 @@
 #include "platform/files/data_folder.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/vehicle/steering_settings.h"
 
 #include <filesystem>
@@ -55,6 +56,7 @@ private:
     AudioListener listener_;
     Engine engine_;
     // After the engine: these go before it.
+    PointerPresses presses_; // the mouse's and the fingers' presses, from the input record
     DataFolder files_;
     PhysicsWorld physics_;
     SteeringSettings steering_;

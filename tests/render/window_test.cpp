@@ -8,6 +8,7 @@
 #include "platform/app/window_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/ui/widgets.h"
 
 #include <SDL.h>
@@ -87,6 +88,8 @@ protected:
         engine.step();
     }
 
+    // What the game session installs: the presses are made from the input record.
+    PointerPresses presses{engine};
     Button* left = nullptr;
     Button* right = nullptr;
     std::vector<std::string> taps;

@@ -1,19 +1,16 @@
 #include "platform/app/window.h"
 
 #include "platform/core/engine.h"
-#include "platform/core/ref.h"
 #include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas_layout.h"
-#include "platform/ui/hit_test.h"
-#include "platform/ui/widgets.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 
 #include <glm/common.hpp>
 
@@ -120,25 +117,9 @@ struct Window::Impl {
         return CanvasFit::forWindow({float(dw), float(dh)}).size;
     }
 
-    void press(Engine& engine, Ref<Button>& slot, glm::vec2 at) {
-        if (slot) release(engine, slot, std::nullopt); // its release never came
-        Button* b = buttonAt(engine.loadedScenes(), at, canvasSize());
-        slot = b;
-        if (b) b->pointerDown();
-    }
-    void release(Engine& engine, Ref<Button>& slot, std::optional<glm::vec2> at) {
-        Button* b = slot.get();
-        slot.reset();
-        if (!b) return;
-        bool over = at && buttonAt(engine.loadedScenes(), *at, canvasSize()) == b;
-        b->pointerUp(over);
-    }
-    void releaseAll(Engine& engine) {
-        release(engine, mouse, std::nullopt);
-        for (auto& [id, slot] : fingers) release(engine, slot, std::nullopt);
-        fingers.clear();
-        mouseHeld = false;
-        engine.input().pointerHeld = false;
+    // A pointer event at a window point (y down), on the canvas as it is fitted now.
+    PointerEvent pointerAt(PointerEvent::Kind kind, int64_t pointer, glm::vec2 points) const {
+        return PointerEvent{kind, pointer, toCanvas(points), canvasSize()};
     }
 
     Log& log;
@@ -147,9 +128,6 @@ struct Window::Impl {
     bool videoStarted = false;
     bool controllersStarted = false;
     SDL_GameController* controller = nullptr;
-    Ref<Button> mouse;
-    bool mouseHeld = false;
-    std::map<SDL_FingerID, Ref<Button>> fingers;
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
@@ -237,7 +215,7 @@ void Window::pollEvents(Engine& engine) {
     auto setFocus = [&](bool focused) {
         if (focused == focused_) return;
         focused_ = focused;
-        if (!focused) m.releaseAll(engine);
+        if (!focused) input.queuePointer({PointerEvent::Kind::CancelAll});
         if (onFocus_) onFocus_(focused);
     };
     SDL_Event e;
@@ -251,38 +229,26 @@ void Window::pollEvents(Engine& engine) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            input.pointer = m.toCanvas({float(e.motion.x), float(e.motion.y)});
+            input.queuePointer(m.pointerAt(PointerEvent::Kind::Move, PointerEvent::kMouse,
+                                           {float(e.motion.x), float(e.motion.y)}));
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
-            input.pointerHeld = true;
-            m.mouseHeld = true;
-            m.press(engine, m.mouse, input.pointer);
-            break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
-            m.mouseHeld = false;
-            input.pointerHeld = !m.fingers.empty();
-            m.release(engine, m.mouse, input.pointer);
+            input.queuePointer(m.pointerAt(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down
+                                                                         : PointerEvent::Kind::Up,
+                                           PointerEvent::kMouse, {float(e.button.x), float(e.button.y)}));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             int w = 0, h = 0;
             SDL_GetWindowSize(m.window, &w, &h);
-            glm::vec2 at = m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)});
-            input.pointer = at;
-            if (e.type == SDL_FINGERDOWN) m.press(engine, m.fingers[e.tfinger.fingerId], at);
-            if (e.type == SDL_FINGERUP) {
-                auto it = m.fingers.find(e.tfinger.fingerId);
-                if (it != m.fingers.end()) {
-                    m.release(engine, it->second, at);
-                    m.fingers.erase(it);
-                }
-            }
-            input.pointerHeld = m.mouseHeld || !m.fingers.empty();
+            auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                        : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                 : PointerEvent::Kind::Move;
+            input.queuePointer(m.pointerAt(kind, int64_t(e.tfinger.fingerId),
+                                           {e.tfinger.x * float(w), e.tfinger.y * float(h)}));
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: m.openController(); break;
