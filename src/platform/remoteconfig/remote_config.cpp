@@ -109,7 +109,7 @@ void RemoteConfig::poll() {
         return; // the folder wrote its own error line
     }
     fetch_ = Fetch::Stored;
-    log_.info("remote configuration fetched; active from the next launch");
+    log_.info("remote configuration fetched, active from the next launch");
 }
 
 const Json* RemoteConfig::member(std::string_view key, bool wantInt) const {
@@ -118,7 +118,7 @@ const Json* RemoteConfig::member(std::string_view key, bool wantInt) const {
     if (wantInt ? fitsInt(*it) : it->is_boolean()) return &*it;
     if (reported_.insert(std::string(key)).second)
         log_.error("remote configuration: \"" + excerpt(key) + "\" is not " + (wantInt ? "an integer" : "a boolean") +
-                   "; using the default");
+                   ", using the default");
     return nullptr;
 }
 
