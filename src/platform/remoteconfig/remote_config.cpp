@@ -67,8 +67,12 @@ std::optional<Json> RemoteConfig::check(std::string_view text, std::string* erro
     if (!doc) return refuse("not JSON (" + excerpt(why) + ")");
     if (!doc->is_object()) return refuse("not a JSON object");
     for (auto it = doc->begin(); it != doc->end(); ++it)
-        if (!it->is_boolean() && !fitsInt(*it))
-            return refuse("\"" + excerpt(it.key()) + "\" is neither a 32-bit integer nor a boolean");
+        if (!it->is_boolean() && !fitsInt(*it)) {
+            std::string why = "\"";
+            why += excerpt(it.key());
+            why += "\" is neither a 32-bit integer nor a boolean";
+            return refuse(std::move(why));
+        }
     return doc;
 }
 
