@@ -62,19 +62,19 @@ NetworkSettings Settings::network(Log& log) const {
         const Json* v = lookup(path);
         if (!v) return;
         if (v->is_string()) out = v->get<std::string>();
-        else log.error(std::string("settings: ") + path + " is not a text; using \"" + out + "\"");
+        else log.error(std::string("settings: ") + path + " is not a text, using \"" + out + "\"");
     };
     textAt("remoteConfigUrl", n.remoteConfigUrl);
     textAt("connectivityProbeAddress", n.connectivityProbeAddress);
     std::string mode = n.reachability;
     textAt("network.reachability", mode);
     if (mode == "auto" || mode == "none" || mode == "local") n.reachability = mode;
-    else log.error("settings: network.reachability must be auto, none or local; using auto");
+    else log.error("settings: network.reachability must be auto, none or local, using auto");
     auto numberAt = [&](const char* path, double lo, double hi, double def) {
         const Json* v = lookup(path);
         if (!v) return def;
         if (v->is_number() && v->get<double>() > lo && v->get<double>() <= hi) return v->get<double>();
-        log.error(std::string("settings: ") + path + " is out of range; using " + std::to_string(def));
+        log.error(std::string("settings: ") + path + " is out of range, using " + std::to_string(def));
         return def;
     };
     n.requestTimeoutSeconds = numberAt("network.requestTimeoutSeconds", 0.0, 300.0, n.requestTimeoutSeconds);
