@@ -13,6 +13,7 @@ list(APPEND PLATFORM_SOURCES
   src/platform/render/gl/program_cache.cpp
   src/platform/render/gl/quad_batch.cpp
   src/platform/render/gl/canvas_batch.cpp
+  src/platform/render/gl/ad_overlay.cpp
   src/platform/render/gl/font_atlas.cpp
   src/platform/render/gl/font_cache.cpp
   src/platform/render/gl/particle_burst.cpp

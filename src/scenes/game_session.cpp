@@ -8,7 +8,8 @@ namespace stuntline {
 
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     : setup_(std::move(setup)), audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
-      engine_(log, store), files_(setup_.dataFolder, log), physics_(engine_), courses_(setup_.shippedData, log) {
+      engine_(log, store), files_(setup_.dataFolder, log), physics_(engine_), courses_(setup_.shippedData, log),
+      ads_(engine_, AdNetworkSettings::read(setup_.settings, log)) {
     auto schemes = allowedLinkSchemes(setup_.settings, log);
     if (setup_.headless) links_ = std::make_unique<LoggingLinkOpener>(log, std::move(schemes));
     else links_ = std::make_unique<SystemLinkOpener>(log, std::move(schemes));

@@ -1,5 +1,6 @@
 #include "platform/app/window.h"
 
+#include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
 #include "platform/core/ref.h"
 #include "platform/core/screen.h"
@@ -140,6 +141,25 @@ struct Window::Impl {
         mouseHeld = false;
         engine.input().pointerHeld = false;
     }
+    // While an advertisement is up the game sees nothing: what it held is let go when the
+    // advertisement comes, and what happens meanwhile goes to the advertisement.
+    bool adTakesInput(Engine& engine) {
+        const AdStage* ads = engine.service<AdStage>();
+        bool takes = ads && ads->takesInput();
+        if (takes && !adHasInput) {
+            releaseAll(engine);
+            Input& input = engine.input();
+            for (int k = 0; k < int(Key::Count); ++k)
+                if (input.isHeld(Key(k))) input.queueKey(Key(k), false);
+        }
+        adHasInput = takes;
+        return takes;
+    }
+    // A press the ad stage takes (its buttons, the cover, a banner): true when the game must not see it.
+    bool adTakesPress(Engine& engine, glm::vec2 at) {
+        AdStage* ads = engine.service<AdStage>();
+        return ads && ads->pointerDown(at, canvasSize());
+    }
 
     Log& log;
     SDL_Window* window = nullptr;
@@ -149,6 +169,7 @@ struct Window::Impl {
     SDL_GameController* controller = nullptr;
     Ref<Button> mouse;
     bool mouseHeld = false;
+    bool adHasInput = false; // an advertisement took the input over and the game let go
     std::map<SDL_FingerID, Ref<Button>> fingers;
 };
 
@@ -242,6 +263,20 @@ void Window::pollEvents(Engine& engine) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m.adTakesInput(engine) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&
+            e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                if (AdStage* ads = engine.service<AdStage>()) ads->backKey();
+            } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+                       e.button.button == SDL_BUTTON_LEFT) {
+                m.adTakesPress(engine, m.toCanvas({float(e.button.x), float(e.button.y)}));
+            } else if (e.type == SDL_FINGERDOWN) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(m.window, &w, &h);
+                m.adTakesPress(engine, m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)}));
+            }
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT: quitRequested_ = true; break;
         case SDL_KEYDOWN:
@@ -256,6 +291,7 @@ void Window::pollEvents(Engine& engine) {
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
+            if (m.adTakesPress(engine, input.pointer)) break;
             input.pointerHeld = true;
             m.mouseHeld = true;
             m.press(engine, m.mouse, input.pointer);
@@ -274,6 +310,7 @@ void Window::pollEvents(Engine& engine) {
             SDL_GetWindowSize(m.window, &w, &h);
             glm::vec2 at = m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)});
             input.pointer = at;
+            if (e.type == SDL_FINGERDOWN && m.adTakesPress(engine, at)) break;
             if (e.type == SDL_FINGERDOWN) m.press(engine, m.fingers[e.tfinger.fingerId], at);
             if (e.type == SDL_FINGERUP) {
                 auto it = m.fingers.find(e.tfinger.fingerId);
@@ -308,6 +345,13 @@ void Window::pollEvents(Engine& engine) {
         }
     }
     m.readController(input);
+    if (m.adTakesInput(engine)) {
+        // The controller's buttons and tilt do not reach the game either.
+        GamepadState idle;
+        idle.connected = input.gamepad.connected;
+        input.gamepad = idle;
+        input.acceleration = {0.0f, -1.0f, 0.0f};
+    }
 }
 
 } // namespace stuntline

@@ -1,10 +1,12 @@
 #include "platform/render/gl_renderer.h"
 
+#include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/screen.h"
 #include "platform/log/log.h"
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/render/gl/canvas_batch.h"
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/gl_api.h"
@@ -615,6 +617,8 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     gl::Viewport(0, 0, window.x, window.y);
     m.uiBatch.clear();
     gl::buildCanvas(scenes, glm::vec2(window), m.font, engine.clock().time(), m.uiBatch);
+    // The advertisement on screen covers everything, the interface included.
+    if (const AdStage* ads = engine.service<AdStage>()) gl::buildAdOverlay(*ads, glm::vec2(window), m.font, m.uiBatch);
     if (!m.uiBatch.empty()) {
         gl::Disable(GL_DEPTH_TEST);
         gl::Disable(GL_CULL_FACE);
