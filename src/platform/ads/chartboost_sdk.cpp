@@ -67,7 +67,8 @@ void ChartboostSdk::answer(const std::string& location, bool filled) {
     later([this, location] { didCacheInterstitial.emit(location); });
     if (slot.showWhenCached) {
         slot.showWhenCached = false;
-        showInterstitial(location);
+        // After the cache event, as Chartboost reports a load before it asks to display it.
+        later([this, location] { showInterstitial(location); });
     }
 }
 
