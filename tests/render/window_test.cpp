@@ -306,6 +306,23 @@ TEST_F(GlWindowAd, TheAdvertisementIsDrawnOverTheInterfaceAndABannerAtItsEdge) {
     Picture covered = shoot("ad_interstitial");
     EXPECT_LT(covered.share(0, 0, 60, 60, bright), 0.05f) << "the cover over the interface's corner";
     EXPECT_GT(covered.share(300, 460, 980, 560, blue), 0.5f) << "the creative in the network's colour";
+
+    stage.finish();
+    AdStage::Presentation video;
+    video.network = AdNetwork::VideoNet;
+    video.format = AdFormat::Rewarded;
+    video.videoSeconds = 0.1;
+    engine.step(); // the interstitial's end goes out
+    ASSERT_TRUE(stage.present(std::move(video)));
+    for (int i = 0; i < 3; ++i) engine.step();
+    Picture player = shoot("ad_rewarded");
+    auto dark = [](glm::vec3 c) { return c.r < 0.15f && c.g < 0.15f && c.b < 0.15f; };
+    auto grey = [](glm::vec3 c) { return c.r > 0.2f && c.r < 0.45f && std::abs(c.r - c.b) < 0.1f; };
+    EXPECT_GT(player.share(1080, 622, 1220, 658, [&](glm::vec3 c) { return dark(c) || bright(c); }), 0.85f)
+        << "the skip button, bottom right";
+    EXPECT_GT(player.share(300, 460, 980, 560, grey), 0.5f) << "the video network's player";
+    EXPECT_GT(player.share(45, 688, 400, 692, bright), 0.8f) << "the progress bar's played part";
+    EXPECT_LT(player.share(1000, 688, 1230, 692, bright), 0.2f) << "and what is left";
 }
 
 } // namespace

@@ -13,11 +13,11 @@ AdOverlayLayout AdOverlayLayout::forCanvas(glm::vec2 canvasSize) {
     AdOverlayLayout l;
     const glm::vec2 half = canvasSize * 0.5f;
     l.screen = {{0.0f, 0.0f}, canvasSize};
-    l.creative = {{0.0f, 10.0f}, {std::min(canvasSize.x - 160.0f, 1000.0f), canvasSize.y - 200.0f}};
+    l.creative = {{0.0f, 20.0f}, {std::min(canvasSize.x - 160.0f, 1000.0f), canvasSize.y - 240.0f}};
     l.title = {{0.0f, 60.0f}, {l.creative.size.x - 40.0f, 90.0f}};
     l.caption = {{0.0f, -40.0f}, {l.creative.size.x - 40.0f, 60.0f}};
     l.closeButton = {{half.x - 56.0f, half.y - 56.0f}, {72.0f, 72.0f}};
-    l.skipButton = {{half.x - 130.0f, -half.y + 90.0f}, {200.0f, 72.0f}};
+    l.skipButton = {{half.x - 130.0f, -half.y + 80.0f}, {200.0f, 72.0f}};
     l.progressBar = {{0.0f, -half.y + 30.0f}, {canvasSize.x - 80.0f, 16.0f}};
     return l;
 }
