@@ -59,7 +59,7 @@ TEST_F(AdMobThread, ACloseHandlersRequestHandedToTheMainThreadReplacesTheInterst
     EXPECT_EQ(journal.threads(), std::set<std::thread::id>{ads().admob().callbackThreadId()});
 }
 
-// The Part's literal way: the close handler loads the next interstitial from the callback thread
+// The SDK's own way: the close handler loads the next interstitial from the callback thread
 // itself, while the main thread asks and shows.
 TEST_F(AdMobThread, LoadingFromTheCallbackThreadIsSafeWhileTheMainThreadAsksAndShows) {
     auto ad = InterstitialAd::create(ads().admob(), "unit");
