@@ -13,6 +13,10 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/files/data_folder.h"
+#include "platform/net/icmp_pinger.h"
+#include "platform/net/reachability.h"
+#include "platform/net/web_requests.h"
+#include "platform/remoteconfig/remote_config.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
 #include "platform/vehicle/steering_settings.h"
@@ -38,10 +42,12 @@ struct SessionSetup {
 class GameSession {
 public:
     GameSession(Log& log, Store& store, SessionSetup setup);
+    ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Opens the start-up scene (build index 0).
+    // Activates the stored remote configuration and starts fetching the configured one, then
+    // opens the start-up scene (build index 0).
     void start();
     Engine& engine() { return engine_; }
     LaunchOptions& launch() { return setup_.launch; }
@@ -51,12 +57,18 @@ public:
 
 private:
     SessionSetup setup_;
+    NetworkSettings network_;
     // Declared before the engine: sources stop their voices while the engine tears down.
     std::unique_ptr<AudioBackend> audio_;
     AudioListener listener_;
+    // Before the engine too: requests and probes of routines let go while the engine tears down.
+    WebRequests web_;
+    IcmpPinger pinger_;
+    NetworkReachability reachability_;
     Engine engine_;
     // After the engine: these go before it.
     DataFolder files_;
+    RemoteConfig remoteConfig_;
     PhysicsWorld physics_;
     SteeringSettings steering_;
     CourseLibrary courses_;

@@ -5,6 +5,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
+#include "platform/net/reachability.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 
@@ -124,6 +125,9 @@ std::optional<std::string> AutomationDriver::check(const ScriptLine& line) const
             if (!n) return "set: \"" + v + "\" is not an integer (quote a string, add a '.' for a float)";
             if (*n < INT32_MIN || *n > INT32_MAX) return "set: " + v + " does not fit a 32-bit integer";
         }
+    } else if (verb == "network") {
+        if (auto e = count(1, 1)) return e;
+        if (!reachabilityModeFromName(w[1])) return "network: expected auto, none or local, got \"" + w[1] + "\"";
     } else if (verb == "dump" || verb == "quit") {
         if (auto e = count(0, 0)) return e;
     } else if (auto it = extra_.find(verb); it != extra_.end()) {
@@ -192,6 +196,11 @@ bool AutomationDriver::execute(const ScriptLine& line) {
         if (isQuoted(v)) engine_.store().setString(key, unquote(v));
         else if (v.find('.') != std::string::npos) engine_.store().setFloat(key, float(*number(v)));
         else engine_.store().setInt(key, int32_t(*integer(v)));
+        return false;
+    }
+    if (verb == "network") {
+        if (auto* reachability = engine_.service<NetworkReachability>()) reachability->setMode(*reachabilityModeFromName(w[1]));
+        else fail(line, "network: this launch has no reachability service", 3);
         return false;
     }
     if (verb == "dump") {

@@ -6,6 +6,7 @@
 //   tap OPERATION [ARG]  tap the active, interactable button bound to "OPERATION[ ARG]"
 //   key down KEY / key up KEY
 //   set KEY VALUE      store an integer, a float (VALUE has a '.') or a string ("quoted")
+//   network auto|none|local  what reachability reports from now on (auto: the interfaces)
 //   dump               print the state as one JSON line on standard output
 //   quit
 // The whole script is checked before it runs; a bad line stops it with the line number.

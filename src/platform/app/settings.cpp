@@ -56,6 +56,32 @@ bool Settings::flag(std::string_view path, bool def) const {
     return v && v->is_boolean() ? v->get<bool>() : def;
 }
 
+NetworkSettings Settings::network(Log& log) const {
+    NetworkSettings n;
+    auto textAt = [&](const char* path, std::string& out) {
+        const Json* v = lookup(path);
+        if (!v) return;
+        if (v->is_string()) out = v->get<std::string>();
+        else log.error(std::string("settings: ") + path + " is not a text, using \"" + out + "\"");
+    };
+    textAt("remoteConfigUrl", n.remoteConfigUrl);
+    textAt("connectivityProbeAddress", n.connectivityProbeAddress);
+    std::string mode = n.reachability;
+    textAt("network.reachability", mode);
+    if (mode == "auto" || mode == "none" || mode == "local") n.reachability = mode;
+    else log.error("settings: network.reachability must be auto, none or local, using auto");
+    auto numberAt = [&](const char* path, double lo, double hi, double def) {
+        const Json* v = lookup(path);
+        if (!v) return def;
+        if (v->is_number() && v->get<double>() > lo && v->get<double>() <= hi) return v->get<double>();
+        log.error(std::string("settings: ") + path + " is out of range, using " + std::to_string(def));
+        return def;
+    };
+    n.requestTimeoutSeconds = numberAt("network.requestTimeoutSeconds", 0.0, 300.0, n.requestTimeoutSeconds);
+    n.maxBodyBytes = std::size_t(numberAt("network.maxBodyBytes", 0.0, double(256u << 20), double(n.maxBodyBytes)));
+    return n;
+}
+
 std::filesystem::path Settings::resolvePath(std::string_view relative) const {
     std::filesystem::path p{std::string(relative)};
     return p.is_absolute() ? p : folder_ / p;

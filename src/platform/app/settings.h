@@ -6,6 +6,7 @@
 
 #include "platform/json/json.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -13,6 +14,16 @@
 namespace stuntline {
 
 class Log;
+
+// The network part of the settings file. Out-of-range or wrongly typed values are an error line
+// and their default.
+struct NetworkSettings {
+    std::string remoteConfigUrl;                       // "remoteConfigUrl"; empty: none
+    std::string connectivityProbeAddress = "127.0.0.1"; // "connectivityProbeAddress"
+    std::string reachability = "auto";                 // "network.reachability": auto, none, local
+    double requestTimeoutSeconds = 10.0;               // "network.requestTimeoutSeconds", over 0, at most 300
+    std::size_t maxBodyBytes = 4u << 20;               // "network.maxBodyBytes", 1 B to 256 MiB
+};
 
 class Settings {
 public:
@@ -23,6 +34,8 @@ public:
     std::string text(std::string_view path, std::string_view def = {}) const;
     double number(std::string_view path, double def = 0.0) const;
     bool flag(std::string_view path, bool def = false) const;
+
+    NetworkSettings network(Log& log) const;
 
     // Relative file names in the settings resolve against the settings file's folder.
     std::filesystem::path resolvePath(std::string_view relative) const;

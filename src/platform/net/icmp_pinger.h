@@ -1,0 +1,50 @@
+#pragma once
+// The real ping on Linux, without a shell: an unprivileged ICMP datagram socket where the kernel
+// allows it (net.ipv4.ping_group_range), else a raw ICMP socket (root or CAP_NET_RAW). When
+// neither may be opened, every probe is done with no reply, and one information line per pinger
+// says why. Replies are read in poll(), never waited for; the reply time is taken from the
+// kernel's receive stamp, so it does not depend on the frame rate. A probe with no reply gives up
+// after `giveUpSeconds` of real time, so a probe always ends even while the game clock is stopped.
+
+#include "platform/core/platform_service.h"
+#include "platform/net/pinger.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace stuntline {
+
+class Log;
+
+struct IcmpPingerOptions {
+    double giveUpSeconds = 4.0;
+    // Which sockets may be tried, in this order (tests turn one off to see the other path).
+    bool allowDatagram = true;
+    bool allowRaw = true;
+};
+
+class IcmpPinger final : public Pinger, public PlatformService {
+public:
+    explicit IcmpPinger(Log& log, IcmpPingerOptions options = {});
+    ~IcmpPinger() override;
+    IcmpPinger(const IcmpPinger&) = delete;
+    IcmpPinger& operator=(const IcmpPinger&) = delete;
+
+    std::unique_ptr<PingProbe> start(std::string_view address) override;
+    // Reads what arrived for every running probe and ends those past the give-up time.
+    void poll() override;
+
+    struct Probe;
+
+private:
+    int openSocket(bool& raw);
+
+    Log& log_;
+    IcmpPingerOptions options_;
+    std::vector<std::weak_ptr<Probe>> running_;
+    unsigned sequence_ = 0;
+    bool explainedNoSocket_ = false;
+};
+
+} // namespace stuntline

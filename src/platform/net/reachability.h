@@ -1,0 +1,48 @@
+#pragma once
+// Network reachability: whether the platform reports any network, the answer a placement checks
+// before it asks anyone. On Linux a network counts when an interface is up, running, not the
+// loopback and has an IPv4 or IPv6 address; the interfaces are re-read at most once a second.
+// The setting `network.reachability` and the script command `network` override the answer.
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string_view>
+
+namespace stuntline {
+
+enum class Reachability { NotReachable, ViaCarrierData, ViaLocalNetwork };
+
+// auto: what the interfaces say; none: NotReachable; local: ViaLocalNetwork.
+enum class ReachabilityMode { Auto, None, Local };
+
+std::optional<ReachabilityMode> reachabilityModeFromName(std::string_view name);
+std::string_view reachabilityModeName(ReachabilityMode mode);
+
+// One read of the system's interfaces (getifaddrs).
+bool anyNetworkInterfaceUp();
+
+class NetworkReachability {
+public:
+    using InterfaceCheck = std::function<bool()>;
+    using Now = std::function<std::chrono::steady_clock::time_point()>;
+
+    explicit NetworkReachability(ReachabilityMode mode = ReachabilityMode::Auto,
+                                 InterfaceCheck check = anyNetworkInterfaceUp,
+                                 Now now = [] { return std::chrono::steady_clock::now(); });
+
+    // Main thread. In auto mode the interfaces are read when the last read is a second old.
+    Reachability reachability();
+
+    void setMode(ReachabilityMode mode) { mode_ = mode; }
+    ReachabilityMode mode() const { return mode_; }
+
+private:
+    ReachabilityMode mode_;
+    InterfaceCheck check_;
+    Now now_;
+    std::optional<std::chrono::steady_clock::time_point> lastRead_;
+    bool up_ = false;
+};
+
+} // namespace stuntline
