@@ -87,6 +87,7 @@ TEST_F(NetworkEvents, AShownInterstitialStillReportsItsCloseAfterTheGameReplaced
     runFor(0.5);
     EXPECT_TRUE(ad->isLoaded());
 
+    ads().admob().waitForCallbacks(); // its loaded event has gone, to no handler
     connect(*ad);
     ad->destroy();
     EXPECT_FALSE(ad->isLoaded());
