@@ -1,5 +1,6 @@
 // The game binary: command line, player data, settings, the engine and the main loop.
 
+#include "platform/app/ads_command.h"
 #include "platform/app/automation_driver.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
@@ -143,6 +144,7 @@ int main(int argc, char** argv) {
 
     AutomationDriver driver(engine, std::cout, std::cerr);
     addAutopilotCommand(driver);
+    addAdsCommand(driver, std::cerr);
     if (renderer) addScreenshotCommand(driver, *renderer);
     if (scriptText && !driver.load(*scriptText)) return 2;
 

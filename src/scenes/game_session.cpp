@@ -22,7 +22,8 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
       web_(webLimits(network_, setup_.settings)), pinger_(log),
       reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log), remoteConfig_(log, files_), physics_(engine_),
-      courses_(setup_.shippedData, log) {
+      courses_(setup_.shippedData, log),
+      ads_(engine_, AdNetworkSettings::read(setup_.settings.document(), log)) {
     auto schemes = allowedLinkSchemes(setup_.settings, log);
     if (setup_.headless) links_ = std::make_unique<LoggingLinkOpener>(log, std::move(schemes));
     else links_ = std::make_unique<SystemLinkOpener>(log, std::move(schemes));

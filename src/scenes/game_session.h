@@ -5,6 +5,7 @@
 // all start the game through this.
 
 #include "gameplay/course_library.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_listener.h"
@@ -75,6 +76,8 @@ private:
     CourseLibrary courses_;
     NullRenderer renderer_;
     std::unique_ptr<LinkOpener> links_;
+    // The ad-network stand-ins: gone before the engine, whose components then find no networks.
+    AdNetworks ads_;
 };
 
 } // namespace stuntline

@@ -1,5 +1,6 @@
 #include "platform/app/window.h"
 
+#include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/input/input.h"
@@ -121,6 +122,25 @@ struct Window::Impl {
     PointerEvent pointerAt(PointerEvent::Kind kind, int64_t pointer, glm::vec2 points) const {
         return PointerEvent{kind, pointer, toCanvas(points), canvasSize()};
     }
+    // While an advertisement is up the game sees nothing: what it held is let go when the
+    // advertisement comes, and what happens meanwhile goes to the advertisement.
+    bool adTakesInput(Engine& engine) {
+        const AdStage* ads = engine.service<AdStage>();
+        bool takes = ads && ads->takesInput();
+        if (takes && !adHasInput) {
+            Input& input = engine.input();
+            input.queuePointer({PointerEvent::Kind::CancelAll});
+            for (int k = 0; k < int(Key::Count); ++k)
+                if (input.isHeld(Key(k))) input.queueKey(Key(k), false);
+        }
+        adHasInput = takes;
+        return takes;
+    }
+    // A press the ad stage takes (its buttons, the cover, a banner): true when the game must not see it.
+    bool adTakesPress(Engine& engine, glm::vec2 at) {
+        AdStage* ads = engine.service<AdStage>();
+        return ads && ads->pointerDown(at, canvasSize());
+    }
 
     Log& log;
     SDL_Window* window = nullptr;
@@ -128,6 +148,7 @@ struct Window::Impl {
     bool videoStarted = false;
     bool controllersStarted = false;
     SDL_GameController* controller = nullptr;
+    bool adHasInput = false; // an advertisement took the input over and the game let go
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
@@ -220,6 +241,20 @@ void Window::pollEvents(Engine& engine) {
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m.adTakesInput(engine) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&
+            e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                if (AdStage* ads = engine.service<AdStage>()) ads->backKey();
+            } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+                       e.button.button == SDL_BUTTON_LEFT) {
+                m.adTakesPress(engine, m.toCanvas({float(e.button.x), float(e.button.y)}));
+            } else if (e.type == SDL_FINGERDOWN) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(m.window, &w, &h);
+                m.adTakesPress(engine, m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)}));
+            }
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT: quitRequested_ = true; break;
         case SDL_KEYDOWN:
@@ -233,6 +268,9 @@ void Window::pollEvents(Engine& engine) {
                                            {float(e.motion.x), float(e.motion.y)}));
             break;
         case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            if (m.adTakesPress(engine, m.toCanvas({float(e.button.x), float(e.button.y)}))) break;
+            [[fallthrough]];
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             input.queuePointer(m.pointerAt(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down
@@ -244,11 +282,12 @@ void Window::pollEvents(Engine& engine) {
         case SDL_FINGERUP: {
             int w = 0, h = 0;
             SDL_GetWindowSize(m.window, &w, &h);
+            glm::vec2 points{e.tfinger.x * float(w), e.tfinger.y * float(h)};
+            if (e.type == SDL_FINGERDOWN && m.adTakesPress(engine, m.toCanvas(points))) break;
             auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
                         : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
                                                  : PointerEvent::Kind::Move;
-            input.queuePointer(m.pointerAt(kind, int64_t(e.tfinger.fingerId),
-                                           {e.tfinger.x * float(w), e.tfinger.y * float(h)}));
+            input.queuePointer(m.pointerAt(kind, int64_t(e.tfinger.fingerId), points));
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: m.openController(); break;
@@ -274,6 +313,13 @@ void Window::pollEvents(Engine& engine) {
         }
     }
     m.readController(input);
+    if (m.adTakesInput(engine)) {
+        // The controller's buttons and tilt do not reach the game either.
+        GamepadState idle;
+        idle.connected = input.gamepad.connected;
+        input.gamepad = idle;
+        input.acceleration = {0.0f, -1.0f, 0.0f};
+    }
 }
 
 } // namespace stuntline

@@ -18,6 +18,10 @@
 //               pauses there), true when it is back; on the loss a CancelAll pointer event lets
 //               go of every held button
 //   quit        quitRequested() turns true (closing the window, or the desktop asks)
+//   ads         while the engine's AdStage shows a full-screen advertisement, the game gets no keys,
+//               pointer, touch or controller: what it held is let go when the advertisement
+//               comes, presses go to the stage's buttons and Escape to its back key. A press on
+//               a visible banner goes to the stage too. Focus, resize and quit work as ever.
 
 #include <functional>
 #include <memory>
