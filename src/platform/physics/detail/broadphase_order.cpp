@@ -45,17 +45,17 @@ std::vector<size_t> broadphaseOrder(const std::vector<btVector3>& centres) {
     }
     std::sort(keyed.begin(), keyed.end());
 
-    // Middle first, breadth first through the halves.
+    // Bit-reversed positions along the curve: the first of them spread over the whole batch,
+    // each next one fills the largest gap left. Read backwards it spreads just as well, which
+    // matters because Bullet later moves static objects to its fixed tree in reverse order.
+    int bits = 0;
+    while ((size_t(1) << bits) < n) ++bits;
     std::vector<size_t> order;
     order.reserve(n);
-    std::vector<std::pair<size_t, size_t>> ranges{{0, n}};
-    for (size_t q = 0; q < ranges.size(); ++q) {
-        auto [begin, end] = ranges[q];
-        if (begin >= end) continue;
-        size_t mid = begin + (end - begin) / 2;
-        order.push_back(keyed[mid].second);
-        ranges.emplace_back(begin, mid);
-        ranges.emplace_back(mid + 1, end);
+    for (size_t i = 0; i < (size_t(1) << bits); ++i) {
+        size_t r = 0;
+        for (int b = 0; b < bits; ++b) r |= ((i >> b) & 1u) << (bits - 1 - b);
+        if (r < n) order.push_back(keyed[r].second);
     }
     return order;
 }

@@ -2,7 +2,8 @@
 // The order in which a batch of static objects enters Bullet's broadphase. Its tree puts each new
 // leaf beside the nearest one, so boxes that arrive in road order pile up into a chain one level
 // deeper per box, and a course loads in quadratic time. Sorted along a space-filling curve and
-// taken middle first, then the middle of each half, and so on, they build a balanced tree.
+// taken in bit-reversed order (the middle, then the quarters, and so on), they build a balanced
+// tree, forwards and backwards.
 // Internal to the physics package.
 
 #include <LinearMath/btVector3.h>

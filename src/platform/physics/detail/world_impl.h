@@ -201,6 +201,8 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     void place(ColliderState& collider, BodyState* owner, bool trigger);
     void unplace(ColliderState& collider);
     void placeStatic(ColliderState& collider, const glm::mat4& world);
+    // Bullet lets a body sleep on in the air when what it rests on leaves: wake what touches it.
+    void wakeTouching(const btCollisionObject& object);
     void compactColliders();
     void addPendingObjects();
 

@@ -256,11 +256,13 @@ void WorldImpl::unplace(ColliderState& c) {
     if (!c.inert) {
         if (c.owner && !c.placedTrigger) {
             BodyState& b = *c.owner;
+            if (b.inWorld) wakeTouching(*b.body);
             b.compound->removeChildShape(c.built.shape.get());
             std::erase(b.solids, &c);
             b.massDirty = true;
             if (b.inWorld) updateAabb(*b.body);
         } else if (c.objectInWorld) {
+            if (!c.placedTrigger) wakeTouching(*c.object);
             world->removeCollisionObject(c.object.get());
             purge(c.side.id);
             c.side.id = 0;
@@ -272,6 +274,16 @@ void WorldImpl::unplace(ColliderState& c) {
     c.placed = false;
     c.inert = false;
     dirty = true;
+}
+
+void WorldImpl::wakeTouching(const btCollisionObject& object) {
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
+                                         : m->getBody1() == &object ? m->getBody0()
+                                                                    : nullptr;
+        if (other) const_cast<btCollisionObject*>(other)->activate(true);
+    }
 }
 
 void WorldImpl::compactColliders() {
