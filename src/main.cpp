@@ -1,37 +1,39 @@
 // The game binary: command line, player data, settings, the engine and the main loop.
 
+#include "platform/app/ads_command.h"
 #include "platform/app/automation_driver.h"
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/process_memory.h"
 #include "platform/app/settings.h"
+#include "platform/app/stop_signals.h"
 #include "platform/core/engine.h"
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store.h"
 #include "scenes/autopilot_command.h"
 #include "scenes/focus_pause.h"
 #include "scenes/game_session.h"
+#include "shell/player_keys.h"
 #include "platform/app/screenshot_command.h"
 #include "platform/app/window.h"
 #include "platform/app/window_loop.h"
 #include "platform/render/gl_renderer.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 #include <unistd.h>
 
 using namespace stuntline;
 
 namespace {
 
-// The shipped data folder: next to the binary's source tree when built, else beside the binary.
+// The shipped data folder: beside the binary (an installed game, or a copy with data of its own),
+// else the source tree it was built from.
 std::filesystem::path shippedDataFolder() {
     std::filesystem::path built = STUNTLINE_DATA_DIR;
     std::error_code ec;
-    if (std::filesystem::exists(built / "settings.json", ec)) return built;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         for (auto candidate : {exe.parent_path() / "data", exe.parent_path().parent_path() / "data"})
@@ -40,21 +42,25 @@ std::filesystem::path shippedDataFolder() {
     return built;
 }
 
-std::optional<std::string> readScript(const std::string& name) {
-    std::ostringstream ss;
-    if (name == "-") {
-        ss << std::cin.rdbuf();
-        return ss.str();
+// The script's text, or nothing with the reason. Standard input is read to the same cap as a file.
+std::optional<std::string> readScript(const std::string& name, std::string& why) {
+    if (name != "-") return readOutsideFile(name, fileCaps::kScript, &why);
+    std::string text;
+    char buf[65536];
+    while (std::cin.read(buf, sizeof buf) || std::cin.gcount() > 0) {
+        text.append(buf, std::size_t(std::cin.gcount()));
+        if (text.size() > fileCaps::kScript) {
+            why = "larger than " + std::to_string(fileCaps::kScript) + " bytes";
+            return std::nullopt;
+        }
     }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return std::nullopt;
-    ss << in.rdbuf();
-    return ss.str();
+    return text;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
+    installStopSignals();
     keepFreedMemoryForReuse();
     auto parsed = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (auto* error = std::get_if<CommandLineError>(&parsed)) {
@@ -73,13 +79,27 @@ int main(int argc, char** argv) {
 
     std::optional<std::string> scriptText;
     if (cl.script) {
-        scriptText = readScript(*cl.script);
+        std::string why;
+        scriptText = readScript(*cl.script, why);
         if (!scriptText) {
-            std::cerr << "stuntline: cannot read script " << *cl.script << '\n';
+            std::cerr << "stuntline: cannot read script " << *cl.script << ": " << why << '\n';
             return 2;
         }
     }
 
+    auto configFile = cl.config ? std::filesystem::path(*cl.config) : shippedDataFolder() / "settings.json";
+    if (cl.config) {
+        std::error_code ec;
+        auto status = std::filesystem::status(configFile, ec);
+        if (!std::filesystem::exists(status)) {
+            std::cerr << "stuntline: settings file " << configFile.string() << " does not exist\n";
+            return 2;
+        }
+        if (!std::filesystem::is_regular_file(status)) {
+            std::cerr << "stuntline: settings file " << configFile.string() << " is not a regular file\n";
+            return 2;
+        }
+    }
     Log log;
     log.addSink(stderrSink());
     log.keepRecent(cl.script.has_value());
@@ -87,11 +107,6 @@ int main(int argc, char** argv) {
     auto dataFolder = resolveDataFolder(cl.dataDir);
     auto store = openStore(dataFolder, log);
 
-    auto configFile = cl.config ? std::filesystem::path(*cl.config) : shippedDataFolder() / "settings.json";
-    if (cl.config && !std::filesystem::exists(configFile)) {
-        std::cerr << "stuntline: settings file " << configFile.string() << " does not exist\n";
-        return 2;
-    }
     Settings settings = Settings::load(configFile, log);
 
     // Before the session: the session goes first, while the GL context still exists.
@@ -121,14 +136,15 @@ int main(int argc, char** argv) {
     setup.headless = cl.headless;
     if (cl.level || cl.vehicle) {
         setup.launch.straightToGame = true;
-        if (cl.level) store->setInt("CurrentLevel", *cl.level);
-        if (cl.vehicle) store->setInt("CurrentVehicle", *cl.vehicle);
+        if (cl.level) store->setInt(keys::CurrentLevel, *cl.level);
+        if (cl.vehicle) store->setInt(keys::CurrentVehicle, *cl.vehicle);
     }
     GameSession session(log, *store, std::move(setup));
     Engine& engine = session.engine();
 
     AutomationDriver driver(engine, std::cout, std::cerr);
     addAutopilotCommand(driver);
+    addAdsCommand(driver, std::cerr);
     if (renderer) addScreenshotCommand(driver, *renderer);
     if (scriptText && !driver.load(*scriptText)) return 2;
 

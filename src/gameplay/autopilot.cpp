@@ -6,7 +6,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
-#include "platform/ui/widgets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,18 +23,7 @@ constexpr float kReverseSeconds = 1.2f;
 float flatLength(glm::vec3 v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 } // namespace
 
-void Autopilot::press(const Ref<Button>& button, bool down) {
-    Button* b = button.get();
-    if (!b) return;
-    if (down && !b->pressed) b->pointerDown();
-    else if (!down && b->pressed) b->pointerUp(false);
-}
-
-void Autopilot::releaseAll() {
-    for (auto* b : {&raceButton, &brakeButton, &leftButton, &rightButton, &nitroButton}) press(*b, false);
-}
-
-void Autopilot::onDisable() { releaseAll(); }
+void Autopilot::onDisable() { controls.releaseAll(); }
 
 glm::vec3 Autopilot::pointAt(const CourseInfo& course, float distance) const {
     const auto& wps = course.waypoints;
@@ -54,7 +42,7 @@ void Autopilot::onUpdate() {
     SceneObject* car = gm ? gm->vehicleObj.get() : nullptr;
     bool driving = gm && !gm->isGameOver && !gm->isPaused && gm->gameplayPanel && gm->gameplayPanel->activeInHierarchy();
     if (!course || course->waypoints.size() < 2 || !car || !car->activeInHierarchy() || !driving) {
-        releaseAll();
+        controls.releaseAll();
         return;
     }
     const auto& wps = course->waypoints;
@@ -95,8 +83,8 @@ void Autopilot::onUpdate() {
     steerCarry_ += want;
     bool steer = std::abs(angle) > kDeadband && steerCarry_ >= 1.0f;
     if (steerCarry_ >= 1.0f) steerCarry_ -= 1.0f;
-    press(rightButton, steer && angle > 0.0f);
-    press(leftButton, steer && angle < 0.0f);
+    controls.press(DrivingControl::Right, steer && angle > 0.0f);
+    controls.press(DrivingControl::Left, steer && angle < 0.0f);
 
     size_t next = std::min(index_ + 1, wps.size() - 1);
     float targetSpeed = std::min(wps[index_].targetSpeed, wps[next].targetSpeed);
@@ -105,18 +93,19 @@ void Autopilot::onUpdate() {
     if (reverseFor_ > 0.0f) {
         // Backing out of a wall: brake held at a standstill reverses.
         reverseFor_ -= dt;
-        press(raceButton, false);
-        press(brakeButton, true);
-        press(nitroButton, false);
-        press(leftButton, angle > 0.0f);
-        press(rightButton, angle < 0.0f);
+        controls.press(DrivingControl::Throttle, false);
+        controls.press(DrivingControl::Brake, true);
+        controls.press(DrivingControl::Nitro, false);
+        controls.press(DrivingControl::Left, angle > 0.0f);
+        controls.press(DrivingControl::Right, angle < 0.0f);
         return;
     }
     bool throttle = speed < targetSpeed - 0.3f;
     bool brake = speed > targetSpeed + 1.5f;
-    press(raceButton, throttle);
-    press(brakeButton, brake);
-    press(nitroButton, throttle && wps[index_].nitro && std::abs(angle) < 0.12f && speed > 6.0f);
+    controls.press(DrivingControl::Throttle, throttle);
+    controls.press(DrivingControl::Brake, brake);
+    bool boost = throttle && wps[index_].nitro && std::abs(angle) < 0.12f && speed > 6.0f;
+    controls.press(DrivingControl::Nitro, boost);
 
     stuckFor_ = throttle && speed < kStuckSpeed ? stuckFor_ + dt : 0.0f;
     if (stuckFor_ > kStuckSeconds) {

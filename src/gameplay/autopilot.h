@@ -6,21 +6,17 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/vehicle/vehicle_controls.h"
 
 #include <glm/vec3.hpp>
 
 namespace stuntline {
 
-class Button;
 class CourseInfo;
 
 class Autopilot : public Component {
 public:
-    Ref<Button> raceButton;
-    Ref<Button> brakeButton;
-    Ref<Button> leftButton;
-    Ref<Button> rightButton;
-    Ref<Button> nitroButton;
+    VehicleControls controls; // the scene's widgets, pressed through VehicleControls::press
 
     void onUpdate() override;
     void onDisable() override;
@@ -29,8 +25,6 @@ public:
     size_t progress() const { return index_; }
 
 private:
-    void press(const Ref<Button>& button, bool down);
-    void releaseAll();
     glm::vec3 pointAt(const CourseInfo& course, float distance) const;
 
     Ref<CourseInfo> course_;

@@ -9,22 +9,24 @@
 //
 // The last event on a widget decides: releasing either of its keys lets go although the other
 // is held, and a key release clears a flag a finger still holds (and the other way round).
-// Keeps no state of its own; a widget not set is passed over.
+// Keeps no state of its own; a widget not set is passed over. Presses through
+// VehicleControls::press, as every driver of the widgets does.
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/vehicle/vehicle_controls.h"
 
 namespace stuntline {
 
-class Button;
-
 class ControlButtons : public Component {
 public:
-    Ref<Button> raceButton;
-    Ref<Button> brakeButton;
-    Ref<Button> leftButton;
-    Ref<Button> rightButton;
-    Ref<Button> nitroButton;
+    // The scene's set of widgets; the five names below are this component's own for them.
+    VehicleControls controls;
+    Ref<Button>& raceButton = controls.throttle;
+    Ref<Button>& brakeButton = controls.brake;
+    Ref<Button>& leftButton = controls.left;
+    Ref<Button>& rightButton = controls.right;
+    Ref<Button>& nitroButton = controls.nitro;
 
     void onUpdate() override;
 };

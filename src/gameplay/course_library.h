@@ -6,6 +6,7 @@
 
 #include "gameplay/course/level_layout.h"
 #include "gameplay/course/vehicle_catalog.h"
+#include "shell/player_keys.h"
 
 #include <filesystem>
 #include <map>
@@ -17,7 +18,7 @@ class Log;
 
 class CourseLibrary {
 public:
-    static constexpr int kLevelCount = 26; // 0..24 the level mode, 25 free drive
+    static constexpr int kLevelCount = levels::FreeDrive + 1; // 0..24 the level mode, 25 free drive
 
     CourseLibrary(std::filesystem::path dataFolder, Log& log);
 

@@ -19,13 +19,14 @@ void GameManager::onCreate() {
     // A stored index without an entry (a longer list once, or an edit by hand) falls back to 0.
     currentLevel = store.getInt(keys::CurrentLevel, 0);
     if (currentLevel < 0 || currentLevel >= int32_t(levels.size()) || currentLevel >= int32_t(levelTime.size())) {
-        log.error("stored \"CurrentLevel\" = " + std::to_string(currentLevel) + " has no level; playing level 0");
+        log.error("stored \"" + std::string(keys::CurrentLevel) + "\" = " + std::to_string(currentLevel) +
+                  " has no level; playing level 0");
         currentLevel = 0;
     }
     currentVehicle = readListIndex(store, log, keys::CurrentVehicle, int32_t(vehicles.size()));
     startCoins = store.getInt(keys::Coins, 0);
 
-    SceneObject* start = (currentLevel > 24 ? freeModePos : levelsModePos).get();
+    SceneObject* start = (currentLevel > levels::LastLevel ? freeModePos : levelsModePos).get();
     glm::vec3 startPos = start ? start->transform().position() : glm::vec3(0.0f);
     glm::quat startRot = start ? start->transform().rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     if (!vehicles.empty()) {
@@ -37,7 +38,8 @@ void GameManager::onCreate() {
         log.error("the game scene has no vehicles");
     }
     if (!levels.empty()) instantiate(engine(), levels[size_t(currentLevel)], glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
-    if (currentLevel > 24 && nitroBar && nitroBar->object().parent()) nitroBar->object().parent()->setActive(false);
+    if (currentLevel > levels::LastLevel && nitroBar && nitroBar->object().parent())
+        nitroBar->object().parent()->setActive(false);
     timeLeft = levelTime.empty() ? 0 : levelTime[size_t(currentLevel)];
     if (box) pos = box->transform().position();
     log.info("run started: level " + std::to_string(currentLevel) + ", vehicle " + std::to_string(currentVehicle) +
@@ -131,7 +133,7 @@ void GameManager::Home() { leave("home", true); }
 void GameManager::Restart() { leave(engine().scenes().activeName(), false); }
 
 void GameManager::Next() {
-    if (currentLevel <= 23) {
+    if (currentLevel <= levels::LastNext) {
         ++currentLevel;
         engine().store().setInt(keys::CurrentLevel, currentLevel);
     }

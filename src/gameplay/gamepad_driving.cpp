@@ -11,13 +11,10 @@ constexpr float kTriggerDown = 0.35f;
 constexpr float kStickDown = 0.33f;
 
 // Presses or releases a held control when the controller's input for it changes.
-void follow(const Ref<Button>& button, bool now, bool& was) {
+void follow(const VehicleControls& controls, DrivingControl control, bool now, bool& was) {
     if (now == was) return;
     was = now;
-    if (Button* b = button.get()) {
-        if (now) b->pointerDown();
-        else b->pointerUp(false);
-    }
+    controls.press(control, now);
 }
 } // namespace
 
@@ -32,11 +29,11 @@ void GamepadDriving::onUpdate() {
         now.nitro = pad.west || pad.rightShoulder;
         now.pause = pad.start;
     }
-    follow(raceButton, now.race, last_.race);
-    follow(brakeButton, now.brake, last_.brake);
-    follow(leftButton, now.left, last_.left);
-    follow(rightButton, now.right, last_.right);
-    follow(nitroButton, now.nitro, last_.nitro);
+    follow(controls, DrivingControl::Throttle, now.race, last_.race);
+    follow(controls, DrivingControl::Brake, now.brake, last_.brake);
+    follow(controls, DrivingControl::Left, now.left, last_.left);
+    follow(controls, DrivingControl::Right, now.right, last_.right);
+    follow(controls, DrivingControl::Nitro, now.nitro, last_.nitro);
     // Start taps the pause button, which does nothing when the driving panel is hidden.
     if (now.pause && !last_.pause)
         if (Button* b = pauseButton.get()) b->tap();

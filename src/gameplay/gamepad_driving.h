@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
+#include "platform/vehicle/vehicle_controls.h"
 
 namespace stuntline {
 
@@ -16,11 +17,7 @@ class Button;
 
 class GamepadDriving : public Component {
 public:
-    Ref<Button> raceButton;
-    Ref<Button> brakeButton;
-    Ref<Button> leftButton;
-    Ref<Button> rightButton;
-    Ref<Button> nitroButton;
+    VehicleControls controls; // the scene's widgets, pressed through VehicleControls::press
     Ref<Button> pauseButton;
 
     void onUpdate() override;

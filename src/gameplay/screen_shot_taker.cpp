@@ -39,7 +39,8 @@ void ScreenShotTaker::TakeScreenShot() {
     if (!folder->ensureExists()) return;
 
     if (number_ < 0) {
-        log.error("ScreenShotTaker: \"ssNo\" holds " + std::to_string(number_) + "; counting from 0");
+        log.error("ScreenShotTaker: \"" + std::string(keys::ScreenshotNumber) + "\" holds " +
+                  std::to_string(number_) + "; counting from 0");
         number_ = 0;
     }
     // A file of that number from an earlier launch (or a lost store) is never overwritten.

@@ -16,6 +16,7 @@
 #include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
+#include "platform/vehicle/vehicle_controls.h"
 #include "scenes/level_templates.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
@@ -32,12 +33,8 @@ Ref<Button> control(Scene& scene, SceneObject& parent, const char* name, const c
 }
 
 template <class Driver>
-Driver& wireControls(Driver& driver, const ControlWidgets& controls) {
-    driver.raceButton = controls.race;
-    driver.brakeButton = controls.brake;
-    driver.leftButton = controls.left;
-    driver.rightButton = controls.right;
-    driver.nitroButton = controls.nitro;
+Driver& wireControls(Driver& driver, const VehicleControls& controls) {
+    driver.controls = controls;
     return driver;
 }
 
@@ -102,11 +99,11 @@ void buildGameScene(Scene& scene) {
                                         palette::Panel);
     Image& nitroBar = makeImage(scene, &nitroFrame, "nitroBar", "bar", {0, 0}, {292.0f, 18.0f}, {0.3f, 0.7f, 1.0f, 1.0f});
 
-    ControlWidgets controls;
+    VehicleControls controls;
     controls.left = control(scene, gameplayPanel, "leftButton", "<", {-560.0f, -270.0f}, {140, 140}, palette::Plain);
     controls.right = control(scene, gameplayPanel, "rightButton", ">", {-390.0f, -270.0f}, {140, 140}, palette::Plain);
     controls.brake = control(scene, gameplayPanel, "brakeButton", "Brake", {390.0f, -280.0f}, {140, 120}, palette::Danger);
-    controls.race = control(scene, gameplayPanel, "raceButton", "Go", {560.0f, -260.0f}, {150, 170}, palette::Go);
+    controls.throttle = control(scene, gameplayPanel, "raceButton", "Go", {560.0f, -260.0f}, {150, 170}, palette::Go);
     controls.nitro = control(scene, gameplayPanel, "nitroButton", "Nitro", {560.0f, -90.0f}, {130, 110}, palette::Accent);
     // The on-screen wheel, shown instead of the left and right buttons in wheel steering.
     SceneObject& wheelObject = scene.createObject("steeringWheel", &gameplayPanel);

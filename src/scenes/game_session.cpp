@@ -6,9 +6,24 @@
 
 namespace stuntline {
 
+namespace {
+WebRequestLimits webLimits(const NetworkSettings& network, const Settings& settings) {
+    WebRequestLimits limits;
+    limits.timeoutSeconds = network.requestTimeoutSeconds;
+    limits.maxBodyBytes = network.maxBodyBytes;
+    limits.fileBase = settings.folder();
+    return limits;
+}
+} // namespace
+
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
-    : setup_(std::move(setup)), audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
-      engine_(log, store), files_(setup_.dataFolder, log), physics_(engine_), courses_(setup_.shippedData, log) {
+    : setup_(std::move(setup)), network_(setup_.settings.network(log)),
+      audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
+      web_(webLimits(network_, setup_.settings)), pinger_(log),
+      reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
+      engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log), remoteConfig_(log, files_), physics_(engine_),
+      courses_(setup_.shippedData, log),
+      ads_(engine_, AdNetworkSettings::read(setup_.settings.document(), log)) {
     auto schemes = allowedLinkSchemes(setup_.settings, log);
     if (setup_.headless) links_ = std::make_unique<LoggingLinkOpener>(log, std::move(schemes));
     else links_ = std::make_unique<SystemLinkOpener>(log, std::move(schemes));
@@ -20,10 +35,28 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.provide<SteeringSettings>(&steering_);
     engine_.provide<CourseLibrary>(&courses_);
     engine_.provide<Renderer>(&renderer_);
+    engine_.provide<NetworkSettings>(&network_);
+    engine_.provide<WebRequests>(&web_);
+    engine_.provide<Pinger>(&pinger_);
+    engine_.provide<NetworkReachability>(&reachability_);
+    engine_.provide<RemoteConfig>(&remoteConfig_);
+    // Polled in this order: the remote configuration collects what the web requests finished.
+    engine_.addService(web_);
+    engine_.addService(pinger_);
+    engine_.addService(remoteConfig_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
     addBuildList(engine_.scenes());
 }
 
-void GameSession::start() { engine_.scenes().open(0); }
+GameSession::~GameSession() {
+    engine_.removeService(remoteConfig_);
+    engine_.removeService(pinger_);
+    engine_.removeService(web_);
+}
+
+void GameSession::start() {
+    remoteConfig_.start(web_, network_.remoteConfigUrl);
+    engine_.scenes().open(0);
+}
 
 } // namespace stuntline

@@ -5,6 +5,7 @@
 // all start the game through this.
 
 #include "gameplay/course_library.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
 #include "platform/audio/audio_listener.h"
@@ -12,8 +13,13 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/files/data_folder.h"
+#include "platform/net/icmp_pinger.h"
+#include "platform/net/reachability.h"
+#include "platform/net/web_requests.h"
+#include "platform/remoteconfig/remote_config.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/vehicle/steering_settings.h"
 
 #include <filesystem>
@@ -37,10 +43,12 @@ struct SessionSetup {
 class GameSession {
 public:
     GameSession(Log& log, Store& store, SessionSetup setup);
+    ~GameSession();
     GameSession(const GameSession&) = delete;
     GameSession& operator=(const GameSession&) = delete;
 
-    // Opens the start-up scene (build index 0).
+    // Activates the stored remote configuration and starts fetching the configured one, then
+    // opens the start-up scene (build index 0).
     void start();
     Engine& engine() { return engine_; }
     LaunchOptions& launch() { return setup_.launch; }
@@ -50,17 +58,26 @@ public:
 
 private:
     SessionSetup setup_;
+    NetworkSettings network_;
     // Declared before the engine: sources stop their voices while the engine tears down.
     std::unique_ptr<AudioBackend> audio_;
     AudioListener listener_;
+    // Before the engine too: requests and probes of routines let go while the engine tears down.
+    WebRequests web_;
+    IcmpPinger pinger_;
+    NetworkReachability reachability_;
     Engine engine_;
     // After the engine: these go before it.
+    PointerPresses presses_; // the mouse's and the fingers' presses, from the input record
     DataFolder files_;
+    RemoteConfig remoteConfig_;
     PhysicsWorld physics_;
     SteeringSettings steering_;
     CourseLibrary courses_;
     NullRenderer renderer_;
     std::unique_ptr<LinkOpener> links_;
+    // The ad-network stand-ins: gone before the engine, whose components then find no networks.
+    AdNetworks ads_;
 };
 
 } // namespace stuntline

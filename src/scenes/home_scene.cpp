@@ -18,6 +18,7 @@
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
+#include "shell/player_keys.h"
 
 #include <algorithm>
 #include <string>
@@ -27,7 +28,7 @@ namespace stuntline {
 namespace {
 
 constexpr int kLevelsPerPage = 10;
-constexpr int kLevelButtons = 25;
+constexpr int kLevelButtons = levels::LastLevel + 1;
 
 template <class C>
 void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string& cls,

@@ -118,19 +118,14 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                   }};
 }
 
-std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const ControlWidgets& controls) {
+std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const VehicleControls& controls) {
     std::vector<Prefab> out;
     for (const VehicleEntry& entry : catalog.vehicles) {
         const VehicleEntry* e = &entry;
         out.push_back(Prefab{entry.name, [e, controls](SceneObject& root) {
                                  root.setTag("Player");
                                  Vehicle& vehicle = Vehicle::addTo(root, driveTuning(*e));
-                                 vehicle.controls.throttle = controls.race;
-                                 vehicle.controls.brake = controls.brake;
-                                 vehicle.controls.left = controls.left;
-                                 vehicle.controls.right = controls.right;
-                                 vehicle.controls.nitro = controls.nitro;
-                                 vehicle.controls.wheel = controls.wheel;
+                                 vehicle.controls = controls;
                                  buildVehicleModel(root, *e);
 
                                  // The game's nitro rules: consumption by level, and the bar. In

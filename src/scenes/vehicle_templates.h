@@ -4,29 +4,19 @@
 // the game's pick-up component and nitro rules) with its wreck template.
 
 #include "platform/core/prefab.h"
-#include "platform/core/ref.h"
+#include "platform/vehicle/vehicle_controls.h"
 
 #include <vector>
 
 namespace stuntline {
 
-class Button;
 class SceneObject;
-class SteeringWheel;
 struct VehicleCatalog;
 struct VehicleEntry;
 
-struct ControlWidgets {
-    Ref<Button> race;
-    Ref<Button> brake;
-    Ref<Button> left;
-    Ref<Button> right;
-    Ref<Button> nitro;
-    Ref<SteeringWheel> wheel;
-};
-
-// The catalog must outlive the templates (the launch's CourseLibrary keeps it).
-std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const ControlWidgets& controls);
+// The catalog must outlive the templates (the launch's CourseLibrary keeps it). Each copy drives
+// on `controls`, the scene's widgets.
+std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const VehicleControls& controls);
 // The look of one vehicle (body, cabin, wheels) under `root`: the driving copy and the vehicle
 // screen's display model share it.
 void buildVehicleModel(SceneObject& root, const VehicleEntry& entry);

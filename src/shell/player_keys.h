@@ -33,6 +33,7 @@ inline constexpr std::string_view ScreenshotNumber = "ssNo";
 
 // The fixed level indices the game's rules name.
 namespace levels {
+inline constexpr int32_t LastLevel = 24;       // the level mode's last; above it is the free mode
 inline constexpr int32_t FreeDrive = 25;       // "CurrentLevel" of the free mode
 inline constexpr int32_t LastNext = 23;        // Next advances only from an index at most this
 inline constexpr int32_t LastRaise = 8;        // completion raises "LevelsUnlocked" only up to here

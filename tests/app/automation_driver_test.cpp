@@ -6,6 +6,7 @@
 #include "platform/app/automation_driver.h"
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
+#include "platform/net/reachability.h"
 #include "platform/ui/widgets.h"
 
 #include <nlohmann/json.hpp>
@@ -85,12 +86,27 @@ TEST_F(Driver, TapsFindOnlyActiveInteractableBoundButtons) {
 TEST_F(Driver, BadScriptsAreRefusedBeforeAnythingRuns) {
     for (const char* script : {"jump 3", "wait soon", "wait -1", "frames 1.5", "key down F13", "key press W",
                                "set Coins", "set Coins 99999999999", "set Coins 12abc", "dump now",
-                               "set Name \"unterminated"}) {
+                               "set Name \"unterminated", "wait 1e9", "wait 86400.5", "frames 5184001",
+                               "set Vol 3.5e39", "set Vol -1e39.0", "network", "network wifi", "network auto now"}) {
         err.str("");
         EXPECT_EQ(run(std::string("tap MainMenu.Play\n") + script), 2) << script;
-        EXPECT_FALSE(err.str().empty()) << script;
+        EXPECT_NE(err.str().find("line 2: "), std::string::npos) << err.str();
     }
     EXPECT_EQ(plays, 0) << "nothing ran";
+}
+
+TEST_F(Driver, NetworkSwitchesWhatReachabilityReports) {
+    EXPECT_EQ(run("network none\n"), 3) << "a launch without the service stops the script";
+    EXPECT_NE(err.str().find("no reachability service"), std::string::npos);
+
+    NetworkReachability reachability(ReachabilityMode::Auto, [] { return true; });
+    engine.provide<NetworkReachability>(&reachability);
+    EXPECT_EQ(run("network none\n"), 0);
+    EXPECT_EQ(reachability.reachability(), Reachability::NotReachable);
+    EXPECT_EQ(run("network local\n"), 0);
+    EXPECT_EQ(reachability.mode(), ReachabilityMode::Local);
+    EXPECT_EQ(run("network auto\n"), 0);
+    EXPECT_EQ(reachability.reachability(), Reachability::ViaLocalNetwork);
 }
 
 TEST_F(Driver, SetKeyAndDump) {

@@ -37,7 +37,7 @@ TEST(CommandLineTest, BadInputIsRefusedWithAMessage) {
         {"--fly"}, {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seconds", "nan"},
         {"--data-dir"}, {"--script="}, {"--headless=yes"}, {"headless"}, {"--level", "-1"}, {"--level", "x"},
         {"--vehicle"}, {"--resolution", "big"}, {"--resolution", "1280x"}, {"--resolution", "8x8"},
-        {"--resolution", "99999999x720"}, {"--fullscreen=1"},
+        {"--resolution", "99999999x720"}, {"--fullscreen=1"}, {"--seconds", "1e308"}, {"--seconds", "86400.5"},
     };
     for (const auto& args : bad) {
         auto r = parseCommandLine(args);

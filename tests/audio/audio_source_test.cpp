@@ -9,6 +9,8 @@ namespace stuntline {
 namespace {
 
 using testing::AudioFixture;
+using testing::EngineStack;
+using testing::StackOptions;
 
 class AudioSourceTest : public AudioFixture {};
 
@@ -166,10 +168,9 @@ TEST_F(AudioSourceTest, BadCallsAreRefusedWithAnErrorLine) {
 }
 
 TEST(AudioSourceWithoutListener, PlaysNothingAndSaysSoOnce) {
-    Log log;
-    log.keepRecent(true);
-    MemoryStore store;
-    Engine engine(log, store);
+    EngineStack stack(StackOptions{.audio = false});
+    Log& log = stack.log;
+    Engine& engine = stack.engine;
     AudioSource* speaker = nullptr;
     engine.scenes().add("s", [&](Scene& scene) { speaker = &scene.createObject("speaker").addComponent<AudioSource>(); });
     engine.scenes().open(0);

@@ -3,7 +3,9 @@
 
 #include "course_test_support.h"
 
+#include "gameplay/course/field_reader.h"
 #include "gameplay/course/level_layout.h"
+#include "gameplay/course/level_plan.h"
 #include "platform/json/json.h"
 
 #include <cmath>
@@ -146,6 +148,46 @@ TEST(LevelFormat, PlacedThingsFollowTheChainAndTheLineShiftsAroundThem) {
     EXPECT_FALSE(waypointAt(l, 60.0f).nitro);
 }
 
+// Lists in any order: walls keep to their own stretch, overlapping shifts of the line add up,
+// and boost ranges join where they touch but stay open at their ends.
+TEST(LevelFormat, ListsInAnyOrderOverlapAndJoinAsWritten) {
+    Json doc = validLevel();
+    doc["walls"] = Json::parse(R"([{"from": 80, "to": 130, "side": "right"}, {"from": 0, "to": 50, "side": "left"}])");
+    doc["line"] = Json::parse(R"([{"from": 110, "to": 120, "offset": 1, "ease": 5},
+                                  {"from": 20, "to": 40, "offset": -2, "ease": 5},
+                                  {"from": 30, "to": 45, "offset": -1, "ease": 5}])");
+    doc["boost"] = Json::parse(R"([{"from": 100, "to": 120}, {"from": 10, "to": 20}, {"from": 0, "to": 10}, {"from": 4, "to": 8}])");
+    Built b(doc);
+    ASSERT_TRUE(b.layout) << b.captured.all();
+    const LevelLayout& l = *b.layout;
+
+    int rightFar = 0, leftNear = 0, stray = 0;
+    for (const Box& s : l.solids) {
+        if (s.kind != BoxKind::Wall) continue;
+        bool near = s.centre.z > 0.0f && s.centre.z < 50.0f, far = s.centre.z > 80.0f && s.centre.z < 130.0f;
+        if (far && s.centre.x > 5.0f) ++rightFar;
+        else if (near && s.centre.x < -5.0f) ++leftNear;
+        else if (near || far) ++stray;
+    }
+    EXPECT_EQ(rightFar, 5) << "one per 10 m piece";
+    EXPECT_EQ(leftNear, 5);
+    EXPECT_EQ(stray, 0);
+
+    struct Expect {
+        float at;
+        float offset;
+        bool nitro;
+    };
+    for (const Expect& e : {Expect{10, 0, true}, Expect{20, -2, false}, Expect{30, -3, false}, Expect{40, -3, false},
+                            Expect{50, 0, false}, Expect{100, 0, true}, Expect{110, 1, true}, Expect{120, 1, false},
+                            Expect{130, 0, false}}) {
+        const Waypoint& w = waypointAt(l, e.at);
+        ASSERT_NEAR(w.distance, e.at, 1e-3f);
+        EXPECT_NEAR(w.position.x, e.offset, 1e-3f) << "at " << e.at << " m";
+        EXPECT_EQ(w.nitro, e.nitro) << "at " << e.at << " m";
+    }
+}
+
 TEST(LevelFormat, BridgeGetsRailsAndWaterButStaysThin) {
     Json doc = validLevel();
     doc["segments"] = Json::parse(R"([{"kind": "road", "length": 30},
@@ -229,9 +271,10 @@ TEST(LevelFormat, BrokenFilesNameTheFileAndTheFieldAndLoadNothing) {
 
 TEST(LevelFormat, UnreadableTextNamesTheFile) {
     ScratchFolder folder("levels-text");
-    const char* texts[] = {"", "not json {", "{\"name\": \"x\",", "\xff\xfe{}", "{} trailing"};
-    for (const char* text : texts) {
-        SCOPED_TRACE(text);
+    const std::string deepName = "{\"name\": " + std::string(50000, '[') + std::string(50000, ']') + "}";
+    const std::string texts[] = {"", "not json {", "{\"name\": \"x\",", "\xff\xfe{}", "{} trailing", deepName};
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 20));
         auto file = folder.write("levels/level_99.json", text);
         CapturedLog captured;
         EXPECT_FALSE(loadLevelLayout(file, captured.log).has_value());
@@ -257,6 +300,51 @@ TEST(LevelFormat, EveryProblemIsReportedButALongListIsCutShort) {
     EXPECT_FALSE(parseLevelLayout(many.dump(), "levels/x.json", flood.log));
     EXPECT_LE(flood.errors().size(), 13u);
     EXPECT_TRUE(flood.hasErrorStartingWith("levels/x.json: further problems not shown"));
+}
+
+// Counts past the caps are refused with one line before any entry is read; the caps leave room
+// for levels far longer than the shipped ones (40,000 segments, a row of coins on each).
+TEST(LevelFormat, CountsPastTheCapsAreRefusedWithALine) {
+    auto withList = [](const char* key, std::size_t n, const Json& entry) {
+        Json doc = validLevel();
+        doc[key] = Json::array();
+        for (std::size_t i = 0; i < n; ++i) doc[key].push_back(entry);
+        return doc;
+    };
+    const Json road = Json::parse(R"({"kind": "road", "length": 1})");
+    const Json longRoad = Json::parse(R"({"kind": "road", "length": 5000})");
+    const Json coinRow = Json::parse(R"({"at": 1, "count": 100, "spacing": 0.1})");
+    const Json range = Json::parse(R"({"from": 0, "to": 1})");
+    struct Case {
+        const char* what;
+        Json doc;
+        const char* line; // empty: the plan is accepted
+    };
+    const Case cases[] = {
+        {"40,000 segments", withList("segments", 40000, road), ""},
+        {"100,000 segments", withList("segments", 100000, road), ""},
+        {"100,001 segments", withList("segments", 100001, road), "segments: 100001 entries"},
+        {"a road needing too many waypoints", withList("segments", 2001, longRoad), "segments: the road needs about"},
+        {"1,000 rows of 100 coins", withList("coins", 1000, coinRow), ""},
+        {"1,001 rows of 100 coins", withList("coins", 1001, coinRow), "coins[1000]: more than the 100000 coins"},
+        {"100,001 crate entries", withList("crates", 100001, 0), "crates: 100001 entries"},
+        {"100,001 walls", withList("walls", 100001, range), "walls: 100001 entries"},
+        {"100,001 line shifts", withList("line", 100001, range), "line: 100001 entries"},
+        {"100,001 boost ranges", withList("boost", 100001, range), "boost: 100001 entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CapturedLog captured;
+        FieldReader reader("levels/big.json", captured.log);
+        std::optional<LevelPlan> plan = readLevelPlan(c.doc, reader);
+        if (std::string(c.line).empty()) {
+            EXPECT_TRUE(plan) << captured.all();
+        } else {
+            EXPECT_FALSE(plan);
+            ASSERT_EQ(captured.errors().size(), 1u) << captured.all();
+            EXPECT_TRUE(captured.hasErrorStartingWith(std::string("levels/big.json: ") + c.line)) << captured.all();
+        }
+    }
 }
 
 } // namespace

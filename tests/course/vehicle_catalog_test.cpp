@@ -120,5 +120,49 @@ TEST(VehicleCatalog, BrokenFilesNameTheFileAndTheField) {
     EXPECT_EQ(valid.all(), "");
 }
 
+// A physics value outside its range would fling the car or never settle: the line names the
+// field and the car drives on the built-in value instead, the rest of the file kept.
+TEST(VehicleCatalog, PhysicsOutOfRangeNameTheFieldAndUseTheBuiltInValue) {
+    const VehiclePhysics builtIn;
+    struct Case {
+        const char* field;
+        Json value;
+        std::function<float(const VehiclePhysics&)> read;
+        float expected;
+    };
+    const Case cases[] = {
+        {"engineForce", 1e38, [](const VehiclePhysics& p) { return p.engineForce; }, builtIn.engineForce},
+        {"suspensionDamping", 1e39, [](const VehiclePhysics& p) { return p.suspensionDamping; }, builtIn.suspensionDamping},
+        {"wheelFriction", 1e39, [](const VehiclePhysics& p) { return p.wheelFriction; }, builtIn.wheelFriction},
+        {"brakeForce", -5, [](const VehiclePhysics& p) { return p.brakeForce; }, builtIn.brakeForce},
+        {"mass", 1e6, [](const VehiclePhysics& p) { return p.mass; }, builtIn.mass},
+        {"maxSteer", 3.0, [](const VehiclePhysics& p) { return p.maxSteer; }, builtIn.maxSteer},
+        {"topSpeed", 1e300, [](const VehiclePhysics& p) { return p.topSpeed; }, builtIn.topSpeed},
+        {"nitroForce", 1e9, [](const VehiclePhysics& p) { return p.nitroForce; }, builtIn.nitroForce},
+        {"suspensionStiffness", 0, [](const VehiclePhysics& p) { return p.suspensionStiffness; }, builtIn.suspensionStiffness},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        Json doc = validCatalog();
+        doc["vehicles"][0]["physics"][c.field] = c.value;
+        CapturedLog captured;
+        auto catalog = parseVehicleCatalog(doc.dump(), "data/vehicles.json", captured.log);
+        ASSERT_TRUE(catalog) << captured.all();
+        EXPECT_FLOAT_EQ(c.read(catalog->vehicles[0].physics), c.expected);
+        ASSERT_EQ(captured.errors().size(), 1u) << captured.all();
+        std::string prefix = std::string("data/vehicles.json: vehicles[0].physics.") + c.field + ": expected";
+        EXPECT_TRUE(captured.hasErrorStartingWith(prefix)) << captured.all();
+        EXPECT_NE(captured.all().find("using the built-in"), std::string::npos) << captured.all();
+    }
+    Json doc = validCatalog();
+    doc["vehicles"][0]["physics"]["halfExtents"][1] = 1e39;
+    CapturedLog captured;
+    auto catalog = parseVehicleCatalog(doc.dump(), "data/vehicles.json", captured.log);
+    ASSERT_TRUE(catalog) << captured.all();
+    EXPECT_EQ(catalog->vehicles[0].physics.halfExtents, builtIn.halfExtents);
+    EXPECT_TRUE(captured.hasErrorStartingWith("data/vehicles.json: vehicles[0].physics.halfExtents[1]: expected"))
+        << captured.all();
+}
+
 } // namespace
 } // namespace stuntline

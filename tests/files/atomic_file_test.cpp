@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,7 +187,7 @@ TEST_F(AtomicFileTest, TargetsThatAreNotFilesAreRefusedAndKept) {
     EXPECT_EQ(strays(dir, {"pipe", "folder"}), std::vector<std::string>{});
 }
 
-TEST_F(AtomicFileTest, TheDataFolderWritesThroughItAndSaysWhyItCouldNot) {
+TEST_F(AtomicFileTest, TheDataFolderWritesThroughItAndReadsAsOutsideInput) {
     Log log;
     std::vector<std::string> lines;
     log.addSink([&](const LogLine& line) { lines.push_back(line.text); });
@@ -198,6 +199,14 @@ TEST_F(AtomicFileTest, TheDataFolderWritesThroughItAndSaysWhyItCouldNot) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("fifo.json: not a regular file"), std::string::npos) << lines[0];
     EXPECT_EQ(strays(dir / "data", {"promo.json", "fifo.json"}), std::vector<std::string>{});
+
+    // Reading back: the bytes, nothing for a missing name, and a FIFO refused without waiting.
+    EXPECT_EQ(folder.read("promo.json"), std::optional<std::string>("{}"));
+    EXPECT_EQ(folder.read("missing.json"), std::nullopt);
+    EXPECT_EQ(lines.size(), 1u) << "a missing file is no error";
+    EXPECT_EQ(folder.read("fifo.json"), std::nullopt);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find("fifo.json: not a regular file"), std::string::npos) << lines[1];
 }
 
 } // namespace

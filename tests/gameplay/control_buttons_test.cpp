@@ -1,12 +1,9 @@
 // Keys press and release the five driving widgets exactly as touch does.
 
 #include "gameplay/control_buttons.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/log/log.h"
-#include "platform/store/memory_store.h"
+#include "gameplay/gamepad_driving.h"
 #include "platform/ui/widgets.h"
+#include "support/engine_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -18,9 +15,9 @@ namespace {
 
 enum Widget { Race, Brake, LeftSteer, RightSteer, Nitro, WidgetCount };
 
-class ControlButtonsTest : public ::testing::Test {
+class ControlButtonsTest : public ::testing::Test, protected testing::EngineStack {
 protected:
-    ControlButtonsTest() {
+    ControlButtonsTest() : EngineStack(testing::StackOptions{.audio = false}) {
         engine.scenes().add("game", [this](Scene& scene) {
             auto& canvas = scene.createObject("Canvas");
             const char* names[] = {"race", "brake", "left", "right", "nitro"};
@@ -52,9 +49,6 @@ protected:
         return out;
     }
 
-    Log log;
-    MemoryStore store;
-    Engine engine{log, store};
     std::array<Button*, WidgetCount> widgets{};
     ControlButtons* controls = nullptr;
 };
@@ -128,6 +122,34 @@ TEST_F(ControlButtonsTest, AWidgetNotSetIsPassedOver) {
     key(Key::F, true);
     key(Key::W, true);
     EXPECT_EQ(flags(), only(Race));
+}
+
+// The keyboard and a controller hold one set of widgets (the keyboard's by the names of its own
+// fields) and press it the same way: the last event decides, and letting go taps nothing.
+TEST_F(ControlButtonsTest, KeysAndAControllerPressOneSetOfWidgetsTheSameWay) {
+    int taps = 0;
+    widgets[Race]->bind("Test.Race", [&] { ++taps; });
+    auto& pad = engine.scenes().active()->createObject("GamepadDriving").addComponent<GamepadDriving>();
+    pad.controls = controls->controls;
+    EXPECT_EQ(pad.controls.throttle.get(), widgets[Race]);
+    GamepadState& state = engine.input().gamepad;
+    state.connected = true;
+    engine.step();
+
+    key(Key::W, true);
+    state.rightTrigger = 1.0f;
+    engine.step();
+    EXPECT_EQ(flags(), only(Race));
+    key(Key::W, false);
+    EXPECT_EQ(flags(), "00000") << "the key's release lets go although the trigger is held";
+    state.rightTrigger = 0.0f;
+    state.leftTrigger = 1.0f;
+    engine.step();
+    EXPECT_EQ(flags(), only(Brake));
+    key(Key::S, true);
+    key(Key::S, false);
+    EXPECT_EQ(flags(), "00000");
+    EXPECT_EQ(taps, 0) << "a driver letting go is no tap";
 }
 
 } // namespace

@@ -14,8 +14,8 @@ protected:
     void SetUp() override {
         open([this](Scene& s) {
             auto& pad = s.createObject("pad").addComponent<GamepadDriving>();
-            Ref<Button>* fields[] = {&pad.raceButton, &pad.brakeButton, &pad.leftButton, &pad.rightButton,
-                                     &pad.nitroButton, &pad.pauseButton};
+            Ref<Button>* fields[] = {&pad.controls.throttle, &pad.controls.brake, &pad.controls.left,
+                                     &pad.controls.right,    &pad.controls.nitro, &pad.pauseButton};
             for (int i = 0; i < 6; ++i) {
                 buttons[i] = &s.createObject("b" + std::to_string(i)).addComponent<Button>();
                 *fields[i] = buttons[i];

@@ -9,20 +9,14 @@
 
 #include "gameplay/car_controller.h"
 #include "gameplay/game_manager.h"
-#include "shell/sound_manager.h"
-#include "shell/sound_setup.h"
-#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/null_audio_backend.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
-#include "platform/store/memory_store.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/chase_camera.h"
 #include "shell/player_keys.h"
+#include "shell/sound_manager.h"
+#include "shell/sound_setup.h"
+#include "support/engine_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +46,7 @@ struct StoredPlayer {
     std::optional<int32_t> unlocked = std::nullopt;
 };
 
-class SmallGameScene {
+class SmallGameScene : public EngineStack {
 public:
     // The objects of the game scene last built.
     struct Built {
@@ -67,8 +61,6 @@ public:
 
     explicit SmallGameScene(StoredPlayer stored = {}, std::vector<int32_t> levelTime = std::vector<int32_t>(kLevels, 100))
         : levelTime_(std::move(levelTime)) {
-        log.keepRecent(true);
-        listener.attach(engine);
         if (stored.level) store.setInt(keys::CurrentLevel, *stored.level);
         if (stored.vehicle) store.setInt(keys::CurrentVehicle, *stored.vehicle);
         if (stored.coins) store.setInt(keys::Coins, *stored.coins);
@@ -96,9 +88,6 @@ public:
         }
     }
     void runFor(double seconds) { runUntil(engine.clock().time() + seconds); }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step();
-    }
     // Past the 3-2-1-"Go" countdown and the timer's first frame: the run is on.
     void startDriving() { runUntil(4.1); }
 
@@ -107,11 +96,6 @@ public:
         return int(std::count(backend.started().begin(), backend.started().end(), clip));
     }
     float musicVolume() const { return SoundManager::instance->bgAudioSource->volume(); }
-    bool logged(LogLevel level, std::string_view part) const {
-        return std::any_of(log.recent().begin(), log.recent().end(), [&](const LogLine& line) {
-            return line.level == level && line.text.find(part) != std::string::npos;
-        });
-    }
     // A course object for the pick-up component to run into.
     SceneObject& courseObject(std::string tag) {
         SceneObject& o = engine.createObject(tag + " object");
@@ -120,12 +104,6 @@ public:
     }
     bool active(const Ref<SceneObject>& o) const { return o && o->activeInHierarchy(); }
 
-    // Declared before the engine: sources stop their voices while it tears its scenes down.
-    Log log;
-    MemoryStore store;
-    NullAudioBackend backend;
-    AudioListener listener{log, backend};
-    Engine engine{log, store};
     MaterialRef yellow, grey;
     Built built;
 

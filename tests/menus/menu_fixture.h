@@ -4,28 +4,21 @@
 // the null audio backend under a real listener, and the services the screens change: steering,
 // renderer and a link opener that records what it was asked to open.
 //
-// Not built on EngineFixture: the listener and its backend must outlive the engine, so they are
-// declared before it here. A plain struct, so that a table can make a fresh launch per case.
+// On the shared stack (engine_stack.h) with its sound; a plain struct, not a test fixture, so
+// that a table can make a fresh launch per case.
 
-#include "shell/sound_setup.h"
 #include "platform/app/open_link.h"
-#include "platform/audio/audio_listener.h"
-#include "platform/audio/null_audio_backend.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/log/log.h"
 #include "platform/render/renderer.h"
-#include "platform/store/memory_store.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/steering_settings.h"
+#include "shell/sound_setup.h"
+#include "support/engine_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace stuntline::menus::testing {
@@ -39,10 +32,8 @@ class RecordingLinkOpener final : public LinkOpener {
     std::vector<std::string> opened;
 };
 
-struct MenuLaunch {
+struct MenuLaunch : stuntline::testing::EngineStack {
     MenuLaunch() {
-        log.keepRecent(true);
-        listener.attach(engine);
         engine.provide<SteeringSettings>(&steering);
         engine.provide<Renderer>(&renderer);
         engine.provide<LinkOpener>(&links);
@@ -56,13 +47,6 @@ struct MenuLaunch {
         });
         engine.scenes().add("game", [](Scene& scene) { scene.createObject("gameRoot"); });
         engine.scenes().open(0);
-    }
-    MenuLaunch(const MenuLaunch&) = delete;
-    MenuLaunch& operator=(const MenuLaunch&) = delete;
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.step();
     }
 
     // The effects started since the last call (the music is left out).
@@ -79,16 +63,6 @@ struct MenuLaunch {
         return int(std::count(s.begin(), s.end(), "buttonClick"));
     }
 
-    bool logged(LogLevel level, std::string_view part) const {
-        return std::any_of(log.recent().begin(), log.recent().end(), [&](const LogLine& line) {
-            return line.level == level && line.text.find(part) != std::string::npos;
-        });
-    }
-    int errors() const {
-        return int(std::count_if(log.recent().begin(), log.recent().end(),
-                                 [](const LogLine& l) { return l.level != LogLevel::Info; }));
-    }
-
     // A panel object under `parent`, active or not.
     static SceneObject& panel(Scene& scene, std::string name, bool active, SceneObject* parent = nullptr) {
         SceneObject& o = scene.createObject(std::move(name), parent);
@@ -96,12 +70,6 @@ struct MenuLaunch {
         return o;
     }
 
-    // Declared before the engine: sources stop their voices while it tears its scenes down.
-    Log log;
-    MemoryStore store;
-    NullAudioBackend backend;
-    AudioListener listener{log, backend};
-    Engine engine{log, store};
     SteeringSettings steering;
     NullRenderer renderer;
     RecordingLinkOpener links;

@@ -164,21 +164,15 @@ TEST(BadInput, RefusedShapeComesBackWhenFixed) {
 }
 
 TEST(BadInput, NoWorldOnTheEngineIsAnErrorNotACrash) {
-    Log log;
-    MemoryStore store;
-    Engine engine(log, store);
-    std::vector<std::string> errors;
-    log.addSink([&](const LogLine& l) {
-        if (l.level == LogLevel::Error) errors.push_back(l.text);
-    });
-    engine.scenes().add("bare", nullptr);
-    engine.scenes().open(0);
-    SceneObject& o = engine.createObject("Box");
+    EngineStack s(StackOptions{.audio = false});
+    s.engine.scenes().add("bare", nullptr);
+    s.engine.scenes().open(0);
+    SceneObject& o = s.engine.createObject("Box");
     o.addComponent<RigidBody>();
     o.addComponent<BoxCollider>();
-    engine.step();
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_NE(errors[0].find("no PhysicsWorld"), std::string::npos);
+    s.engine.step();
+    ASSERT_EQ(s.lines(LogLevel::Error), 2u);
+    EXPECT_TRUE(s.logged(LogLevel::Error, "no PhysicsWorld"));
 }
 
 TEST(BadInput, NonFiniteGravityIsRefused) {

@@ -101,6 +101,29 @@ TEST(Colliders, SwitchedOffColliderOrObjectLetsBodiesThrough) {
     EXPECT_EQ(s.world->objectCount(), 4u);
 }
 
+// Long enough at rest to fall asleep, the boxes still drop when what holds them goes: switched
+// off, deactivated, destroyed, or taken off the kinematic body it belongs to.
+TEST(Colliders, BodiesAsleepOnAColliderFallWhenItGoes) {
+    PhysicsScene s;
+    std::vector<SceneObject*> shelves, boxes;
+    for (int k = 0; k < 4; ++k) {
+        SceneObject& shelf = s.make("Shelf" + std::to_string(k), glm::vec3(20.0f * float(k), -0.5f, 0.0f));
+        if (k == 3) shelf.addComponent<RigidBody>().setKinematic(true);
+        shelf.addComponent<BoxCollider>(glm::vec3(5.0f, 0.5f, 5.0f));
+        shelves.push_back(&shelf);
+        boxes.push_back(&s.box("Box" + std::to_string(k), glm::vec3(20.0f * float(k), 0.5f, 0.0f)));
+    }
+    s.run(60 * 5);
+    for (SceneObject* b : boxes) ASSERT_NEAR(b->transform().position().y, 0.5f, 0.02f);
+
+    shelves[0]->getComponent<BoxCollider>()->setEnabled(false);
+    shelves[1]->setActive(false);
+    s.engine.destroy(*shelves[2]);
+    shelves[3]->getComponent<BoxCollider>()->setEnabled(false);
+    s.run(60);
+    for (SceneObject* b : boxes) EXPECT_LT(b->transform().position().y, -1.0f) << b->name();
+}
+
 TEST(Colliders, ShapeChangesTakeEffectAtTheNextStep) {
     PhysicsScene s;
     s.ground();

@@ -1,14 +1,12 @@
 #pragma once
-// A headless engine with a physics world and one open scene, stepped frame by frame by the test.
+// The shared headless stack (engine_stack.h) without sound, with a physics world and one open
+// scene, stepped frame by frame by the test.
 
 #include "platform/core/component.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene_object.h"
-#include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/store/memory_store.h"
+#include "support/engine_stack.h"
 
 #include <cstdint>
 #include <cstring>
@@ -50,15 +48,10 @@ inline void hashPose(uint64_t& h, const glm::vec3& p, const glm::quat& q) {
     }
 }
 
-struct PhysicsScene {
-    Log log;
-    MemoryStore store;
-    Engine engine{log, store};
+struct PhysicsScene : EngineStack {
     std::unique_ptr<PhysicsWorld> world = std::make_unique<PhysicsWorld>(engine);
-    std::vector<LogLine> lines;
 
-    PhysicsScene() {
-        log.addSink([this](const LogLine& line) { lines.push_back(line); });
+    PhysicsScene() : EngineStack(StackOptions{.audio = false}) {
         engine.scenes().add("test", nullptr);
         engine.scenes().open(0);
     }
@@ -90,16 +83,7 @@ struct PhysicsScene {
         for (int i = 0; i < frames; ++i) engine.step();
     }
 
-    int count(LogLevel level) const {
-        int n = 0;
-        for (const LogLine& l : lines) n += l.level == level;
-        return n;
-    }
-    bool logged(LogLevel level, const std::string& part) const {
-        for (const LogLine& l : lines)
-            if (l.level == level && l.text.find(part) != std::string::npos) return true;
-        return false;
-    }
+    int count(LogLevel level) const { return int(lines(level)); }
 };
 
 } // namespace stuntline::testing

@@ -3,6 +3,7 @@
 
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/ui/widgets.h"
 #include "support/engine_fixture.h"
 
@@ -143,6 +144,88 @@ TEST(CanvasFit, MapsWindowPixelsToCanvasPoints) {
     CanvasFit none = CanvasFit::forWindow({0, 0});
     EXPECT_EQ(none.size, kReferenceCanvas);
     EXPECT_EQ(none.scale, 1.0f);
+}
+
+// The presses of the mouse and the fingers, made from the queued pointer events in the input
+// phase of the next frame, as the game session installs them.
+class PointerPressesTest : public HitTest {
+protected:
+    void SetUp() override {
+        HitTest::SetUp();
+        for (Button* b : {under, over}) {
+            std::string name = b->object().name();
+            b->bind("Test." + name, [this, name] { taps.push_back(name); });
+        }
+    }
+    static PointerEvent event(PointerEvent::Kind kind, int64_t pointer, glm::vec2 at = {}) {
+        return PointerEvent{kind, pointer, at, kReferenceCanvas};
+    }
+    void feed(const std::vector<PointerEvent>& events) {
+        for (const PointerEvent& e : events) engine.input().queuePointer(e);
+    }
+    PointerPresses presses{engine};
+    std::vector<std::string> taps;
+};
+
+TEST_F(PointerPressesTest, PressesComeFromTheQueuedEventsSoARecordReplaysTheSameTaps) {
+    using K = PointerEvent::Kind;
+    const int64_t mouse = PointerEvent::kMouse;
+    const std::vector<PointerEvent> record = {event(K::Move, mouse, {20, 0}), event(K::Down, mouse, {20, 0}),
+                                              event(K::Up, mouse, {20, 0}), event(K::Down, mouse, {-80, 0}),
+                                              event(K::Up, mouse, {-80, 0})};
+    feed({record[0], record[1]});
+    EXPECT_FALSE(over->pressed) << "queued, not yet applied";
+    frames(1);
+    EXPECT_TRUE(over->pressed);
+    EXPECT_TRUE(engine.input().pointerHeld);
+    EXPECT_EQ(engine.input().pointer, glm::vec2(20, 0));
+    feed({record.begin() + 2, record.end()});
+    frames(1);
+    EXPECT_FALSE(over->pressed || under->pressed);
+    EXPECT_FALSE(engine.input().pointerHeld);
+    EXPECT_EQ(taps, (std::vector<std::string>{"over", "under"}));
+
+    taps.clear();
+    feed(record);
+    frames(1);
+    EXPECT_EQ(taps, (std::vector<std::string>{"over", "under"})) << "the same record, the same taps";
+}
+
+TEST_F(PointerPressesTest, EachPointerHoldsItsOwnButtonAndLettingGoElsewhereTapsNothing) {
+    using K = PointerEvent::Kind;
+    struct Case {
+        const char* what;
+        std::vector<PointerEvent> events;
+        bool overPressed, underPressed, held;
+        std::vector<std::string> taps;
+    };
+    const Case cases[] = {
+        {"two fingers hold two buttons", {event(K::Down, 1, {20, 0}), event(K::Down, 2, {-80, 0})}, true, true, true,
+         {}},
+        {"one finger's release leaves the other's button held",
+         {event(K::Down, 1, {20, 0}), event(K::Down, 2, {-80, 0}), event(K::Up, 2, {-80, 0})},
+         true, false, true, {"under"}},
+        {"released over another button: the first lets go untapped",
+         {event(K::Down, 1, {20, 0}), event(K::Up, 1, {-80, 0})}, false, false, false, {}},
+        {"a second down without an up lets go of the first button untapped",
+         {event(K::Down, 1, {20, 0}), event(K::Down, 1, {-80, 0})}, false, true, true, {}},
+        {"cancel lets go of everything without a tap",
+         {event(K::Down, 1, {20, 0}), event(K::Down, 2, {-80, 0}), event(K::CancelAll, 0)}, false, false, false, {}},
+        {"an up that never went down, and nothing under a down",
+         {event(K::Up, 7, {20, 0}), event(K::Down, 8, {0, 300})}, false, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feed(c.events);
+        frames(1);
+        EXPECT_EQ(over->pressed, c.overPressed);
+        EXPECT_EQ(under->pressed, c.underPressed);
+        EXPECT_EQ(engine.input().pointerHeld, c.held);
+        EXPECT_EQ(taps, c.taps);
+        feed({event(K::CancelAll, 0)});
+        frames(1);
+        taps.clear();
+    }
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 
 #include "gl_fixture.h"
 
+#include "platform/ads/ad_overlay_layout.h"
+#include "platform/ads/ad_stage.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/ui/widgets.h"
 
 #include <SDL.h>
@@ -87,6 +90,8 @@ protected:
         engine.step();
     }
 
+    // What the game session installs: the presses are made from the input record.
+    PointerPresses presses{engine};
     Button* left = nullptr;
     Button* right = nullptr;
     std::vector<std::string> taps;
@@ -215,6 +220,112 @@ TEST_F(GlWindow, TheWindowedLoopDrawsFramesWithTheRendererAsTheService) {
     EXPECT_EQ(renderer->quality(), 2) << "the quality chosen so far carries over";
     EXPECT_EQ(renderer->lastFrame().windowSize, glm::ivec2(1280, 720)) << "frames were drawn through the hook";
     engine.setRenderHook(nullptr);
+}
+
+
+// An advertisement on the stage: the game underneath gets no key, click or touch until it is
+// closed, and lets go of what it held when it came.
+class GlWindowAd : public GlWindow {
+protected:
+    void SetUp() override {
+        GlWindow::SetUp();
+        engine.provide<AdStage>(&stage);
+        engine.addService(stage);
+    }
+    void TearDown() override {
+        engine.removeService(stage);
+        engine.provide<AdStage>(nullptr);
+        GlWindow::TearDown();
+    }
+    void showInterstitial() {
+        AdStage::Presentation p;
+        p.network = AdNetwork::AdMob;
+        p.onEnd = [this](AdEnd how) { ends.push_back(how); };
+        ASSERT_TRUE(stage.present(std::move(p)));
+    }
+    AdStage stage{engine.clock()};
+    std::vector<AdEnd> ends;
+};
+
+TEST_F(GlWindowAd, AnAdvertisementTakesThePointerTouchAndKeysUntilItIsClosed) {
+    key(SDL_SCANCODE_W, true);
+    mouse(SDL_MOUSEBUTTONDOWN, {-300, 0});
+    poll();
+    ASSERT_TRUE(left->pressed);
+    ASSERT_TRUE(engine.input().isHeld(Key::W));
+
+    showInterstitial();
+    poll();
+    EXPECT_FALSE(left->pressed) << "let go when the advertisement came";
+    EXPECT_FALSE(engine.input().isHeld(Key::W));
+    EXPECT_FALSE(engine.input().pointerHeld);
+
+    mouse(SDL_MOUSEBUTTONUP, {-300, 0});
+    mouse(SDL_MOUSEBUTTONDOWN, {300, 0});
+    mouse(SDL_MOUSEBUTTONUP, {300, 0});
+    finger(SDL_FINGERDOWN, 1, {-300, 0});
+    finger(SDL_FINGERUP, 1, {-300, 0});
+    key(SDL_SCANCODE_SPACE, true);
+    key(SDL_SCANCODE_ESCAPE, true); // no close button yet: nothing
+    poll();
+    EXPECT_TRUE(taps.empty());
+    EXPECT_FALSE(right->pressed);
+    EXPECT_FALSE(engine.input().wentDown(Key::Space));
+    EXPECT_FALSE(engine.input().wentDown(Key::Escape));
+    ASSERT_TRUE(stage.showing());
+
+    for (int i = 0; i < int(AdStage::kCloseDelay * 60) + 2; ++i) poll();
+    const glm::vec2 close = AdOverlayLayout::forCanvas({1280, 720}).closeButton.centre;
+    mouse(SDL_MOUSEBUTTONDOWN, close);
+    mouse(SDL_MOUSEBUTTONUP, close);
+    poll();
+    EXPECT_FALSE(stage.showing()) << "its close button closes it";
+    EXPECT_EQ(ends, std::vector<AdEnd>{AdEnd::Closed});
+
+    mouse(SDL_MOUSEBUTTONDOWN, {-300, 0});
+    mouse(SDL_MOUSEBUTTONUP, {-300, 0});
+    key(SDL_SCANCODE_SPACE, false);
+    key(SDL_SCANCODE_SPACE, true);
+    poll();
+    EXPECT_EQ(taps, std::vector<std::string>{"left"}) << "the game has its input back";
+    EXPECT_TRUE(engine.input().wentDown(Key::Space));
+}
+
+TEST_F(GlWindowAd, TheAdvertisementIsDrawnOverTheInterfaceAndABannerAtItsEdge) {
+    SceneObject& panel = scene().createObject("Panel", scene().find("Canvas"));
+    Image& white = panel.addComponent<Image>("panel");
+    white.rect.size = {1280, 720};
+    AdBanner banner;
+    banner.position = "Bottom";
+    banner.visible = true;
+    stage.addBanner(banner);
+    Picture withBanner = shoot("ad_banner");
+    auto bright = [](glm::vec3 c) { return c.r > 0.9f && c.g > 0.9f && c.b > 0.9f; };
+    auto blue = [](glm::vec3 c) { return c.b > 0.6f && c.r < 0.4f; };
+    EXPECT_GT(withBanner.share(600, 680, 680, 700, blue), 0.5f) << "the banner strip at the bottom";
+    EXPECT_GT(withBanner.share(600, 300, 680, 340, bright), 0.9f) << "the interface above it";
+
+    showInterstitial();
+    Picture covered = shoot("ad_interstitial");
+    EXPECT_LT(covered.share(0, 0, 60, 60, bright), 0.05f) << "the cover over the interface's corner";
+    EXPECT_GT(covered.share(300, 460, 980, 560, blue), 0.5f) << "the creative in the network's colour";
+
+    stage.finish();
+    AdStage::Presentation video;
+    video.network = AdNetwork::VideoNet;
+    video.format = AdFormat::Rewarded;
+    video.videoSeconds = 0.1;
+    engine.step(); // the interstitial's end goes out
+    ASSERT_TRUE(stage.present(std::move(video)));
+    for (int i = 0; i < 3; ++i) engine.step();
+    Picture player = shoot("ad_rewarded");
+    auto dark = [](glm::vec3 c) { return c.r < 0.15f && c.g < 0.15f && c.b < 0.15f; };
+    auto grey = [](glm::vec3 c) { return c.r > 0.2f && c.r < 0.45f && std::abs(c.r - c.b) < 0.1f; };
+    EXPECT_GT(player.share(1080, 622, 1220, 658, [&](glm::vec3 c) { return dark(c) || bright(c); }), 0.85f)
+        << "the skip button, bottom right";
+    EXPECT_GT(player.share(300, 460, 980, 560, grey), 0.5f) << "the video network's player";
+    EXPECT_GT(player.share(45, 688, 400, 692, bright), 0.8f) << "the progress bar's played part";
+    EXPECT_LT(player.share(1000, 688, 1230, 692, bright), 0.2f) << "and what is left";
 }
 
 } // namespace

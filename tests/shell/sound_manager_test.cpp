@@ -1,17 +1,11 @@
 // The launch's one sound manager: stored volumes, one instance across scene loads, and clicks
 // that overlap.
 
-#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
-#include "platform/audio/null_audio_backend.h"
-#include "platform/core/engine.h"
-#include "platform/core/scene.h"
-#include "platform/core/scene_object.h"
-#include "platform/log/log.h"
-#include "platform/store/memory_store.h"
 #include "shell/player_keys.h"
 #include "shell/sound_manager.h"
 #include "shell/sound_setup.h"
+#include "support/engine_stack.h"
 
 #include <gtest/gtest.h>
 
@@ -25,10 +19,8 @@ namespace {
 
 // One launch: the store as the player left it, the null backend, and two scenes: "start" holds
 // the sound manager, "home" does not.
-struct Launch {
+struct Launch : testing::EngineStack {
     Launch() {
-        log.keepRecent(true);
-        listener.attach(engine);
         engine.scenes().add("start", [this](Scene& scene) {
             built.emplace_back(&buildSoundManager(scene));
             scene.createObject("splash");
@@ -51,10 +43,6 @@ struct Launch {
             if (v.clip->name() == clip) out.push_back(v);
         return out;
     }
-    int errors() const {
-        return int(std::count_if(log.recent().begin(), log.recent().end(),
-                                 [](const LogLine& l) { return l.level != LogLevel::Info; }));
-    }
     int managers() const {
         int n = 0;
         for (Scene* scene : engine.loadedScenes())
@@ -62,12 +50,6 @@ struct Launch {
         return n;
     }
 
-    // Declared before the engine: sources stop their voices while it tears its scenes down.
-    Log log;
-    MemoryStore store;
-    NullAudioBackend backend;
-    AudioListener listener{log, backend};
-    Engine engine{log, store};
     std::vector<Ref<SceneObject>> built;
 };
 

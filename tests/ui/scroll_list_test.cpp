@@ -8,6 +8,7 @@
 #include "platform/store/memory_store.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
@@ -76,20 +77,14 @@ struct ListRig {
         return out;
     }
 
-    // The pointer as the window moves it: a press goes to the button under it.
-    void pointerDown(glm::vec2 p) {
-        engine.input().pointer = p;
-        engine.input().pointerHeld = true;
-        pressed = buttonAt(engine.loadedScenes(), p);
-        if (pressed) pressed->pointerDown();
+    // The pointer as the window reports it: applied, and buttons pressed, at the next frame's start.
+    void pointer(PointerEvent::Kind kind, glm::vec2 at) {
+        last = at;
+        engine.input().queuePointer(PointerEvent{kind, PointerEvent::kMouse, at, kReferenceCanvas});
     }
-    void pointerTo(glm::vec2 p) { engine.input().pointer = p; }
-    void pointerUp() {
-        engine.input().pointerHeld = false;
-        if (Button* b = pressed.get())
-            b->pointerUp(buttonAt(engine.loadedScenes(), engine.input().pointer) == b);
-        pressed.reset();
-    }
+    void pointerDown(glm::vec2 at) { pointer(PointerEvent::Kind::Down, at); }
+    void pointerTo(glm::vec2 at) { pointer(PointerEvent::Kind::Move, at); }
+    void pointerUp() { pointer(PointerEvent::Kind::Up, last); }
     void frames(int n) {
         for (int i = 0; i < n; ++i)
             engine.step();
@@ -98,10 +93,11 @@ struct ListRig {
     Log log;
     MemoryStore store;
     Engine engine{log, store};
+    PointerPresses presses{engine};
     SceneObject* viewport = nullptr;
     ScrollList* list = nullptr;
     OnUpdate* hook = nullptr;
-    Ref<Button> pressed;
+    glm::vec2 last{0.0f};
     std::vector<std::string> taps;
     int made = 0;
 };
@@ -236,6 +232,7 @@ TEST(ScrollList, ADragScrollsWithThePointerAndNeverTapsTheItemItStartedOn) {
     rig.pointerDown({0, 50});
     rig.frames(1);
     rig.pointerUp();
+    rig.frames(1);
     EXPECT_EQ(rig.taps, std::vector<std::string>{"item0"});
     EXPECT_FLOAT_EQ(rig.list->scroll(), 0.0f);
 
@@ -247,6 +244,7 @@ TEST(ScrollList, ADragScrollsWithThePointerAndNeverTapsTheItemItStartedOn) {
     rig.frames(1);
     EXPECT_FLOAT_EQ(rig.list->scroll(), 0.0f);
     rig.pointerUp();
+    rig.frames(1);
     EXPECT_EQ(rig.taps, std::vector<std::string>{"item0"});
 
     // Up by 150: the content follows, and the item lets go.

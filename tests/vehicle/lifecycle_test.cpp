@@ -96,6 +96,33 @@ TEST(Lifecycle, BadSettingsAreRefused) {
     EXPECT_EQ(s.vehicle.wheelsOnGround(), 4);
 }
 
+// Values the physics cannot take (a force that flings the car to infinity, a spring that never
+// settles) are refused by name before the car is built.
+TEST(Lifecycle, ValuesOutsideTheirRangesAreRefusedByName) {
+    struct Case {
+        const char* field;
+        void (*spoil)(VehicleTuning&);
+    };
+    const Case cases[] = {
+        {"engineForce", [](VehicleTuning& t) { t.engineForce = 1e38f; }},
+        {"suspensionDamping", [](VehicleTuning& t) { t.suspensionDamping = INFINITY; }},
+        {"wheelFriction", [](VehicleTuning& t) { t.wheelFriction = 1e30f; }},
+        {"brakeForce", [](VehicleTuning& t) { t.brakeForce = -1.0f; }},
+        {"topSpeedKmh", [](VehicleTuning& t) { t.topSpeedKmh = NAN; }},
+        {"halfExtents.y", [](VehicleTuning& t) { t.halfExtents.y = 1e9f; }},
+        {"downforce", [](VehicleTuning& t) { t.downforce = 1e6f; }},
+        {"maxSteerDegrees", [](VehicleTuning& t) { t.maxSteerDegrees = 90.0f; }},
+    };
+    EXPECT_EQ(vehicleTuningProblem(VehicleTuning{}), "");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        VehicleTuning t;
+        c.spoil(t);
+        std::string problem = vehicleTuningProblem(t);
+        EXPECT_EQ(problem.rfind(std::string(c.field) + " ", 0), 0u) << problem;
+    }
+}
+
 TEST(Lifecycle, BadSettingsAtCreationFallBackToTheDefaults) {
     VehicleTuning bad;
     bad.wheelRadius = std::nanf("");

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <set>
 
 namespace stuntline {
 
@@ -256,10 +258,21 @@ private:
     }
 
     void addWalls() {
+        // The walls along each piece, in file order: found per wall by distance, so a long
+        // course with a wall per segment is not every piece against every wall.
+        std::vector<std::vector<std::size_t>> along(out_.road.size());
+        for (std::size_t k = 0; k < plan_.walls.size(); ++k) {
+            const WallPlan& w = plan_.walls[k];
+            auto first = std::upper_bound(out_.road.begin(), out_.road.end(), w.from,
+                                          [](float d, const RoadPiece& p) { return d < p.endDistance; });
+            for (auto it = first; it != out_.road.end() && it->startDistance < w.to; ++it)
+                along[static_cast<std::size_t>(it - out_.road.begin())].push_back(k);
+        }
         for (std::size_t i = 0; i < out_.road.size(); ++i) {
             const RoadPiece& p = out_.road[i];
             if (p.kind == SegmentKind::Gap) continue;
-            for (const WallPlan& w : plan_.walls) {
+            for (std::size_t k : along[i]) {
+                const WallPlan& w = plan_.walls[k];
                 float a = std::max(w.from, p.startDistance), b = std::min(w.to, p.endDistance);
                 if (b - a < 0.05f) continue;
                 if (w.side != Side::Right) addSideWall(i, a, b, -1.0f, w.height, kWallThickness, BoxKind::Wall);
@@ -388,14 +401,22 @@ private:
     }
 
     void addWater() {
+        // The pieces are in segment order: where each segment's pieces begin and end, in one pass.
+        std::vector<std::size_t> firstPiece(plan_.segments.size() + 1, out_.road.size());
+        for (std::size_t i = out_.road.size(); i-- > 0;) {
+            int seg = out_.road[i].segment;
+            if (seg >= 0 && seg < static_cast<int>(plan_.segments.size())) firstPiece[static_cast<std::size_t>(seg)] = i;
+        }
         for (std::size_t k = 0; k < plan_.segments.size(); ++k) {
             if (!plan_.segments[k].water) continue;
             std::vector<glm::vec3> points;
-            for (const RoadPiece& p : out_.road)
+            for (std::size_t i = firstPiece[k]; i < out_.road.size() && out_.road[i].segment <= static_cast<int>(k); ++i) {
+                const RoadPiece& p = out_.road[i];
                 if (p.segment == static_cast<int>(k)) {
                     points.push_back(p.start);
                     points.push_back(p.end);
                 }
+            }
             if (points.empty()) continue;
             glm::vec3 a = points.front(), b = points.back();
             glm::vec2 chord(b.x - a.x, b.z - a.z);
@@ -441,22 +462,59 @@ private:
         out_.triggers.push_back(drop);
     }
 
-    float lineOffset(float d) const {
+    // The line's sideways offset at a distance, for distances that never decrease (waypoints in
+    // driving order): only the shifts reaching that far are summed, in file order as written,
+    // so a long course with a shift per turn is not every waypoint against every shift.
+    float lineOffset(float d) {
+        if (d < lineAt_) {
+            lineActive_.clear();
+            lineNext_ = 0;
+        }
+        lineAt_ = d;
+        if (lineByReach_.size() != plan_.line.size()) {
+            lineByReach_.resize(plan_.line.size());
+            for (std::size_t k = 0; k < lineByReach_.size(); ++k) lineByReach_[k] = k;
+            std::stable_sort(lineByReach_.begin(), lineByReach_.end(), [&](std::size_t a, std::size_t b) {
+                return plan_.line[a].from - plan_.line[a].ease < plan_.line[b].from - plan_.line[b].ease;
+            });
+        }
+        while (lineNext_ < lineByReach_.size()) {
+            const ShiftPlan& s = plan_.line[lineByReach_[lineNext_]];
+            if (s.from - s.ease > d) break;
+            lineActive_.insert(lineByReach_[lineNext_++]);
+        }
         float sum = 0.0f;
-        for (const ShiftPlan& s : plan_.line) {
+        for (auto it = lineActive_.begin(); it != lineActive_.end();) {
+            const ShiftPlan& s = plan_.line[*it];
+            if (d > s.to + s.ease) {
+                it = lineActive_.erase(it);
+                continue;
+            }
             float w = 0.0f;
             if (d >= s.from && d <= s.to) w = 1.0f;
             else if (d < s.from && d > s.from - s.ease) w = smooth((d - (s.from - s.ease)) / s.ease);
             else if (d > s.to && d < s.to + s.ease) w = smooth((s.to + s.ease - d) / s.ease);
             sum += s.offset * w;
+            ++it;
         }
         return sum;
     }
 
-    bool boosted(float d) const {
-        for (const RangePlan& b : plan_.boost)
-            if (d >= b.from && d < b.to) return true;
-        return false;
+    // Whether a distance lies in a boost range: the ranges merged once, then a binary search.
+    bool boosted(float d) {
+        if (boostMerged_.empty() && !plan_.boost.empty()) {
+            std::vector<RangePlan> sorted = plan_.boost;
+            std::sort(sorted.begin(), sorted.end(), [](const RangePlan& a, const RangePlan& b) { return a.from < b.from; });
+            for (const RangePlan& r : sorted) {
+                if (!boostMerged_.empty() && r.from <= boostMerged_.back().to)
+                    boostMerged_.back().to = std::max(boostMerged_.back().to, r.to);
+                else
+                    boostMerged_.push_back(r);
+            }
+        }
+        auto after = std::upper_bound(boostMerged_.begin(), boostMerged_.end(), d,
+                                      [](float v, const RangePlan& r) { return v < r.from; });
+        return after != boostMerged_.begin() && d < std::prev(after)->to;
     }
 
     void addWaypoints() {
@@ -498,6 +556,11 @@ private:
     LineSpeeds speeds_;
     LevelLayout out_;
     std::vector<PieceExtra> extra_;
+    std::vector<std::size_t> lineByReach_; // shifts by where their ease starts
+    std::set<std::size_t> lineActive_;     // shifts reaching the last distance asked
+    std::size_t lineNext_ = 0;
+    float lineAt_ = 0.0f;
+    std::vector<RangePlan> boostMerged_;
 };
 
 } // namespace

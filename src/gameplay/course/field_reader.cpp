@@ -2,12 +2,11 @@
 
 #include <exception>
 
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace stuntline {
 
@@ -23,12 +22,8 @@ std::string formatNumber(double v) {
     return s;
 }
 
-// A short picture of what was found instead, for the error line.
-std::string shown(const Json& value) {
-    std::string dump = value.dump();
-    if (dump.size() > 40) dump = dump.substr(0, 37) + "...";
-    return dump;
-}
+// A short, flat picture of what was found instead, for the error line.
+std::string shown(const Json& value) { return jsonExcerpt(value, 40); }
 
 } // namespace
 
@@ -53,11 +48,18 @@ FieldReader::FieldReader(std::string source, Log& log) : source_(std::move(sourc
 
 void FieldReader::problem(std::string_view path, std::string_view what) {
     ++problems_;
-    if (problems_ <= kShownProblems) {
-        std::string line = source_ + ": ";
-        if (!path.empty()) line += std::string(path) + ": ";
-        log_.error(line + std::string(what));
-    } else if (problems_ == kShownProblems + 1) {
+    line(path, what);
+}
+
+void FieldReader::mended(std::string_view path, std::string_view what) { line(path, what); }
+
+void FieldReader::line(std::string_view path, std::string_view what) {
+    ++lines_;
+    if (lines_ <= kShownProblems) {
+        std::string text = source_ + ": ";
+        if (!path.empty()) text += std::string(path) + ": ";
+        log_.error(text + std::string(what));
+    } else if (lines_ == kShownProblems + 1) {
         log_.error(source_ + ": further problems not shown");
     }
 }
@@ -81,6 +83,34 @@ double FieldReader::number(const Json& object, std::string_view path, std::strin
         return fallback;
     }
     return v->get<double>();
+}
+
+double FieldReader::numberOrDefault(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
+                                    double def) {
+    const Json* v = find(object, key);
+    if (v && v->is_number() && !rule.accepts(v->get<double>())) {
+        mended(join(path, key), "expected " + rule.describe() + ", got " + shown(*v) + "; using the built-in " +
+                                    formatNumber(def));
+        return def;
+    }
+    return number(object, path, key, rule, def);
+}
+
+glm::vec3 FieldReader::vector3OrDefault(const Json& object, std::string_view path, std::string_view key,
+                                        NumberRule rule, glm::vec3 def) {
+    const Json* v = find(object, key);
+    if (v && v->is_array() && v->size() == 3) {
+        for (std::size_t i = 0; i < 3; ++i) {
+            const Json& e = (*v)[i];
+            if (e.is_number() && !rule.accepts(e.get<double>())) {
+                mended(at(join(path, key), i), "expected " + rule.describe() + ", got " + shown(e) +
+                                                   "; using the built-in [" + formatNumber(def.x) + ", " +
+                                                   formatNumber(def.y) + ", " + formatNumber(def.z) + "]");
+                return def;
+            }
+        }
+    }
+    return vector3(object, path, key, rule);
 }
 
 std::optional<double> FieldReader::optionalNumber(const Json& object, std::string_view path, std::string_view key,
@@ -206,24 +236,12 @@ std::string sourceName(const std::string& path) {
     return (parent / p.filename()).string();
 }
 
-std::optional<std::string> readDataFile(const std::filesystem::path& file, const std::string& source, Log& log) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec)) {
-        log.error(source + ": cannot be read (a folder)");
-        return std::nullopt;
-    }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error(source + ": cannot be read");
-        return std::nullopt;
-    }
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad()) {
-        log.error(source + ": cannot be read");
-        return std::nullopt;
-    }
-    return bytes.str();
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::size_t cap, const std::string& source,
+                                        Log& log) {
+    std::string why;
+    std::optional<std::string> bytes = readOutsideFile(file, cap, &why);
+    if (!bytes) log.error(source + ": cannot be read (" + why + ")");
+    return bytes;
 }
 
 bool readDocument(std::string_view text, const std::string& source, Log& log, const DocumentReader& read) {

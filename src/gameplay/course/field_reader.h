@@ -49,12 +49,22 @@ public:
     // Writes the error line. After a dozen lines the rest are only counted, so one broken
     // array does not flood the log.
     void problem(std::string_view path, std::string_view what);
+    // The same error line for a fault the loader mends itself: the file is not failed by it.
+    void mended(std::string_view path, std::string_view what);
 
     // Required fields: a missing or bad field is a problem and yields the fallback.
     double number(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
                   double fallback = 0.0);
     std::string text(const Json& object, std::string_view path, std::string_view key);
     glm::vec3 vector3(const Json& object, std::string_view path, std::string_view key, NumberRule rule);
+
+    // Required fields with a value of their own to fall back on: missing or not a number is a
+    // problem; a number outside the rule is an error line naming the field and yields `def`
+    // without failing the file.
+    double numberOrDefault(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
+                           double def);
+    glm::vec3 vector3OrDefault(const Json& object, std::string_view path, std::string_view key, NumberRule rule,
+                               glm::vec3 def);
 
     // Optional fields: absent gives nullopt (or the default) without a problem; present but
     // bad is a problem.
@@ -80,17 +90,22 @@ public:
 private:
     const Json* find(const Json& object, std::string_view key) const;
 
+    void line(std::string_view path, std::string_view what);
+
     std::string source_;
     Log& log_;
     int problems_ = 0;
+    int lines_ = 0;
 };
 
 // "levels/level_03.json" for ".../data/levels/level_03.json": enough to find the file, short
 // enough to read.
 std::string sourceName(const std::string& path);
 
-// The whole file, or an error line "<source>: cannot be read" and nothing.
-std::optional<std::string> readDataFile(const std::filesystem::path& file, const std::string& source, Log& log);
+// The whole file, or an error line "<source>: cannot be read (<why>)" and nothing. Only a regular
+// file of at most `cap` bytes is read (fileCaps); a FIFO or device is refused without waiting.
+std::optional<std::string> readDataFile(const std::filesystem::path& file, std::size_t cap, const std::string& source,
+                                        Log& log);
 
 // Parses `text` as JSON and hands the document to `read` with a reader for `source`. Text that
 // is not JSON, and any exception on the way, become an error line naming the source and an

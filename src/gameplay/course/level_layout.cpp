@@ -3,6 +3,7 @@
 #include "gameplay/course/course_builder.h"
 #include "gameplay/course/field_reader.h"
 #include "gameplay/course/level_plan.h"
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 
 #include <cstdio>
@@ -28,7 +29,7 @@ std::optional<LevelLayout> parseLevelLayout(std::string_view text, std::string_v
 
 std::optional<LevelLayout> loadLevelLayout(const std::filesystem::path& file, Log& log) {
     std::string name = sourceName(file.string());
-    std::optional<std::string> text = readDataFile(file, name, log);
+    std::optional<std::string> text = readDataFile(file, fileCaps::kLevel, name, log);
     if (!text) return std::nullopt;
     return parseLevelLayout(*text, name, log);
 }

@@ -3,6 +3,7 @@
 #include "gameplay/course/course_box.h"
 #include "gameplay/course/field_reader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -12,6 +13,31 @@ namespace stuntline {
 namespace {
 
 constexpr float kDegree = 3.14159265358979f / 180.0f;
+
+// A list longer than this is refused before any of it is read: the course it would build (boxes,
+// colliders, scene objects) is past any level a player could drive.
+constexpr std::size_t kMostEntries = 100000;
+// The most coins, nitro pick-ups or crates a level may place in all, counting each row's `count`.
+constexpr long kMostItems = 100000;
+
+// The autopilot's line has a waypoint at the end of every road piece, and the builder cuts the
+// road into pieces of at most 10 m and 5 degrees of turn: a bound on the pieces, colliders and
+// waypoints the road needs.
+constexpr double kMostWaypoints = 1000000;
+
+double waypointsNeeded(const std::vector<SegmentPlan>& segments) {
+    double n = 0.0;
+    for (const SegmentPlan& s : segments)
+        n += std::ceil(double(s.length) / 10.0) + std::ceil(std::fabs(double(s.turn)) / (5.0 * double(kDegree)));
+    return n;
+}
+
+// True when `list` is within the cap; else one error line and nothing of it is read.
+bool withinCap(FieldReader& r, const Json& list, const char* key) {
+    if (list.size() <= kMostEntries) return true;
+    r.problem(key, std::to_string(list.size()) + " entries, more than the " + std::to_string(kMostEntries) + " a level may have");
+    return false;
+}
 
 std::string metres(float v) {
     char buf[32];
@@ -32,11 +58,12 @@ struct ChainSpans {
         }
     }
 
-    // The segment under a distance; at a boundary the later one, except at the very end.
+    // The segment under a distance; at a boundary the later one, except at the very end. A
+    // binary search: every placed item asks, and a long course has many of both.
     int segmentAt(float d) const {
-        for (std::size_t i = 0; i < begin.size(); ++i)
-            if (d >= begin[i] && (d < end[i] || i + 1 == begin.size())) return static_cast<int>(i);
-        return -1;
+        if (begin.empty() || !(d >= begin.front())) return -1;
+        std::size_t i = static_cast<std::size_t>(std::upper_bound(end.begin(), end.end(), d) - end.begin());
+        return static_cast<int>(std::min(i, begin.size() - 1));
     }
 };
 
@@ -54,6 +81,7 @@ SegmentKind parseKind(FieldReader& r, const Json& seg, const std::string& path, 
 
 void readSegments(FieldReader& r, const Json& list, float defaultWidth, std::vector<SegmentPlan>& out) {
     if (list.empty()) r.problem("segments", "expected at least one segment");
+    if (!withinCap(r, list, "segments")) return;
     for (std::size_t i = 0; i < list.size(); ++i) {
         std::string path = FieldReader::at("segments", i);
         const Json& seg = list[i];
@@ -114,7 +142,8 @@ void checkOnRoad(FieldReader& r, const std::string& path, const ChainSpans& span
 void readItems(FieldReader& r, const Json& doc, const char* key, float half, const ChainSpans& spans,
                const std::vector<SegmentPlan>& segments, std::vector<ItemPlan>& out) {
     const Json* list = r.array(doc, "", key, false);
-    if (!list) return;
+    if (!list || !withinCap(r, *list, key)) return;
+    long placed = 0;
     for (std::size_t i = 0; i < list->size(); ++i) {
         std::string path = FieldReader::at(key, i);
         const Json& e = (*list)[i];
@@ -128,6 +157,12 @@ void readItems(FieldReader& r, const Json& doc, const char* key, float half, con
         if (item.count > 1 && item.spacing <= 0.0f) {
             r.problem(FieldReader::join(path, "spacing"), "missing (a row of several needs a spacing > 0)");
             continue;
+        }
+        placed += item.count;
+        if (placed > kMostItems) {
+            r.problem(path, std::string("more than the ") + std::to_string(kMostItems) + " " + key +
+                                " a level may place in all");
+            return;
         }
         int before = r.problems();
         for (int k = 0; k < item.count && r.problems() == before; ++k)
@@ -168,6 +203,10 @@ std::optional<LevelPlan> readLevelPlan(const Json& doc, FieldReader& r) {
     }
     plan.width = static_cast<float>(r.number(doc, "", "width", NumberRule::between(2, 500), 10.0));
     if (const Json* segments = r.array(doc, "", "segments", true)) readSegments(r, *segments, plan.width, plan.segments);
+    if (double n = waypointsNeeded(plan.segments); n > kMostWaypoints)
+        r.problem("segments", "the road needs about " + std::to_string(static_cast<long long>(n)) +
+                                  " waypoints (one per 10 m and per 5 degrees of turn), more than the " +
+                                  std::to_string(static_cast<long long>(kMostWaypoints)) + " a level may have");
     if (const Json* finish = r.member(doc, "", "finish", false)) {
         r.onlyKnown(*finish, "finish", {"runout"});
         plan.runout = static_cast<float>(r.optionalNumber(*finish, "finish", "runout", NumberRule::between(10, 500)).value_or(60.0));
@@ -181,7 +220,7 @@ std::optional<LevelPlan> readLevelPlan(const Json& doc, FieldReader& r) {
     readItems(r, doc, "nitro", 0.0f, spans, plan.segments, plan.nitro);
     readItems(r, doc, "crates", kCrateHalfSize, spans, plan.segments, plan.crates);
 
-    if (const Json* list = r.array(doc, "", "walls", false)) {
+    if (const Json* list = r.array(doc, "", "walls", false); list && withinCap(r, *list, "walls")) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::string path = FieldReader::at("walls", i);
             const Json& e = (*list)[i];
@@ -199,7 +238,7 @@ std::optional<LevelPlan> readLevelPlan(const Json& doc, FieldReader& r) {
         }
     }
 
-    if (const Json* list = r.array(doc, "", "blocks", false)) {
+    if (const Json* list = r.array(doc, "", "blocks", false); list && withinCap(r, *list, "blocks")) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::string path = FieldReader::at("blocks", i);
             const Json& e = (*list)[i];
@@ -216,7 +255,7 @@ std::optional<LevelPlan> readLevelPlan(const Json& doc, FieldReader& r) {
         }
     }
 
-    if (const Json* list = r.array(doc, "", "kickers", false)) {
+    if (const Json* list = r.array(doc, "", "kickers", false); list && withinCap(r, *list, "kickers")) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::string path = FieldReader::at("kickers", i);
             const Json& e = (*list)[i];
@@ -234,7 +273,7 @@ std::optional<LevelPlan> readLevelPlan(const Json& doc, FieldReader& r) {
         }
     }
 
-    if (const Json* list = r.array(doc, "", "line", false)) {
+    if (const Json* list = r.array(doc, "", "line", false); list && withinCap(r, *list, "line")) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::string path = FieldReader::at("line", i);
             const Json& e = (*list)[i];
@@ -250,7 +289,7 @@ std::optional<LevelPlan> readLevelPlan(const Json& doc, FieldReader& r) {
         }
     }
 
-    if (const Json* list = r.array(doc, "", "boost", false)) {
+    if (const Json* list = r.array(doc, "", "boost", false); list && withinCap(r, *list, "boost")) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             std::string path = FieldReader::at("boost", i);
             const Json& e = (*list)[i];

@@ -26,7 +26,9 @@
 //     "finish": {"runout": 60}
 //   }
 //
-// Only "name", "timeLimit", "start", "width" and "segments" are required. A block stands with its
+// Only "name", "timeLimit", "start", "width" and "segments" are required. Every list holds at
+// most 100,000 entries; coins, nitro and crates place at most 100,000 each in all (counts
+// included); the road needs at most 1,000,000 waypoints (one per 10 m and per 5 degrees of turn). A block stands with its
 // middle at `at`; a kicker (a free-standing ramp) starts at `at` on the road and rises along it. A segment's pitch
 // eases from the previous one's into its own slope, so a hill has no kink; a gap is straight
 // and drops `drop` metres from its lip to its landing, and the segment after it starts at its

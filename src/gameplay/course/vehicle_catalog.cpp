@@ -1,14 +1,36 @@
 #include "gameplay/course/vehicle_catalog.h"
 
 #include "gameplay/course/field_reader.h"
+#include "platform/files/outside_file.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
+#include "platform/vehicle/vehicle_tuning.h"
 
 #include <exception>
 
 namespace stuntline {
 
 namespace {
+
+constexpr double kRadiansPerDegree = 3.14159265358979 / 180.0;
+// The file gives spring damping as a rate, mapped onto the package's damping ratio and clamped.
+constexpr TuningRange kSpringRate{0.0f, 50.0f};
+
+// m/s; with the nitro's extra share on top it stays inside the package's top speeds.
+constexpr double kTopSpeed = 150.0;
+
+// A package range in the file's units (`scale` file units per package unit).
+NumberRule within(TuningRange range, double scale = 1.0) {
+    return NumberRule::between(double(range.min) * scale, double(range.max) * scale);
+}
+
+// The same for a value that must be above the range's floor (a car that has no engine or brakes
+// cannot drive).
+NumberRule pushing(TuningRange range) {
+    NumberRule rule = within(range);
+    rule.minExclusive = true;
+    return rule;
+}
 
 float real(FieldReader& r, const Json& o, const std::string& path, const char* key, NumberRule rule) {
     return static_cast<float>(r.number(o, path, key, rule, 1.0));
@@ -33,20 +55,25 @@ VehicleEntry readVehicle(FieldReader& r, const Json& v, const std::string& path)
         r.onlyKnown(*p, physPath, {"mass", "engineForce", "brakeForce", "maxSteer", "suspensionStiffness",
                                    "suspensionDamping", "suspensionCompression", "restLength", "wheelRadius",
                                    "wheelFriction", "halfExtents", "nitroForce", "topSpeed", "color"});
+        namespace tr = tuningRange;
+        const VehiclePhysics builtIn;
         VehiclePhysics& ph = entry.physics;
-        ph.mass = real(r, *p, physPath, "mass", NumberRule::between(50, 50000));
-        ph.engineForce = real(r, *p, physPath, "engineForce", NumberRule::positive());
-        ph.brakeForce = real(r, *p, physPath, "brakeForce", NumberRule::positive());
-        ph.maxSteer = real(r, *p, physPath, "maxSteer", NumberRule::between(0.05, 1.2));
-        ph.suspensionStiffness = real(r, *p, physPath, "suspensionStiffness", NumberRule::positive());
-        ph.suspensionDamping = real(r, *p, physPath, "suspensionDamping", NumberRule::positive());
-        ph.suspensionCompression = real(r, *p, physPath, "suspensionCompression", NumberRule::positive());
-        ph.restLength = real(r, *p, physPath, "restLength", NumberRule::between(0.05, 3));
-        ph.wheelRadius = real(r, *p, physPath, "wheelRadius", NumberRule::between(0.1, 3));
-        ph.wheelFriction = real(r, *p, physPath, "wheelFriction", NumberRule::positive());
-        ph.halfExtents = r.vector3(*p, physPath, "halfExtents", NumberRule::between(0.1, 10));
-        ph.nitroForce = real(r, *p, physPath, "nitroForce", NumberRule::atLeast(0));
-        ph.topSpeed = real(r, *p, physPath, "topSpeed", NumberRule::between(1, 150));
+        auto tuned = [&](const char* key, NumberRule rule, float def) {
+            return static_cast<float>(r.numberOrDefault(*p, physPath, key, rule, def));
+        };
+        ph.mass = tuned("mass", within(tr::kMass), builtIn.mass);
+        ph.engineForce = tuned("engineForce", pushing(tr::kForce), builtIn.engineForce);
+        ph.brakeForce = tuned("brakeForce", pushing(tr::kForce), builtIn.brakeForce);
+        ph.maxSteer = tuned("maxSteer", within(tr::kMaxSteerDegrees, kRadiansPerDegree), builtIn.maxSteer);
+        ph.suspensionStiffness = tuned("suspensionStiffness", within(tr::kSuspensionStiffness), builtIn.suspensionStiffness);
+        ph.suspensionDamping = tuned("suspensionDamping", pushing(kSpringRate), builtIn.suspensionDamping);
+        ph.suspensionCompression = tuned("suspensionCompression", pushing(kSpringRate), builtIn.suspensionCompression);
+        ph.restLength = tuned("restLength", within(tr::kSuspensionLength), builtIn.restLength);
+        ph.wheelRadius = tuned("wheelRadius", within(tr::kWheelRadius), builtIn.wheelRadius);
+        ph.wheelFriction = tuned("wheelFriction", within(tr::kWheelFriction), builtIn.wheelFriction);
+        ph.halfExtents = r.vector3OrDefault(*p, physPath, "halfExtents", within(tr::kHalfExtent), builtIn.halfExtents);
+        ph.nitroForce = tuned("nitroForce", within(tr::kForce), builtIn.nitroForce);
+        ph.topSpeed = tuned("topSpeed", NumberRule::between(1, kTopSpeed), builtIn.topSpeed);
         ph.color = r.vector3(*p, physPath, "color", NumberRule::between(0, 1));
     }
 
@@ -90,7 +117,7 @@ std::optional<VehicleCatalog> parseVehicleCatalog(std::string_view text, std::st
 
 std::optional<VehicleCatalog> loadVehicleCatalog(const std::filesystem::path& file, Log& log) {
     std::string name = sourceName(file.string());
-    std::optional<std::string> text = readDataFile(file, name, log);
+    std::optional<std::string> text = readDataFile(file, fileCaps::kVehicles, name, log);
     if (!text) return std::nullopt;
     return parseVehicleCatalog(*text, name, log);
 }

@@ -36,20 +36,21 @@ struct VehicleRatings {
     float handling = 0.0f;
 };
 
+// The defaults are the built-in car: what a value outside its range falls back to.
 struct VehiclePhysics {
-    float mass = 0.0f;
-    float engineForce = 0.0f;
-    float brakeForce = 0.0f;
-    float maxSteer = 0.0f;
-    float suspensionStiffness = 0.0f;
-    float suspensionDamping = 0.0f;     // as the spring extends
-    float suspensionCompression = 0.0f; // as it compresses
-    float restLength = 0.0f;
-    float wheelRadius = 0.0f;
-    float wheelFriction = 0.0f;
-    glm::vec3 halfExtents{0.0f}; // chassis box
-    float nitroForce = 0.0f;
-    float topSpeed = 0.0f;
+    float mass = 1200.0f;
+    float engineForce = 3600.0f;
+    float brakeForce = 8400.0f;
+    float maxSteer = 0.48f;
+    float suspensionStiffness = 22.0f;
+    float suspensionDamping = 2.4f;     // as the spring extends
+    float suspensionCompression = 4.2f; // as it compresses
+    float restLength = 0.35f;
+    float wheelRadius = 0.4f;
+    float wheelFriction = 2.0f;
+    glm::vec3 halfExtents{0.9f, 0.45f, 2.0f}; // chassis box
+    float nitroForce = 3600.0f;
+    float topSpeed = 28.0f;
     glm::vec3 color{1.0f};
 };
 
@@ -74,7 +75,9 @@ struct VehicleCatalog {
 };
 
 // Reads and checks the file. Any bad field gives an error line "<folder/file>: <field>: <problem>"
-// and an empty result (the caller falls back); nothing throws.
+// and an empty result (the caller falls back); nothing throws. A physics value that is a number
+// outside its range (the vehicle package's ranges, in the file's units) is the one exception: its
+// error line names the field and the vehicle gets the built-in value instead.
 std::optional<VehicleCatalog> loadVehicleCatalog(const std::filesystem::path& file, Log& log);
 std::optional<VehicleCatalog> parseVehicleCatalog(std::string_view text, std::string_view source, Log& log);
 

@@ -1,10 +1,12 @@
 #include "platform/app/automation_driver.h"
 
+#include "platform/app/main_loop.h"
 #include "platform/app/state_dump.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/input/input.h"
+#include "platform/net/reachability.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 
@@ -16,6 +18,9 @@
 namespace stuntline {
 
 namespace {
+
+// A day of frames at the fixed 60 Hz step.
+constexpr int64_t kLongestFrames = int64_t(kLongestRunSeconds) * 60;
 
 bool isQuoted(const std::string& w) { return w.size() >= 2 && w.front() == '"' && w.back() == '"'; }
 
@@ -45,7 +50,7 @@ std::optional<int64_t> integer(const std::string& text) {
 
 std::string tapLabel(const std::vector<std::string>& words) {
     std::string label = words[1];
-    if (words.size() > 2) label += " " + unquote(words[2]);
+    if (words.size() > 2) label.append(" ").append(unquote(words[2]));
     return label;
 }
 
@@ -103,10 +108,14 @@ std::optional<std::string> AutomationDriver::check(const ScriptLine& line) const
         if (auto e = count(1, 1)) return e;
         auto s = number(w[1]);
         if (!s || *s < 0) return "wait: \"" + w[1] + "\" is not a number of seconds (0 or more)";
+        if (*s > kLongestRunSeconds)
+            return "wait: " + w[1] + " is longer than a day (at most " + std::to_string(int(kLongestRunSeconds)) + " s)";
     } else if (verb == "frames") {
         if (auto e = count(1, 1)) return e;
         auto n = integer(w[1]);
         if (!n || *n < 0 || *n > INT32_MAX) return "frames: \"" + w[1] + "\" is not a number of frames (0 or more)";
+        if (*n > kLongestFrames)
+            return "frames: " + w[1] + " is longer than a day (at most " + std::to_string(kLongestFrames) + " frames)";
     } else if (verb == "tap") {
         if (auto e = count(1, 2)) return e;
     } else if (verb == "key") {
@@ -118,12 +127,18 @@ std::optional<std::string> AutomationDriver::check(const ScriptLine& line) const
         const std::string& v = w[2];
         if (isQuoted(v)) return std::nullopt;
         if (v.find('.') != std::string::npos) {
-            if (!number(v)) return "set: \"" + v + "\" is not a number";
+            auto f = number(v);
+            if (!f) return "set: \"" + v + "\" is not a number";
+            // Stored as a 32-bit float: past its range it would be stored as infinity.
+            if (!std::isfinite(static_cast<float>(*f))) return "set: " + v + " does not fit a 32-bit float";
         } else {
             auto n = integer(v);
             if (!n) return "set: \"" + v + "\" is not an integer (quote a string, add a '.' for a float)";
             if (*n < INT32_MIN || *n > INT32_MAX) return "set: " + v + " does not fit a 32-bit integer";
         }
+    } else if (verb == "network") {
+        if (auto e = count(1, 1)) return e;
+        if (!reachabilityModeFromName(w[1])) return "network: expected auto, none or local, got \"" + w[1] + "\"";
     } else if (verb == "dump" || verb == "quit") {
         if (auto e = count(0, 0)) return e;
     } else if (auto it = extra_.find(verb); it != extra_.end()) {
@@ -192,6 +207,11 @@ bool AutomationDriver::execute(const ScriptLine& line) {
         if (isQuoted(v)) engine_.store().setString(key, unquote(v));
         else if (v.find('.') != std::string::npos) engine_.store().setFloat(key, float(*number(v)));
         else engine_.store().setInt(key, int32_t(*integer(v)));
+        return false;
+    }
+    if (verb == "network") {
+        if (auto* reachability = engine_.service<NetworkReachability>()) reachability->setMode(*reachabilityModeFromName(w[1]));
+        else fail(line, "network: this launch has no reachability service", 3);
         return false;
     }
     if (verb == "dump") {

@@ -1,11 +1,12 @@
 #pragma once
 // The automation driver: plays a script against a running engine, one command a line, '#'
 // starts a comment. Commands:
-//   wait S             run frames for S seconds of the unscaled clock
-//   frames N           run N frames
+//   wait S             run frames for S seconds of the unscaled clock (at most a day)
+//   frames N           run N frames (at most a day of 60 Hz frames)
 //   tap OPERATION [ARG]  tap the active, interactable button bound to "OPERATION[ ARG]"
 //   key down KEY / key up KEY
-//   set KEY VALUE      store an integer, a float (VALUE has a '.') or a string ("quoted")
+//   set KEY VALUE      store a 32-bit integer, a 32-bit float (VALUE has a '.') or a string ("quoted")
+//   network auto|none|local  what reachability reports from now on (auto: the interfaces)
 //   dump               print the state as one JSON line on standard output
 //   quit
 // The whole script is checked before it runs; a bad line stops it with the line number.

@@ -1,5 +1,7 @@
 #include "platform/app/command_line.h"
 
+#include "platform/app/main_loop.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -32,7 +34,7 @@ std::string usageText() {
            "                      ~/.local/share/stuntline)\n"
            "  --config FILE       settings file (default: the shipped data/settings.json)\n"
            "  --script FILE       run an automation script; - reads standard input\n"
-           "  --seconds S         stop after S seconds of the game clock\n"
+           "  --seconds S         stop after S seconds of the game clock (at most 86400)\n"
            "  --level N           store level N as the current level and go straight to the run\n"
            "  --vehicle N         store vehicle N as the current vehicle and go straight to the run\n"
            "  --autopilot         drive the player's vehicle along the level's waypoints\n"
@@ -103,6 +105,9 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
             if (!v) return CommandLineError{"--seconds needs a value"};
             auto s = parseSeconds(*v);
             if (!s) return CommandLineError{"--seconds: \"" + *v + "\" is not a number of seconds (0 or more)"};
+            if (*s > kLongestRunSeconds)
+                return CommandLineError{"--seconds: " + *v + " is longer than a day (at most " +
+                                        std::to_string(int(kLongestRunSeconds)) + " s of game time)"};
             cl.seconds = *s;
         } else {
             return CommandLineError{"unknown option \"" + args[i] + "\" (see --help)"};

@@ -1,6 +1,7 @@
 #include "platform/app/main_loop.h"
 
 #include "platform/app/automation_driver.h"
+#include "platform/app/stop_signals.h"
 #include "platform/core/engine.h"
 
 #include <chrono>
@@ -13,6 +14,8 @@ int runMainLoop(Engine& engine, const LoopOptions& options) {
     auto last = SteadyClock::now();
     bool scriptDone = options.driver == nullptr;
     for (;;) {
+        // Stopped by SIGTERM or SIGINT: 128 + the signal, as a shell reports it.
+        if (int sig = stopSignal()) return 128 + sig;
         if (engine.quitRequested()) return 0;
         if (!scriptDone) {
             auto status = options.driver->beforeFrame();

@@ -10,6 +10,10 @@ namespace stuntline {
 class AutomationDriver;
 class Engine;
 
+// The longest stretch of game time a run or one script wait may ask for: a day. Longer is refused
+// as a bad value (in practice a typo or a hostile script), not run for ever.
+inline constexpr double kLongestRunSeconds = 86400.0;
+
 struct LoopOptions {
     bool headless = true;
     std::optional<double> seconds; // of the game clock (unscaled)

@@ -101,7 +101,7 @@ std::vector<std::string> allowedLinkSchemes(const Settings& settings, Log& log) 
         if (entry.is_string() && isSchemePrefix(entry.get<std::string>())) {
             out.push_back(entry.get<std::string>());
         } else {
-            log.error("settings: links.allowedSchemes entry " + entry.dump() +
+            log.error("settings: links.allowedSchemes entry " + jsonExcerpt(entry) +
                       " is not a \"name://\" text; left out");
         }
     }

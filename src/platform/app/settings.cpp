@@ -1,26 +1,26 @@
 #include "platform/app/settings.h"
 
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
-
-#include <fstream>
-#include <sstream>
 
 namespace stuntline {
 
 Settings Settings::load(const std::filesystem::path& file, Log& log) {
     Settings s;
     s.folder_ = file.parent_path();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        log.error("settings file " + file.string() + " cannot be read; using built-in defaults");
+    std::string why;
+    std::optional<std::string> text = readOutsideFile(file, fileCaps::kSettings, &why);
+    if (!text) {
+        log.error("settings file " + file.string() + " cannot be read (" + why + "); using built-in defaults");
         return s;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string why;
-    auto doc = parseJson(ss.str(), &why);
-    if (!doc || !doc->is_object()) {
-        log.error("settings file " + file.string() + " is not a JSON object (" + why + "); using built-in defaults");
+    auto doc = parseJson(*text, &why);
+    if (!doc) {
+        log.error("settings file " + file.string() + " is not valid JSON (" + why + "); using built-in defaults");
+        return s;
+    }
+    if (!doc->is_object()) {
+        log.error("settings file " + file.string() + " is not a JSON object; using built-in defaults");
         return s;
     }
     s.doc_ = std::move(*doc);
@@ -62,19 +62,19 @@ NetworkSettings Settings::network(Log& log) const {
         const Json* v = lookup(path);
         if (!v) return;
         if (v->is_string()) out = v->get<std::string>();
-        else log.error(std::string("settings: ") + path + " is not a text; using \"" + out + "\"");
+        else log.error(std::string("settings: ") + path + " is not a text, using \"" + out + "\"");
     };
     textAt("remoteConfigUrl", n.remoteConfigUrl);
     textAt("connectivityProbeAddress", n.connectivityProbeAddress);
     std::string mode = n.reachability;
     textAt("network.reachability", mode);
     if (mode == "auto" || mode == "none" || mode == "local") n.reachability = mode;
-    else log.error("settings: network.reachability must be auto, none or local; using auto");
+    else log.error("settings: network.reachability must be auto, none or local, using auto");
     auto numberAt = [&](const char* path, double lo, double hi, double def) {
         const Json* v = lookup(path);
         if (!v) return def;
         if (v->is_number() && v->get<double>() > lo && v->get<double>() <= hi) return v->get<double>();
-        log.error(std::string("settings: ") + path + " is out of range; using " + std::to_string(def));
+        log.error(std::string("settings: ") + path + " is out of range, using " + std::to_string(def));
         return def;
     };
     n.requestTimeoutSeconds = numberAt("network.requestTimeoutSeconds", 0.0, 300.0, n.requestTimeoutSeconds);

@@ -1,5 +1,7 @@
 #include "platform/app/state_dump.h"
 
+#include "platform/ads/ad_stage.h"
+#include "platform/ads/ad_stage_snapshot.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/render/renderer.h"
 #include "platform/vehicle/steering_settings.h"
@@ -52,10 +54,16 @@ std::string dumpState(Engine& engine) {
     // What the settings apply to the platform: the render quality, the master volume, the steering.
     OrderedJson platform = OrderedJson::object();
     if (const Renderer* r = engine.service<Renderer>()) platform["quality"] = r->quality();
-    if (const AudioListener* l = engine.service<AudioListener>()) platform["listenerVolume"] = l->volume();
+    if (const AudioListener* l = engine.service<AudioListener>()) {
+        platform["listenerVolume"] = l->volume();
+        platform["audioPaused"] = l->paused();
+    }
+    const AdStage* stage = engine.service<AdStage>();
+    if (stage) platform["adShowing"] = stage->showing().has_value();
     if (const SteeringSettings* st = engine.service<SteeringSettings>())
         platform["steering"] = st->steeringWheelSteering ? "wheel" : st->accelerometerSteering ? "tilt" : "buttons";
     doc["platform"] = std::move(platform);
+    if (stage) doc["ads"] = adStageSnapshot(*stage);
 
     OrderedJson prefs = OrderedJson::object();
     for (const StoreEntry& e : engine.store().entries())
@@ -66,6 +74,8 @@ std::string dumpState(Engine& engine) {
     for (Scene* scene : engine.loadedScenes())
         for (const SceneObject* root : scene->roots()) addObject(*root, objects);
     doc["objects"] = std::move(objects);
+
+    if (const DumpWriters* writers = engine.service<DumpWriters>()) writers->write(doc);
 
     OrderedJson log = OrderedJson::array();
     for (const LogLine& line : engine.log().takeRecent())

@@ -1,19 +1,17 @@
 #include "platform/app/window.h"
 
+#include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
-#include "platform/core/ref.h"
 #include "platform/core/screen.h"
+#include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas_layout.h"
-#include "platform/ui/hit_test.h"
-#include "platform/ui/widgets.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <map>
 
 #include <glm/common.hpp>
 
@@ -120,25 +118,28 @@ struct Window::Impl {
         return CanvasFit::forWindow({float(dw), float(dh)}).size;
     }
 
-    void press(Engine& engine, Ref<Button>& slot, glm::vec2 at) {
-        if (slot) release(engine, slot, std::nullopt); // its release never came
-        Button* b = buttonAt(engine.loadedScenes(), at, canvasSize());
-        slot = b;
-        if (b) b->pointerDown();
+    // A pointer event at a window point (y down), on the canvas as it is fitted now.
+    PointerEvent pointerAt(PointerEvent::Kind kind, int64_t pointer, glm::vec2 points) const {
+        return PointerEvent{kind, pointer, toCanvas(points), canvasSize()};
     }
-    void release(Engine& engine, Ref<Button>& slot, std::optional<glm::vec2> at) {
-        Button* b = slot.get();
-        slot.reset();
-        if (!b) return;
-        bool over = at && buttonAt(engine.loadedScenes(), *at, canvasSize()) == b;
-        b->pointerUp(over);
+    // While an advertisement is up the game sees nothing: what it held is let go when the
+    // advertisement comes, and what happens meanwhile goes to the advertisement.
+    bool adTakesInput(Engine& engine) {
+        const AdStage* ads = engine.service<AdStage>();
+        bool takes = ads && ads->takesInput();
+        if (takes && !adHasInput) {
+            Input& input = engine.input();
+            input.queuePointer({PointerEvent::Kind::CancelAll});
+            for (int k = 0; k < int(Key::Count); ++k)
+                if (input.isHeld(Key(k))) input.queueKey(Key(k), false);
+        }
+        adHasInput = takes;
+        return takes;
     }
-    void releaseAll(Engine& engine) {
-        release(engine, mouse, std::nullopt);
-        for (auto& [id, slot] : fingers) release(engine, slot, std::nullopt);
-        fingers.clear();
-        mouseHeld = false;
-        engine.input().pointerHeld = false;
+    // A press the ad stage takes (its buttons, the cover, a banner): true when the game must not see it.
+    bool adTakesPress(Engine& engine, glm::vec2 at) {
+        AdStage* ads = engine.service<AdStage>();
+        return ads && ads->pointerDown(at, canvasSize());
     }
 
     Log& log;
@@ -147,9 +148,7 @@ struct Window::Impl {
     bool videoStarted = false;
     bool controllersStarted = false;
     SDL_GameController* controller = nullptr;
-    Ref<Button> mouse;
-    bool mouseHeld = false;
-    std::map<SDL_FingerID, Ref<Button>> fingers;
+    bool adHasInput = false; // an advertisement took the input over and the game let go
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
@@ -237,11 +236,25 @@ void Window::pollEvents(Engine& engine) {
     auto setFocus = [&](bool focused) {
         if (focused == focused_) return;
         focused_ = focused;
-        if (!focused) m.releaseAll(engine);
+        if (!focused) input.queuePointer({PointerEvent::Kind::CancelAll});
         if (onFocus_) onFocus_(focused);
     };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (m.adTakesInput(engine) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&
+            e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+                if (AdStage* ads = engine.service<AdStage>()) ads->backKey();
+            } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
+                       e.button.button == SDL_BUTTON_LEFT) {
+                m.adTakesPress(engine, m.toCanvas({float(e.button.x), float(e.button.y)}));
+            } else if (e.type == SDL_FINGERDOWN) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(m.window, &w, &h);
+                m.adTakesPress(engine, m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)}));
+            }
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT: quitRequested_ = true; break;
         case SDL_KEYDOWN:
@@ -251,21 +264,18 @@ void Window::pollEvents(Engine& engine) {
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            input.pointer = m.toCanvas({float(e.motion.x), float(e.motion.y)});
+            input.queuePointer(m.pointerAt(PointerEvent::Kind::Move, PointerEvent::kMouse,
+                                           {float(e.motion.x), float(e.motion.y)}));
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
-            input.pointerHeld = true;
-            m.mouseHeld = true;
-            m.press(engine, m.mouse, input.pointer);
-            break;
+            if (m.adTakesPress(engine, m.toCanvas({float(e.button.x), float(e.button.y)}))) break;
+            [[fallthrough]];
         case SDL_MOUSEBUTTONUP:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            input.pointer = m.toCanvas({float(e.button.x), float(e.button.y)});
-            m.mouseHeld = false;
-            input.pointerHeld = !m.fingers.empty();
-            m.release(engine, m.mouse, input.pointer);
+            input.queuePointer(m.pointerAt(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Kind::Down
+                                                                         : PointerEvent::Kind::Up,
+                                           PointerEvent::kMouse, {float(e.button.x), float(e.button.y)}));
             break;
         case SDL_MOUSEWHEEL: {
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
@@ -278,17 +288,12 @@ void Window::pollEvents(Engine& engine) {
         case SDL_FINGERUP: {
             int w = 0, h = 0;
             SDL_GetWindowSize(m.window, &w, &h);
-            glm::vec2 at = m.toCanvas({e.tfinger.x * float(w), e.tfinger.y * float(h)});
-            input.pointer = at;
-            if (e.type == SDL_FINGERDOWN) m.press(engine, m.fingers[e.tfinger.fingerId], at);
-            if (e.type == SDL_FINGERUP) {
-                auto it = m.fingers.find(e.tfinger.fingerId);
-                if (it != m.fingers.end()) {
-                    m.release(engine, it->second, at);
-                    m.fingers.erase(it);
-                }
-            }
-            input.pointerHeld = m.mouseHeld || !m.fingers.empty();
+            glm::vec2 points{e.tfinger.x * float(w), e.tfinger.y * float(h)};
+            if (e.type == SDL_FINGERDOWN && m.adTakesPress(engine, m.toCanvas(points))) break;
+            auto kind = e.type == SDL_FINGERDOWN ? PointerEvent::Kind::Down
+                        : e.type == SDL_FINGERUP ? PointerEvent::Kind::Up
+                                                 : PointerEvent::Kind::Move;
+            input.queuePointer(m.pointerAt(kind, int64_t(e.tfinger.fingerId), points));
             break;
         }
         case SDL_CONTROLLERDEVICEADDED: m.openController(); break;
@@ -314,6 +319,13 @@ void Window::pollEvents(Engine& engine) {
         }
     }
     m.readController(input);
+    if (m.adTakesInput(engine)) {
+        // The controller's buttons and tilt do not reach the game either.
+        GamepadState idle;
+        idle.connected = input.gamepad.connected;
+        input.gamepad = idle;
+        input.acceleration = {0.0f, -1.0f, 0.0f};
+    }
 }
 
 } // namespace stuntline

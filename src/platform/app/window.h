@@ -5,18 +5,23 @@
 // pollEvents() runs between frames and turns what SDL reports into the engine's input:
 //   keys        Input::queueKey (letters, digits, arrows, space, escape, return, either shift);
 //               auto-repeat is dropped
-//   mouse/touch Input::pointer in canvas coordinates (reference pixels, origin at the centre,
-//               y up, see platform/ui/canvas_layout.h) and Input::pointerHeld; a press calls
-//               pointerDown on the button under it (platform/ui/hit_test.h), the release calls
-//               pointerUp on that same button, "over" when the pointer is still on it. Each
-//               finger holds its own button, so throttle and steering can be held together.
+//   mouse/touch Input::queuePointer: down, move and up of the mouse and of each finger, in
+//               canvas coordinates (reference pixels, origin at the centre, y up, see
+//               platform/ui/canvas_layout.h) with the canvas size they are on. The presses of
+//               the buttons under them are made from these in the next frame's input phase
+//               (platform/ui/pointer_presses.h), never here.
 //   controller  Input::gamepad from the first connected game controller (sticks y up, triggers
 //               0..1), read after the events; its left stick also tilts Input::acceleration, as
 //               a phone held that way would
 //   resize      Screen::setSize with the drawable size in pixels
 //   focus       the focus handler, false when the window loses focus or is minimised (the game
-//               pauses there), true when it is back; held buttons are released on the loss
+//               pauses there), true when it is back; on the loss a CancelAll pointer event lets
+//               go of every held button
 //   quit        quitRequested() turns true (closing the window, or the desktop asks)
+//   ads         while the engine's AdStage shows a full-screen advertisement, the game gets no keys,
+//               pointer, touch or controller: what it held is let go when the advertisement
+//               comes, presses go to the stage's buttons and Escape to its back key. A press on
+//               a visible banner goes to the stage too. Focus, resize and quit work as ever.
 
 #include <functional>
 #include <memory>

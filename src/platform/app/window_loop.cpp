@@ -1,6 +1,7 @@
 #include "platform/app/window_loop.h"
 
 #include "platform/app/automation_driver.h"
+#include "platform/app/stop_signals.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/window.h"
 #include "platform/core/engine.h"
@@ -38,6 +39,8 @@ int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const Loop
     for (;;) {
         window.pollEvents(engine);
         if (window.quitRequested()) engine.requestQuit();
+        // Stopped by SIGTERM or SIGINT: 128 + the signal, as a shell reports it.
+        if (int sig = stopSignal()) return 128 + sig;
         if (engine.quitRequested()) return 0;
         if (!scriptDone) {
             auto status = options.driver->beforeFrame();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <unordered_set>
 
 namespace stuntline {
 
@@ -165,8 +166,16 @@ void Engine::unloadScene(Scene& scene) {
             }
         }
     }
+    // One pass over the engine's list for the whole scene: a search per component would make
+    // unloading a large course quadratic.
+    std::unordered_set<const Component*> leaving;
     for (auto& o : scene.objects_)
-        for (auto& c : o->components_) unregisterComponent(*c);
+        for (auto& c : o->components_) leaving.insert(c.get());
+    for (Component*& c : components_)
+        if (c && leaving.count(c)) {
+            c = nullptr;
+            componentsHaveHoles_ = true;
+        }
     scene.roots_.clear();
     scene.objects_.clear();
     scene.live_ = false;

@@ -2,7 +2,8 @@
 // Calls handed to the main thread by other threads (an SDK's callback thread, a worker), drained
 // by the engine in the services phase. Each call is tied to an owner: a call whose owner has
 // expired by the time of the drain is dropped without running, so nothing runs against a
-// component or service that is gone.
+// component or service that is gone. A thread that posts must be stopped before the queue (its
+// engine) is destroyed.
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,10 @@
 #include "platform/files/data_folder.h"
 
 #include "platform/files/atomic_file.h"
+#include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace stuntline {
 
@@ -55,11 +54,12 @@ std::optional<std::string> DataFolder::read(std::string_view name) const {
         log_.error("refused file name \"" + std::string(name) + "\" in the data folder");
         return std::nullopt;
     }
-    std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return std::move(ss).str();
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return std::nullopt;
+    std::string error;
+    auto bytes = readOutsideFile(p, fileCaps::kCache, &error);
+    if (!bytes) log_.error("cannot read " + p.string() + ": " + error);
+    return bytes;
 }
 
 bool DataFolder::write(std::string_view name, std::string_view bytes) {

@@ -27,9 +27,12 @@ public:
     static bool isPlainName(std::string_view name);
 
     bool exists(std::string_view name) const;
+    // The file's bytes; nothing when it is not there. Read as outside input (readOutsideFile, the
+    // cache cap): anything but a regular file, or one too large, is nothing with an error line.
     std::optional<std::string> read(std::string_view name) const;
-    // Writes to a temporary file, syncs and renames it over the target, so a crash never
-    // leaves a half-written file.
+    // Whole or not at all (writeFileAtomically): a crash never leaves a half-written file and a
+    // link planted in the folder is never written through. False, with an error line giving the
+    // reason, when any step fails (a full disk, no permission, a FIFO or device at the name).
     bool write(std::string_view name, std::string_view bytes);
     bool remove(std::string_view name);
 

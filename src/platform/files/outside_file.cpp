@@ -1,5 +1,6 @@
 #include "platform/files/outside_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 

@@ -37,15 +37,30 @@ std::string_view keyName(Key key) {
 void Input::beginFrame() {
     down_.fill(false);
     up_.fill(false);
-    for (const KeyEvent& e : queued_) {
-        size_t i = index(e.key);
-        if (e.down && !held_[i]) down_[i] = true;
-        if (!e.down && held_[i]) up_[i] = true;
-        held_[i] = e.down;
-    }
+    // Taken first: a button action run by the handler may queue events for the next frame.
+    auto events = std::move(queued_);
     queued_.clear();
-    wheel_ = queuedWheel_;
-    queuedWheel_ = glm::vec2(0.0f);
+    wheel_ = glm::vec2(0.0f);
+    for (const auto& event : events) std::visit([this](const auto& e) { apply(e); }, event);
+}
+
+void Input::apply(const KeyEvent& e) {
+    size_t i = index(e.key);
+    if (e.down && !held_[i]) down_[i] = true;
+    if (!e.down && held_[i]) up_[i] = true;
+    held_[i] = e.down;
+}
+
+void Input::apply(const PointerEvent& e) {
+    switch (e.kind) {
+    case PointerEvent::Kind::Down: pointersDown_.insert(e.pointer); break;
+    case PointerEvent::Kind::Up: pointersDown_.erase(e.pointer); break;
+    case PointerEvent::Kind::CancelAll: pointersDown_.clear(); break;
+    case PointerEvent::Kind::Move: break;
+    }
+    if (e.kind != PointerEvent::Kind::CancelAll) pointer = e.position;
+    pointerHeld = !pointersDown_.empty();
+    if (pointerHandler_) pointerHandler_(e);
 }
 
 } // namespace stuntline

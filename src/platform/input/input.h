@@ -1,12 +1,19 @@
 #pragma once
-// Keyboard, pointer and accelerometer state for one frame. Events are queued between frames (by
-// the window or the automation driver) and applied together at the start of the next frame, so
-// "went down / went up this frame" holds for the whole frame. Queued events are also the record
-// from which a session can be replayed.
+// Keyboard, pointer and accelerometer state for one frame. Key and pointer events are queued
+// between frames (by the window or the automation driver) and applied together, in the order
+// they came, at the start of the next frame, so "went down / went up this frame" holds for the
+// whole frame. Queued events are also the record from which a session can be replayed: every
+// press of an on-screen button by the mouse or a finger arrives as a pointer event, and the
+// pointer handler (platform/ui/pointer_presses.h) turns it into the press in that same phase.
 
 #include <array>
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <optional>
+#include <set>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -47,13 +54,37 @@ struct KeyEvent {
     bool down;
 };
 
+// The mouse or one finger going down, moving or coming up, in canvas coordinates (reference
+// pixels, origin at the centre, y up; platform/ui/canvas_layout.h). CancelAll lets go of every
+// pointer without a tap (the window lost focus); its position is not used.
+struct PointerEvent {
+    static constexpr int64_t kMouse = std::numeric_limits<int64_t>::min();
+    enum class Kind { Down, Move, Up, CancelAll };
+
+    Kind kind = Kind::Move;
+    int64_t pointer = kMouse; // the mouse, or a finger's id
+    glm::vec2 position{0.0f};
+    glm::vec2 canvasSize{1280.0f, 720.0f}; // the canvas the position is on, as CanvasFit fits it
+};
+
+struct WheelEvent {
+    glm::vec2 notches{0.0f};
+};
+
 class Input {
 public:
-    void queueKey(Key key, bool down) { queued_.push_back({key, down}); }
-    // Wheel notches turned since the last frame: y away from the player, x to the right.
-    void queueWheel(glm::vec2 notches) { queuedWheel_ += notches; }
-    // Applies the queued events: called by the engine at the start of a frame.
+    using PointerHandler = std::function<void(const PointerEvent&)>;
+
+    void queueKey(Key key, bool down) { queued_.emplace_back(KeyEvent{key, down}); }
+    void queuePointer(const PointerEvent& event) { queued_.emplace_back(event); }
+    // Wheel notches turned: y away from the player, x to the right.
+    void queueWheel(glm::vec2 notches) { queued_.emplace_back(WheelEvent{notches}); }
+    // Applies the queued events in order: called by the engine at the start of a frame. A
+    // pointer event first moves `pointer` and `pointerHeld`, then goes to the pointer handler,
+    // which may run button actions there.
     void beginFrame();
+    // One handler at a time; empty removes it (pointer events then only move the pointer).
+    void setPointerHandler(PointerHandler handler) { pointerHandler_ = std::move(handler); }
 
     bool isHeld(Key key) const { return held_[index(key)]; }
     bool wentDown(Key key) const { return down_[index(key)]; }
@@ -61,7 +92,8 @@ public:
     // The wheel notches of this frame.
     glm::vec2 wheel() const { return wheel_; }
 
-    // Pointer position on the 1280x720 reference canvas, and whether it is pressed.
+    // Pointer position on the 1280x720 reference canvas (the last pointer event's), and whether
+    // the mouse or any finger is down.
     glm::vec2 pointer{0.0f};
     bool pointerHeld = false;
     // Device tilt as gravity in g, x to the right; the desktop feeds it from a stick or the mouse.
@@ -70,8 +102,13 @@ public:
 
 private:
     static size_t index(Key key) { return size_t(key); }
-    std::vector<KeyEvent> queued_;
-    glm::vec2 queuedWheel_{0.0f};
+    void apply(const KeyEvent& e);
+    void apply(const PointerEvent& e);
+    void apply(const WheelEvent& e) { wheel_ += e.notches; }
+
+    std::vector<std::variant<KeyEvent, PointerEvent, WheelEvent>> queued_;
+    std::set<int64_t> pointersDown_;
+    PointerHandler pointerHandler_;
     glm::vec2 wheel_{0.0f};
     std::array<bool, size_t(Key::Count)> held_{};
     std::array<bool, size_t(Key::Count)> down_{};

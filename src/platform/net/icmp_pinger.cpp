@@ -138,7 +138,7 @@ int IcmpPinger::openSocket(bool& raw) {
             raw = true;
             return fd;
         }
-        if (!why.empty()) why += "; ";
+        if (!why.empty()) why += ", and ";
         why += std::string("raw socket: ") + std::strerror(errno) + " (needs root or CAP_NET_RAW)";
     }
     if (!explainedNoSocket_) {
@@ -154,7 +154,7 @@ std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
     auto probe = std::make_unique<IcmpProbe>(p);
     const std::string text(address);
     if (text.empty() || text.size() > 15 || ::inet_pton(AF_INET, text.c_str(), &p->target) != 1) {
-        log_.error("ping: \"" + excerpt(address) + "\" is not an IPv4 address literal; no reply");
+        log_.error("ping: \"" + excerpt(address) + "\" is not an IPv4 address literal, no reply");
         p->finish(-1);
         return probe;
     }
@@ -185,7 +185,7 @@ std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
     ::clock_gettime(CLOCK_REALTIME, &p->sentReal);
     p->sentSteady = SteadyClock::now();
     if (::sendto(p->fd, packet, sizeof packet, 0, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0) {
-        log_.info("ping " + text + ": " + std::strerror(errno) + "; no reply");
+        log_.info("ping " + text + ": " + std::strerror(errno) + ", no reply");
         p->finish(-1);
         return probe;
     }

@@ -67,8 +67,12 @@ std::optional<Json> RemoteConfig::check(std::string_view text, std::string* erro
     if (!doc) return refuse("not JSON (" + excerpt(why) + ")");
     if (!doc->is_object()) return refuse("not a JSON object");
     for (auto it = doc->begin(); it != doc->end(); ++it)
-        if (!it->is_boolean() && !fitsInt(*it))
-            return refuse("\"" + excerpt(it.key()) + "\" is neither a 32-bit integer nor a boolean");
+        if (!it->is_boolean() && !fitsInt(*it)) {
+            std::string why = "\"";
+            why += excerpt(it.key());
+            why += "\" is neither a 32-bit integer nor a boolean";
+            return refuse(std::move(why));
+        }
     return doc;
 }
 
@@ -109,7 +113,7 @@ void RemoteConfig::poll() {
         return; // the folder wrote its own error line
     }
     fetch_ = Fetch::Stored;
-    log_.info("remote configuration fetched; active from the next launch");
+    log_.info("remote configuration fetched, active from the next launch");
 }
 
 const Json* RemoteConfig::member(std::string_view key, bool wantInt) const {
@@ -118,7 +122,7 @@ const Json* RemoteConfig::member(std::string_view key, bool wantInt) const {
     if (wantInt ? fitsInt(*it) : it->is_boolean()) return &*it;
     if (reported_.insert(std::string(key)).second)
         log_.error("remote configuration: \"" + excerpt(key) + "\" is not " + (wantInt ? "an integer" : "a boolean") +
-                   "; using the default");
+                   ", using the default");
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/gl_renderer.h"
 
+#include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
 #include "platform/log/log.h"
@@ -197,7 +198,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     // The world is rasterised while the interface is built.
     gl::Flush();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    interface.draw(scenes, window, font, fontTexture, engine.clock().time());
+    interface.draw(scenes, window, font, fontTexture, engine.clock().time(), engine.service<AdStage>());
     stats.texturesHeld = int(interface.texturesHeld());
     gl::BindVertexArray(0);
 

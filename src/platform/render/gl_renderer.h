@@ -3,8 +3,10 @@
 // survivors from the first active camera ("Main Camera", "Menu Camera", else any object whose
 // name has "Camera"; its +z looks into the screen, +x to the right): the sky, every active
 // MeshRenderer lit by the sun with shadows and fog, world particle effects, then the interface of
-// the canvas trees at the window's full resolution (see gl/canvas_batch.h). Without a camera the
-// frame is sky and interface.
+// the canvas trees at the window's full resolution (see gl/canvas_batch.h), and last the engine's
+// AdStage, when it has one, over everything (gl/ad_overlay.h). Without a camera the frame is sky
+// and interface. The renderer composes the frame from gl/world_pass.h and gl/interface_pass.h;
+// screenshots and captures are gl/frame_capture.h's.
 //
 // Needs the window's GL 3.3 (or ES 3) context current on the calling thread for its whole life.
 // Draws to the default framebuffer at Screen::width() x Screen::height(). The quality level

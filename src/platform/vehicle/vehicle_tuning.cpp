@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace stuntline {
 
@@ -10,7 +11,12 @@ namespace {
 constexpr float kGravity = 9.81f;
 constexpr float kPi = 3.14159265358979f;
 
-bool finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Short and exact enough for an error line: 1e+38, 0.45, 50000.
+std::string number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", static_cast<double>(v));
+    return buf;
+}
 
 } // namespace
 
@@ -30,33 +36,49 @@ VehicleStats vehicleStats(const VehicleTuning& s) {
 }
 
 std::string vehicleTuningProblem(const VehicleTuning& s) {
-    auto positive = [](float x) { return std::isfinite(x) && x > 0.0f; };
-    auto nonNegative = [](float x) { return std::isfinite(x) && x >= 0.0f; };
-    if (!positive(s.mass)) return "mass must be positive";
-    if (!finite(s.halfExtents) || s.halfExtents.x <= 0 || s.halfExtents.y <= 0 || s.halfExtents.z <= 0)
-        return "half extents must be positive";
-    if (!finite(s.centerOfMass)) return "centre of mass must be finite";
-    if (!nonNegative(s.engineForce) || !nonNegative(s.reverseForce) || !nonNegative(s.brakeForce) ||
-        !nonNegative(s.nitroBoost))
-        return "forces must be zero or more";
-    if (!positive(s.topSpeedKmh) || !positive(s.reverseTopSpeedKmh) || !positive(s.nitroTopSpeedKmh))
-        return "top speeds must be positive";
-    if (!positive(s.maxSteerDegrees) || s.maxSteerDegrees > 60.0f)
-        return "steering lock must be in (0, 60] degrees";
-    if (!std::isfinite(s.highSpeedSteer) || s.highSpeedSteer < 0.0f || s.highSpeedSteer > 1.0f)
-        return "high-speed steering share must be in [0, 1]";
-    if (!positive(s.steerSpeedDegrees)) return "steering speed must be positive";
-    if (!positive(s.suspensionStiffness) || !nonNegative(s.suspensionDamping) ||
-        !positive(s.suspensionRestLength) || !positive(s.suspensionTravel))
-        return "suspension values must be positive";
-    if (!positive(s.wheelRadius) || !positive(s.wheelFriction))
-        return "wheel radius and friction must be positive";
-    if (!finite(s.wheelOffset) || s.wheelOffset.x <= 0 || s.wheelOffset.z <= 0)
-        return "wheel offset must be finite with positive x and z";
-    if (!std::isfinite(s.rollInfluence) || s.rollInfluence < 0.0f || s.rollInfluence > 1.0f)
-        return "roll influence must be in [0, 1]";
-    if (!nonNegative(s.antiRoll) || !nonNegative(s.downforce))
-        return "anti-roll and downforce must be zero or more";
+    namespace r = tuningRange;
+    struct Value {
+        const char* name;
+        float value;
+        TuningRange range;
+    };
+    const Value values[] = {
+        {"mass", s.mass, r::kMass},
+        {"halfExtents.x", s.halfExtents.x, r::kHalfExtent},
+        {"halfExtents.y", s.halfExtents.y, r::kHalfExtent},
+        {"halfExtents.z", s.halfExtents.z, r::kHalfExtent},
+        {"centerOfMass.x", s.centerOfMass.x, r::kCenterOfMass},
+        {"centerOfMass.y", s.centerOfMass.y, r::kCenterOfMass},
+        {"centerOfMass.z", s.centerOfMass.z, r::kCenterOfMass},
+        {"engineForce", s.engineForce, r::kForce},
+        {"topSpeedKmh", s.topSpeedKmh, r::kTopSpeedKmh},
+        {"reverseForce", s.reverseForce, r::kForce},
+        {"reverseTopSpeedKmh", s.reverseTopSpeedKmh, r::kTopSpeedKmh},
+        {"brakeForce", s.brakeForce, r::kForce},
+        {"maxSteerDegrees", s.maxSteerDegrees, r::kMaxSteerDegrees},
+        {"highSpeedSteer", s.highSpeedSteer, r::kHighSpeedSteer},
+        {"steerSpeedDegrees", s.steerSpeedDegrees, r::kSteerSpeedDegrees},
+        {"suspensionStiffness", s.suspensionStiffness, r::kSuspensionStiffness},
+        {"suspensionDamping", s.suspensionDamping, r::kSuspensionDamping},
+        {"suspensionRestLength", s.suspensionRestLength, r::kSuspensionLength},
+        {"suspensionTravel", s.suspensionTravel, r::kSuspensionLength},
+        {"wheelRadius", s.wheelRadius, r::kWheelRadius},
+        {"wheelFriction", s.wheelFriction, r::kWheelFriction},
+        {"wheelOffset.x", s.wheelOffset.x, r::kWheelOffset},
+        {"wheelOffset.y", s.wheelOffset.y, r::kWheelOffset},
+        {"wheelOffset.z", s.wheelOffset.z, r::kWheelOffset},
+        {"rollInfluence", s.rollInfluence, r::kRollInfluence},
+        {"antiRoll", s.antiRoll, r::kAntiRoll},
+        {"downforce", s.downforce, r::kDownforce},
+        {"nitroBoost", s.nitroBoost, r::kForce},
+        {"nitroTopSpeedKmh", s.nitroTopSpeedKmh, r::kTopSpeedKmh},
+    };
+    for (const Value& v : values) {
+        if (!v.range.contains(v.value))
+            return std::string(v.name) + " " + number(v.value) + " is outside " + number(v.range.min) + " to " +
+                   number(v.range.max);
+    }
+    if (s.wheelOffset.x <= 0.0f || s.wheelOffset.z <= 0.0f) return "wheel offset must have positive x and z";
     return {};
 }
 

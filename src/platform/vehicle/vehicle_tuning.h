@@ -39,6 +39,36 @@ struct VehicleTuning {
     float nitroTopSpeedKmh = 210.0f; // the boost gives nothing beyond it
 };
 
+// The values each number may take. Wide enough for any car the game could mean; outside them
+// the physics stops making sense (a force that flings the car to infinity, a spring that never
+// settles). vehicleTuningProblem refuses a tuning with a value outside its range, and the vehicle
+// file reader checks its values against the same ranges.
+struct TuningRange {
+    float min;
+    float max;
+    bool contains(float v) const { return v >= min && v <= max; } // false for NaN and infinities
+};
+
+namespace tuningRange {
+inline constexpr TuningRange kMass{50.0f, 50000.0f};
+inline constexpr TuningRange kHalfExtent{0.1f, 10.0f};
+inline constexpr TuningRange kCenterOfMass{-10.0f, 10.0f};
+inline constexpr TuningRange kForce{0.0f, 200000.0f}; // engine, reverse, brakes, nitro
+inline constexpr TuningRange kTopSpeedKmh{1.0f, 800.0f};
+inline constexpr TuningRange kMaxSteerDegrees{0.5f, 60.0f};
+inline constexpr TuningRange kHighSpeedSteer{0.0f, 1.0f};
+inline constexpr TuningRange kSteerSpeedDegrees{1.0f, 3600.0f};
+inline constexpr TuningRange kSuspensionStiffness{1.0f, 1000.0f};
+inline constexpr TuningRange kSuspensionDamping{0.0f, 2.0f}; // 1 is critical damping
+inline constexpr TuningRange kSuspensionLength{0.01f, 3.0f}; // rest length and travel
+inline constexpr TuningRange kWheelRadius{0.1f, 3.0f};
+inline constexpr TuningRange kWheelFriction{0.05f, 10.0f};
+inline constexpr TuningRange kWheelOffset{-10.0f, 10.0f}; // x and z also above 0
+inline constexpr TuningRange kRollInfluence{0.0f, 1.0f};
+inline constexpr TuningRange kAntiRoll{0.0f, 1000.0f};
+inline constexpr TuningRange kDownforce{0.0f, 100.0f};
+} // namespace tuningRange
+
 // What the vehicle screens show, from the numbers above.
 struct VehicleStats {
     float maxSpeedKmh = 0.0f;
@@ -49,7 +79,8 @@ struct VehicleStats {
 
 VehicleStats vehicleStats(const VehicleTuning& spec);
 
-// Empty when the vehicle can be built from it, else what is wrong, for the log.
+// Empty when the vehicle can be built from it, else what is wrong (the first value outside its
+// range, by name), for the log.
 std::string vehicleTuningProblem(const VehicleTuning& spec);
 
 } // namespace stuntline

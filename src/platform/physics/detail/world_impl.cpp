@@ -14,7 +14,13 @@ namespace stuntline::physics_detail {
 
 using namespace bullet;
 
-std::string describe(const Component& c) { return "\"" + c.object().path() + "\""; }
+std::string describe(const Component& c) {
+    // Appended, not a + chain: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + path.
+    std::string out = "\"";
+    out += c.object().path();
+    out += '"';
+    return out;
+}
 
 // ---- records ------------------------------------------------------------------------------------
 
@@ -133,7 +139,8 @@ WorldImpl::~WorldImpl() {
     auto allBodies = bodies;
     for (BodyState* b : allBodies) unregisterBody(*b);
     auto allColliders = colliders;
-    for (ColliderState* c : allColliders) unregisterCollider(*c);
+    for (ColliderState* c : allColliders)
+        if (c) unregisterCollider(*c);
 }
 
 void WorldImpl::updateAabb(btCollisionObject& object) {

@@ -71,6 +71,7 @@ struct ColliderState {
     PhysicsCollider& component;
     std::weak_ptr<WorldImpl> world;
     bool registered = false;
+    size_t slot = 0;        // its place in the world's list while registered
     bool shapeDirty = true; // build the shape at the next sync
     bool refused = false;   // the last build failed: out until changed or enabled again
     BuiltShape built;
@@ -155,12 +156,26 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     PairFilter filter;
 
     std::vector<BodyState*> bodies;        // registration order
-    std::vector<ColliderState*> colliders; // registration order
+    std::vector<ColliderState*> colliders; // registration order; null where one left
+    size_t colliderHoles = 0;
     bool dirty = false;
     std::vector<PairKey> touching; // sorted; pairs in contact after the last step
     uint64_t nextId = 1;
     int64_t steps = 0;
     size_t bodiesInWorld = 0;
+
+    // Collision objects placed in this sync, entering Bullet together at its end.
+    struct PendingObject {
+        ColliderState* collider;
+        int group;
+        int mask;
+        bool isStatic;
+    };
+    std::vector<PendingObject> pendingObjects;
+    // Up to this many static objects in one sync enter in the order they were placed, as ever
+    // (the broadphase's cost is small there); a larger batch, a course loading, enters in the
+    // order that keeps the broadphase tree balanced (broadphase_order.h).
+    static constexpr size_t kArrivalOrderUpTo = 2048;
 
     // Registration (world_registration.cpp): an enabled component is listed at once and joins
     // Bullet at the next sync; a disabled one leaves both at once.
@@ -186,6 +201,10 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     void place(ColliderState& collider, BodyState* owner, bool trigger);
     void unplace(ColliderState& collider);
     void placeStatic(ColliderState& collider, const glm::mat4& world);
+    // Bullet lets a body sleep on in the air when what it rests on leaves: wake what touches it.
+    void wakeTouching(const btCollisionObject& object);
+    void compactColliders();
+    void addPendingObjects();
 
     void prepare();
     void writeBack();

@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/log/log.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/detail/broadphase_order.h"
 #include "platform/physics/detail/placement.h"
 #include "platform/physics/physics_collider.h"
 #include "platform/physics/rigid_body.h"
@@ -51,6 +52,7 @@ void WorldImpl::registerCollider(ColliderState& c) {
         c.refused = false;
         c.shapeDirty = true;
     }
+    c.slot = colliders.size();
     colliders.push_back(&c);
     dirty = true;
 }
@@ -59,7 +61,9 @@ void WorldImpl::unregisterCollider(ColliderState& c) {
     if (!c.registered) return;
     unplace(c);
     c.registered = false;
-    std::erase(colliders, &c);
+    // A hole, not an erase: a whole course leaving one collider at a time stays linear.
+    colliders[c.slot] = nullptr;
+    ++colliderHoles;
     dirty = true;
 }
 
@@ -217,8 +221,34 @@ void WorldImpl::place(ColliderState& c, BodyState* owner, bool trigger) {
     c.side.receiver = Ref<SceneObject>(owner ? &owner->component.object() : &c.component.object());
     c.side.identity = Ref<SceneObject>(&c.component.object());
     c.side.trigger = trigger;
-    world->addCollisionObject(c.object.get(), group, mask);
-    c.objectInWorld = true;
+    pendingObjects.push_back(PendingObject{&c, group, mask, owner == nullptr});
+}
+
+void WorldImpl::addPendingObjects() {
+    std::vector<PendingObject> batch = std::move(pendingObjects);
+    pendingObjects.clear();
+    auto add = [&](const PendingObject& p) {
+        world->addCollisionObject(p.collider->object.get(), p.group, p.mask);
+        p.collider->objectInWorld = true;
+    };
+    std::vector<size_t> statics;
+    for (size_t i = 0; i < batch.size(); ++i)
+        if (batch[i].isStatic) statics.push_back(i);
+    if (statics.size() <= kArrivalOrderUpTo) {
+        for (const PendingObject& p : batch) add(p);
+        return;
+    }
+    for (const PendingObject& p : batch)
+        if (!p.isStatic) add(p);
+    std::vector<btVector3> centres;
+    centres.reserve(statics.size());
+    for (size_t i : statics) {
+        const btCollisionObject& o = *batch[i].collider->object;
+        btVector3 lo, hi;
+        o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+        centres.push_back((lo + hi) * btScalar(0.5));
+    }
+    for (size_t k : broadphaseOrder(centres)) add(batch[statics[k]]);
 }
 
 void WorldImpl::unplace(ColliderState& c) {
@@ -226,11 +256,13 @@ void WorldImpl::unplace(ColliderState& c) {
     if (!c.inert) {
         if (c.owner && !c.placedTrigger) {
             BodyState& b = *c.owner;
+            if (b.inWorld) wakeTouching(*b.body);
             b.compound->removeChildShape(c.built.shape.get());
             std::erase(b.solids, &c);
             b.massDirty = true;
             if (b.inWorld) updateAabb(*b.body);
         } else if (c.objectInWorld) {
+            if (!c.placedTrigger) wakeTouching(*c.object);
             world->removeCollisionObject(c.object.get());
             purge(c.side.id);
             c.side.id = 0;
@@ -244,9 +276,26 @@ void WorldImpl::unplace(ColliderState& c) {
     dirty = true;
 }
 
+void WorldImpl::wakeTouching(const btCollisionObject& object) {
+    for (int i = 0; i < dispatcher->getNumManifolds(); ++i) {
+        btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
+                                         : m->getBody1() == &object ? m->getBody0()
+                                                                    : nullptr;
+        if (other) const_cast<btCollisionObject*>(other)->activate(true);
+    }
+}
+
+void WorldImpl::compactColliders() {
+    std::erase(colliders, nullptr);
+    for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+    colliderHoles = 0;
+}
+
 void WorldImpl::sync() {
+    if (colliderHoles * 2 > colliders.size()) compactColliders();
     for (const ColliderState* c : colliders)
-        if (c->shapeDirty || (c->placed && c->component.isTrigger != c->placedTrigger)) dirty = true;
+        if (c && (c->shapeDirty || (c->placed && c->component.isTrigger != c->placedTrigger))) dirty = true;
     for (const BodyState* b : bodies)
         if (b->flagsDirty || b->framesDirty) dirty = true;
     if (!dirty) return;
@@ -257,7 +306,7 @@ void WorldImpl::sync() {
 
     auto list = colliders;
     for (ColliderState* c : list) {
-        if (!c->registered) continue;
+        if (!c || !c->registered) continue;
         BodyState* want = findOwner(*c);
         bool trigger = c->component.isTrigger;
         bool moved = !c->placed || want != c->owner || trigger != c->placedTrigger ||
@@ -267,6 +316,7 @@ void WorldImpl::sync() {
         if (c->shapeDirty) rebuildShape(*c);
         if (!c->refused && c->built.shape) place(*c, want, trigger);
     }
+    addPendingObjects();
     for (BodyState* b : bodies) {
         b->framesDirty = false;
         if (b->massDirty) b->applyMassProps();

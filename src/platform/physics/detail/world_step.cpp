@@ -62,7 +62,7 @@ void WorldImpl::prepare() {
         }
     }
     for (ColliderState* c : colliders) {
-        if (!c->placed || c->inert || !c->objectInWorld) continue;
+        if (!c || !c->placed || c->inert || !c->objectInWorld) continue;
         if (c->owner) {
             c->object->setWorldTransform(c->owner->body->getWorldTransform() * c->localToBody);
             updateAabb(*c->object);

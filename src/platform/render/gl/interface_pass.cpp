@@ -1,5 +1,6 @@
 #include "platform/render/gl/interface_pass.h"
 
+#include "platform/render/gl/ad_overlay.h"
 #include "platform/render/gl/canvas_batch.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/program_cache.h"
@@ -8,10 +9,12 @@
 namespace stuntline::gl {
 
 void InterfacePass::draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font,
-                         unsigned fontTexture, double now) {
+                         unsigned fontTexture, double now, const AdStage* ads) {
     Viewport(0, 0, window.x, window.y);
     textures_.collect();
     buildCanvas(scenes, glm::vec2(window), font, now, batch_);
+    // The advertisement on screen covers everything, the interface included.
+    if (ads) buildAdOverlay(*ads, glm::vec2(window), font, batch_);
     if (batch_.empty()) return;
     Disable(GL_DEPTH_TEST);
     Disable(GL_CULL_FACE);

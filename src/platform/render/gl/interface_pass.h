@@ -15,6 +15,7 @@
 #include <glm/vec2.hpp>
 
 namespace stuntline {
+class AdStage;
 class Scene;
 }
 
@@ -29,9 +30,10 @@ public:
     explicit InterfacePass(ProgramCache& programs) : programs_(programs) {}
 
     // Draws into the framebuffer bound, whose size is `window`, with glyphs from `font` as
-    // uploaded to `fontTexture`. Leaves depth test, culling, blending and scissor off.
+    // uploaded to `fontTexture`, then `ads`'s banners and full-screen advertisement over it when
+    // given. Leaves depth test, culling, blending and scissor off.
     void draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font, unsigned fontTexture,
-              double now);
+              double now, const AdStage* ads = nullptr);
     // Pictures with a GPU copy (or known to have no pixels), as of the last draw.
     std::size_t texturesHeld() const { return textures_.size(); }
 

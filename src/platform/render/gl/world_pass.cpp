@@ -269,14 +269,10 @@ void WorldPass::Impl::drawShadows() {
     CullFace(GL_BACK);
 }
 
-void WorldPass::draw(const QualityProfile& q, double now, unsigned quadTexture) {
-    Impl& m = *impl_;
-    m.drawWorld(q, now, quadTexture);
-}
+void WorldPass::draw(const QualityProfile& q, double now, unsigned quadTexture) { impl_->drawWorld(q, now, quadTexture); }
 
 void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned quadTexture) {
-    const glm::mat4& cameraRotation = rotation;
-    const glm::vec3 right(cameraRotation[0]), up(cameraRotation[1]), forward(cameraRotation[2]);
+    const glm::vec3 right(rotation[0]), up(rotation[1]), forward(rotation[2]);
     const glm::vec3 sun = sunDirection();
 
     // Meshes: the view mirrors x, so outward faces wind clockwise on screen.
