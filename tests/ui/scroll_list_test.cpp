@@ -360,6 +360,34 @@ TEST(ScrollList, ItemsAddedDuringAFrameAreLaidOutBeforeItIsDrawnAndDestroyedOnes
     EXPECT_FLOAT_EQ(rig.list->scroll(), 0.0f);
 }
 
+TEST(ScrollList, APageFilledWhileHiddenShowsItsItemsInPlaceOnItsFirstFrame) {
+    Log log;
+    MemoryStore store;
+    Engine engine{log, store};
+    ScrollList* list = nullptr;
+    SceneObject* page = nullptr;
+    engine.scenes().add("test", [&](Scene& s) {
+        page = &s.createObject("page");
+        page->addComponent<Widget>().rect.size = kReferenceCanvas;
+        page->setActive(false);
+        SceneObject& view = s.createObject("list", page);
+        view.addComponent<Widget>().rect.size = {300, 200};
+        list = &view.addComponent<ScrollList>();
+        for (int i = 0; i < 3; ++i)
+            s.createObject("tile" + std::to_string(i), &list->contentObject())
+                .addComponent<Widget>()
+                .rect.size = {300, 80};
+    });
+    engine.scenes().open(0);
+    engine.step();
+    EXPECT_EQ(list->contentObject().children().size(), 3u) << "one content, made once";
+    EXPECT_EQ(list->object().children().size(), 1u);
+    page->setActive(true);
+    engine.step();
+    EXPECT_FLOAT_EQ(list->contentLength(), 240.0f);
+    EXPECT_FLOAT_EQ(canvasRectOf(*list->content->children()[2], kReferenceCanvas)->centre.y, 100.0f - 200.0f);
+}
+
 TEST(ScrollList, AViewportWithoutAWidgetIsReportedOnce) {
     Log log;
     log.keepRecent(true);

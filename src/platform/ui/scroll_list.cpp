@@ -1,6 +1,7 @@
 #include "platform/ui/scroll_list.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/screen.h"
 #include "platform/log/log.h"
@@ -31,10 +32,15 @@ void releaseButtons(SceneObject& object) {
 void ScrollList::onCreate() {
     if (!object().getComponent<Widget>())
         engine().log().error("ScrollList on " + object().path() + " has no Widget for its viewport; add one");
-    if (content) return;
-    SceneObject& made = engine().createObject("Content", &object());
+    contentObject();
+}
+
+SceneObject& ScrollList::contentObject() {
+    if (SceneObject* box = content.get()) return *box;
+    SceneObject& made = object().scene().createObject("Content", &object());
     made.addComponent<Widget>();
     content = made;
+    return made;
 }
 
 float ScrollList::maxScroll() const {

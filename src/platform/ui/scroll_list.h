@@ -32,9 +32,11 @@ class ScrollList : public Component {
     static constexpr float kDragSlop = 8.0f; // reference pixels
 
     Direction direction = Direction::Vertical;
-    // The items' parent, a child of the list's object. When none is set, onCreate makes one
-    // ("Content", with a Widget).
+    // The items' parent, a child of the list's object; set by the scene, or made by contentObject().
     Ref<SceneObject> content;
+    // The content, made ("Content", with a Widget) when there is none: callable from the moment the
+    // list is added, also while its object is inactive (a page filled before it is shown).
+    SceneObject& contentObject();
     float spacing = 0.0f;
     float padding = 0.0f;
     float wheelStep = 80.0f;
