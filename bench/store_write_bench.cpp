@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 #include <vector>
 
@@ -142,6 +143,50 @@ BENCHMARK(BM_StoreIdle)
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Writes with no calm moment at all, spread over 1,000 keys (a script of `set` lines): what one
+// write costs, and how large the WAL gets. Arg: writes in the run.
+void BM_StoreSustainedWrites(benchmark::State& state) {
+    constexpr int kKeys = 1000;
+    BenchFolder folder;
+    Log log;
+    log.addSink(stderrSink());
+    auto store = openRunStore(folder.path(), log, {});
+    if (!store) {
+        state.SkipWithError("the store did not open");
+        return;
+    }
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.push_back("Key" + std::to_string(i));
+    const fs::path wal = folder.path() / (std::string(SqliteStore::kFileName) + "-wal");
+    std::vector<double> micros;
+    uintmax_t walMax = 0;
+    for (auto _ : state) {
+        auto runStart = Clock::now();
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            auto start = Clock::now();
+            store->setInt(keys[size_t(i % kKeys)], int32_t(i));
+            std::chrono::duration<double> took = Clock::now() - start;
+            micros.push_back(took.count() * 1e6);
+            if (i % 256 == 0) {
+                std::error_code ec;
+                auto size = fs::file_size(wal, ec);
+                if (!ec) walMax = std::max(walMax, size);
+            }
+        }
+        std::chrono::duration<double> run = Clock::now() - runStart;
+        state.SetIterationTime(run.count());
+    }
+    report(state, micros);
+    state.counters["wal_max_MiB"] = double(walMax) / double(1u << 20);
+}
+BENCHMARK(BM_StoreSustainedWrites)
+    ->ArgNames({"writes"})
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace stuntline
