@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -184,6 +185,46 @@ void BM_StoreSustainedWrites(benchmark::State& state) {
 BENCHMARK(BM_StoreSustainedWrites)
     ->ArgNames({"writes"})
     ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Writes as a run makes them: a few at the start of each frame, then the rest of the frame
+// without any. Args: writes per frame; frames. The frame lasts 8 ms here to keep the run short.
+void BM_StoreWritesPerFrame(benchmark::State& state) {
+    constexpr int kKeys = 1000;
+    constexpr auto kFrame = std::chrono::milliseconds(8);
+    BenchFolder folder;
+    Log log;
+    log.addSink(stderrSink());
+    auto store = openRunStore(folder.path(), log, {});
+    if (!store) {
+        state.SkipWithError("the store did not open");
+        return;
+    }
+    std::vector<double> micros;
+    int32_t n = 0;
+    for (auto _ : state) {
+        auto runStart = Clock::now();
+        for (int64_t frame = 0; frame < state.range(1); ++frame) {
+            auto frameStart = Clock::now();
+            for (int64_t i = 0; i < state.range(0); ++i, ++n) {
+                auto start = Clock::now();
+                store->setInt("Key" + std::to_string(n % kKeys), n);
+                std::chrono::duration<double> took = Clock::now() - start;
+                micros.push_back(took.count() * 1e6);
+            }
+            std::this_thread::sleep_until(frameStart + kFrame);
+        }
+        std::chrono::duration<double> run = Clock::now() - runStart;
+        state.SetIterationTime(run.count());
+    }
+    report(state, micros);
+    state.counters["over_1ms"] = double(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; }));
+}
+BENCHMARK(BM_StoreWritesPerFrame)
+    ->ArgNames({"per_frame", "frames"})
+    ->Args({8, 500})
     ->Iterations(1)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

@@ -32,7 +32,10 @@ int main(int argc, char** argv) {
     stuntline::Log log;
     log.addSink(stuntline::stderrSink());
     stuntline::SqliteStoreOptions options;
-    options.idleCheckpointPages = 16; // checkpoint often, so some kills land in one
+    // Checkpoint often, so some kills land in one, and some in a round holding writers off.
+    options.idleCheckpointPages = 16;
+    options.checkpointPages = 8;
+    options.logCapPages = 24;
     auto store = stuntline::SqliteStore::open(argv[1], log, options);
     if (!store) return 3;
     for (int32_t i = store->getInt("Next");; ++i) {

@@ -11,14 +11,15 @@ namespace stuntline::test {
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir() {
+TempDir::TempDir() : TempDir(fs::temp_directory_path()) {}
+
+TempDir::TempDir(const fs::path& base) {
     static std::atomic<int> counter{0};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "store";
     for (char& c : name)
         if (c == '/') c = '_';
-    path_ = fs::temp_directory_path() /
-            ("stuntline-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    path_ = base / ("stuntline-" + name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     fs::remove_all(path_);
     fs::create_directories(path_);
 }
@@ -72,6 +73,16 @@ std::optional<std::string> queryOne(const fs::path& db, const std::string& sql, 
     }
     sqlite3_close_v2(conn);
     return out;
+}
+
+bool writeWithoutCheckpoint(const fs::path& db, const std::string& sql) {
+    sqlite3* conn = nullptr;
+    bool ok = sqlite3_open(db.c_str(), &conn) == SQLITE_OK &&
+              sqlite3_exec(conn, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
+              sqlite3_db_config(conn, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) == SQLITE_OK &&
+              sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close_v2(conn);
+    return ok && fs::exists(db.string() + "-wal");
 }
 
 } // namespace stuntline::test

@@ -11,10 +11,12 @@
 
 namespace stuntline::test {
 
-// A folder unique to this test, removed with everything in it at the end.
+// A folder unique to this test (under `base`, else the system's temporary folder), removed with
+// everything in it at the end.
 class TempDir {
   public:
     TempDir();
+    explicit TempDir(const std::filesystem::path& base);
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -42,5 +44,9 @@ void writeBytes(const std::filesystem::path& file, const std::string& bytes);
 // the WAL, which shows what a checkpoint has moved into it.
 std::optional<std::string> queryOne(const std::filesystem::path& db, const std::string& sql,
                                     bool mainFileOnly = false);
+
+// Runs `sql` on the database at `db` and closes without a checkpoint, leaving the changes in its
+// -wal (and the -shm beside it), as a game killed after the write would. False when it fails.
+bool writeWithoutCheckpoint(const std::filesystem::path& db, const std::string& sql);
 
 } // namespace stuntline::test

@@ -50,7 +50,14 @@ public:
     const SceneFlow& scenes() const { return scenes_; }
 
     // Global time scale; physics and game-time waits follow it. Bad values: an error line.
+    // Setting it to 0 (a pause) is a calm moment.
     void setTimeScale(float scale);
+
+    // A calm moment: the game paused (time scale set to 0) or a scene switched in. Hooks run at
+    // once, in the order added, on the main thread; they may do housekeeping a frame mid-run
+    // should not (the store subscribes where the game is wired) but must not wait on the disk.
+    using CalmMomentHook = std::function<void()>;
+    void addCalmMomentHook(CalmMomentHook hook) { calmHooks_.push_back(std::move(hook)); }
     float timeScale() const { return clock_.timeScale(); }
 
     // Runs one frame that lasted `unscaledDelta` seconds.
@@ -123,6 +130,7 @@ private:
     // Components enabled but not started yet; the start phase works through it.
     void queueStart(Component& component);
     void runStarts();
+    void calmMoment();
 
     Log& log_;
     Store& store_;
@@ -145,6 +153,7 @@ private:
     float fixedAccumulator_ = 0.0f;
     std::vector<FixedStepHook> fixedHooks_;
     FrameHook renderHook_;
+    std::vector<CalmMomentHook> calmHooks_;
     std::unordered_map<std::type_index, void*> services_;
     bool quitRequested_ = false;
 };
