@@ -2,9 +2,12 @@
 
 #include <atomic>
 #include <fstream>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sstream>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace stuntline::test {
@@ -83,6 +86,37 @@ bool writeWithoutCheckpoint(const fs::path& db, const std::string& sql) {
               sqlite3_exec(conn, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close_v2(conn);
     return ok && fs::exists(db.string() + "-wal");
+}
+
+std::string runInChild(const std::function<std::string()>& body, bool asNobody) {
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe failed";
+    pid_t pid = fork();
+    if (pid < 0) return "fork failed";
+    if (pid == 0) {
+        close(fds[0]);
+        std::string report;
+        if (asNobody && geteuid() == 0) {
+            const passwd* nobody = getpwnam("nobody");
+            uid_t uid = nobody ? nobody->pw_uid : 65534;
+            gid_t gid = nobody ? nobody->pw_gid : 65534;
+            if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0 || geteuid() == 0)
+                report = "cannot drop to the user nobody";
+        }
+        if (report.empty()) report = body();
+        (void)!write(fds[1], report.data(), report.size());
+        _exit(0);
+    }
+    close(fds[1]);
+    std::string report;
+    char buf[512];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        report.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return "waitpid failed";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return report + "child ended with status " + std::to_string(status);
+    return report;
 }
 
 } // namespace stuntline::test

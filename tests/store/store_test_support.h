@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,5 +49,10 @@ std::optional<std::string> queryOne(const std::filesystem::path& db, const std::
 // Runs `sql` on the database at `db` and closes without a checkpoint, leaving the changes in its
 // -wal (and the -shm beside it), as a game killed after the write would. False when it fails.
 bool writeWithoutCheckpoint(const std::filesystem::path& db, const std::string& sql);
+
+// Runs `body` in a forked child and returns what it returned (its list of problems, empty when all
+// is well), or what went wrong with the child. With `asNobody`, a child running as root first
+// drops to the user "nobody", for whom a folder of root's is read-only as for any player.
+std::string runInChild(const std::function<std::string()>& body, bool asNobody = false);
 
 } // namespace stuntline::test

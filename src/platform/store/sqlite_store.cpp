@@ -338,7 +338,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
             lost = "; its newest writes, in " + withSuffix(path, "-wal").string() +
                    ", cannot be read here, so the values saved before them are shown";
     }
-    log.error("player data file " + path.string() + " can only be read here (" + reason + "); loaded it" + lost +
+    log.error("player data file " + path.string() + " can only be read here (" + reason + "); loaded the values saved there" + lost +
               "; changes stay in memory");
     store->reported_.insert(SQLITE_READONLY);
     return store;
@@ -396,8 +396,10 @@ SqliteStore::~SqliteStore() {
         retryUnsaved();
     }
     if (!unsaved_.empty())
-        log_.error(std::to_string(unsaved_.size()) + (unsaved_.size() == 1 ? " write" : " writes") +
-                   " could not be saved to " + path_.string() + " and are lost: " + keyList(unsaved_));
+        log_.error(std::to_string(unsaved_.size()) +
+                   (unsaved_.size() == 1 ? " write could not be saved to " : " writes could not be saved to ") +
+                   path_.string() + (unsaved_.size() == 1 ? " and is lost: " : " and are lost: ") +
+                   keyList(unsaved_));
     sqlite3_busy_handler(db_, nullptr, nullptr);
     checkpointer_.reset();
     reportCheckpointFailure();
