@@ -117,7 +117,7 @@ TEST_F(Driver, SetKeyAndDump) {
 // Keys are appended to the dump as the store lists them (unique, in order), without the
 // look-up per key that made a large store's dump quadratic.
 TEST_F(Driver, DumpListsEveryStoredKeyOnceInKeyOrder) {
-    for (int i = 0; i < 5000; ++i) store.setInt("K" + std::to_string(i), i);
+    for (int i = 0; i < 5000; ++i) store.setInt('K' + std::to_string(i), i);
     store.setString("", "empty key");
     store.setFloat("Vol", 0.25f);
     store.setString("Name", std::string("bad \xff byte"));

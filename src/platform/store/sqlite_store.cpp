@@ -246,7 +246,8 @@ bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
     };
     for (int n = 0;; ++n) {
         aside = path;
-        aside += stamp + (n ? "-" + std::to_string(n) : "");
+        aside += stamp;
+        if (n) aside += '-' + std::to_string(n);
         if (!taken(aside) || n == 1000) break;
     }
     const bool fileThere = fs::exists(fs::symlink_status(path, ec));
