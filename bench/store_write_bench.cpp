@@ -220,7 +220,8 @@ void BM_StoreWritesPerFrame(benchmark::State& state) {
         state.SetIterationTime(run.count());
     }
     report(state, micros);
-    state.counters["over_1ms"] = double(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; }));
+    auto slow = std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; });
+    state.counters["over_1ms"] = double(slow);
 }
 BENCHMARK(BM_StoreWritesPerFrame)
     ->ArgNames({"per_frame", "frames"})

@@ -98,6 +98,32 @@ TEST_F(SqliteStoreTest, TheLogStaysSmallWhateverTheWritesAndACalmMomentCatchesUp
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
 }
 
+// Another process reading an old state keeps the log from being copied back past it: writes go
+// on all the same, nothing is reported, and once it lets go the log is copied and starts over.
+TEST_F(SqliteStoreTest, AReaderHoldingAnOldStateDelaysTheCheckpointButNoWrite) {
+    SqliteStoreOptions options;
+    options.checkpointPages = 16;
+    options.logCapPages = 48;
+    auto store = open(options);
+    store->setInt("Coins", 1);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 0; i < 600; ++i)
+        store->setInt("K" + std::to_string(i % 100), i);
+    EXPECT_EQ(store->unsavedWrites(), 0u);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    store->idle();
+    store->waitForCheckpoints();
+    EXPECT_EQ(onDisk("SELECT value FROM prefs WHERE key = 'K99'"), "599");
+    store->setInt("Coins", 2);
+    EXPECT_LT(fs::file_size(db().string() + "-wal"), uintmax_t(options.checkpointPages + 2) * (4096 + 24) + 32)
+        << "the log started over and was cut back";
+    EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
+}
+
 TEST_F(SqliteStoreTest, RowsItCannotReadAreSkippedWithOneLineAndReplacedByTheNextWrite) {
     open()->setInt("Good", 1);
     sqlite3* conn = nullptr;

@@ -115,7 +115,8 @@ std::string runInChild(const std::function<std::string()>& body, bool asNobody) 
     close(fds[0]);
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return "waitpid failed";
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return report + "child ended with status " + std::to_string(status);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return report + "child ended with status " + std::to_string(status);
     return report;
 }
 

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -30,7 +31,8 @@ constexpr const char* kCreateTable =
     "WITHOUT ROWID";
 
 // How long opening waits for another process holding the database (a second game instance).
-// Writes do not wait at all: a busy database is a failed write, kept in memory and retried.
+// Writes wait only for a checkpoint round of our own (onBusy): a database busy for any other
+// reason is a failed write, kept in memory and retried.
 constexpr int kOpenBusyMs = 250;
 // How long a write waits, per try, for a checkpoint round of ours that holds writers off.
 constexpr auto kFullRoundWait = std::chrono::milliseconds(100);
@@ -215,8 +217,12 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
         if (rc != SQLITE_OK) return fail(rc);
         rc = execute(db, kCreateTable);
         if (rc != SQLITE_OK) return fail(rc);
-        // The log file is cut back to this size whenever it starts over.
-        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(int64_t(options.checkpointPages) * 4096);
+        // The log file is cut back to the worker's threshold whenever it starts over.
+        std::string pageSize;
+        rc = queryText(db, "PRAGMA page_size", pageSize);
+        if (rc != SQLITE_OK) return fail(rc);
+        const int64_t limitBytes = int64_t(options.checkpointPages) * std::atoll(pageSize.c_str());
+        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(limitBytes);
         rc = execute(db, limit.c_str());
         if (rc != SQLITE_OK) return fail(rc);
     }
@@ -339,8 +345,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
             lost = "; its newest writes, in " + withSuffix(path, "-wal").string() +
                    ", cannot be read here, so the values saved before them are shown";
     }
-    log.error("player data file " + path.string() + " can only be read here (" + reason + "); loaded the values saved there" + lost +
-              "; changes stay in memory");
+    log.error("player data file " + path.string() + " can only be read here (" + reason +
+              "); loaded the values saved there" + lost + "; changes stay in memory");
     store->reported_.insert(SQLITE_READONLY);
     return store;
 }

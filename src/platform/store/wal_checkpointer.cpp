@@ -6,11 +6,12 @@ namespace stuntline {
 
 namespace {
 
-// How long the worker waits for the writer lock for a round that holds writers off, in short
-// steps (SQLite's own busy wait sleeps for milliseconds): a write of ours takes microseconds, so
-// this only runs out against another process holding the database.
+// How long a round that holds writers off waits for the writer lock and for readers, in short
+// steps (SQLite's own busy wait sleeps for milliseconds). A write of ours takes microseconds, so
+// this only runs out against another process holding the database, and it bounds how long our
+// writers are held off then.
 constexpr auto kFullRoundBusyStep = std::chrono::microseconds(50);
-constexpr int kFullRoundBusyTries = 20000; // a second
+constexpr int kFullRoundBusyTries = 1000; // 50 ms
 // How long a writer waits for the worker past twice the cap before it goes on writing anyway.
 constexpr auto kStarvedWorkerWait = std::chrono::seconds(5);
 
@@ -50,7 +51,7 @@ std::unique_ptr<WalCheckpointer> WalCheckpointer::start(const std::filesystem::p
 }
 
 WalCheckpointer::WalCheckpointer(sqlite3* db, int roundPages, int capPages)
-    : db_(db), roundPages_(roundPages), capPages_(capPages) {}
+    : db_(db), roundPages_(roundPages), capPages_(capPages), nextHoldAt_(capPages) {}
 
 WalCheckpointer::~WalCheckpointer() {
     {
@@ -68,7 +69,8 @@ void WalCheckpointer::logGrew(int pages) {
     std::unique_lock lock(mutex_);
     requested_ = true;
     wake_.notify_one();
-    if (pages < 2 * capPages_) return;
+    // Waiting helps only when the worker is slow, not when another connection stops it.
+    if (pages < 2 * capPages_ || blocked_.load(std::memory_order_relaxed)) return;
     // A round already running may have started before these pages were written.
     const unsigned long until = roundsDone_ + (running_ ? 2 : 1);
     changed_.wait_for(lock, kStarvedWorkerWait, [&] { return stop_ || roundsDone_ >= until; });
@@ -124,16 +126,11 @@ void WalCheckpointer::round() {
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
     if (rc != SQLITE_OK) return record(rc);
     // Everything up to the latest commit copied: the writer's next commit starts the log over.
+    // Short of that, the next commit asks for another round.
     const int now = logPages_.load(std::memory_order_relaxed);
-    if (copied >= now) return;
-    if (now < capPages_) {
-        if (now >= roundPages_) {
-            std::lock_guard lock(mutex_);
-            requested_ = true;
-        }
-        return;
-    }
-    // Writes came in faster than passive rounds could follow: hold them off for one round.
+    if (copied >= now) blocked_.store(false, std::memory_order_relaxed);
+    if (copied >= now || now < nextHoldAt_) return;
+    // Writes come faster than passive rounds can follow: hold them off for one round.
     {
         std::lock_guard lock(mutex_);
         holdingWriters_ = true;
@@ -144,7 +141,15 @@ void WalCheckpointer::round() {
         holdingWriters_ = false;
     }
     changed_.notify_all();
-    if (rc != SQLITE_OK) record(rc);
+    blocked_.store(rc != SQLITE_OK, std::memory_order_relaxed);
+    if (rc == SQLITE_OK) {
+        nextHoldAt_ = capPages_;
+    } else {
+        // Another connection kept the round from finishing: holding our writers off again at
+        // once would only stall them again.
+        nextHoldAt_ = now + capPages_;
+        record(rc);
+    }
 }
 
 void WalCheckpointer::record(int rc) {

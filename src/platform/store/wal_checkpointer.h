@@ -6,9 +6,12 @@
 //     one has copied everything, the writer's next commit starts the log again from its start.
 //   - past `capPages`, when writes keep coming faster than passive rounds can finish: the worker
 //     holds writers off for one round (copying what is left and syncing), so the log can start
-//     over. A writer meeting that round waits for it in its busy handler (waitOutFullRound).
+//     over. A writer meeting that round waits for it (waitOutFullRound). When another process
+//     keeps that round from finishing, the next one waits for the log to grow by capPages more.
 //   - past twice `capPages` (only a worker starved of the processor gets there): the writer
 //     waits for the worker's next round to end, so the log has a bound whatever the scheduling.
+//     Not while another process reading an old state keeps the log from being copied: nothing
+//     bounds the log then, and waiting would only slow the writes.
 // Nothing here logs (the log is not thread-safe): failures wait in takeFailure() for the writer.
 
 #include <atomic>
@@ -65,6 +68,8 @@ class WalCheckpointer {
     const int roundPages_;
     const int capPages_;
     std::atomic<int> logPages_{0};
+    int nextHoldAt_; // the worker's own: the log's size at which a round holds writers off
+    std::atomic<bool> blocked_{false}; // another connection kept the last such round from finishing
 
     std::mutex mutex_;
     std::condition_variable wake_;    // the worker waits here for a request
