@@ -4,7 +4,8 @@
 //
 // Every write is committed before it returns, so a process killed at any moment loses no write
 // that had returned. The write-ahead log is kept to a few MiB by a checkpoint worker on a
-// connection of its own (wal_checkpointer.h), so no write runs a checkpoint itself. At open the
+// connection of its own (wal_checkpointer.h), so no write runs a checkpoint itself; a write waits
+// for the worker only when writes come faster than it can sync the disk. At open the
 // file is checked whole (its length against its header, SQLite's quick check, a prefs table of
 // ours); a damaged or foreign file is moved aside with its log (with an error line) and a fresh
 // database started. When writing fails (full disk, read-only folder, I/O error) the value stays
@@ -28,8 +29,8 @@ class WalCheckpointer;
 
 struct SqliteStoreOptions {
     // NORMAL, the default: a commit is in the OS before the write returns, so it survives the
-    // process being killed; the disk is synced at checkpoints, and power lost
-    // between them can roll back the latest writes, never damage the file. FULL also syncs the
+    // process being killed; the disk is synced at checkpoints, and power lost between them can
+    // roll back the latest writes, never damage the file. FULL also syncs the
     // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~180 us a write with
     // sync stalls past 2 ms, against ~20 us and a ~0.3 ms worst case, so it breaks the frame
     // budget for what it adds.
@@ -84,7 +85,7 @@ class SqliteStore final : public Store {
     std::vector<StoreEntry> entries() const override { return cache_.entries(); }
 
     // Retries unsaved writes, reports a failed checkpoint, and asks the worker for a round once
-    // the log holds idleCheckpointPages. Never waits for a checkpoint.
+    // the log holds idleCheckpointPages. Never runs a checkpoint itself.
     void idle() override;
 
     const std::filesystem::path& path() const { return path_; }
