@@ -1,6 +1,8 @@
 // What one store write costs in the middle of a run (setInt("Coins") on a store of ~20 keys), in
 // each durability and checkpoint mode, as median, p99 and max of every single write, since one
-// slow write is a dropped frame whatever the average. Also what idle() costs at a scene switch.
+// slow write is a dropped frame whatever the average. Also what idle() costs at a scene switch,
+// and, with the checkpoint worker, writes with no calm moment at all (how large the log gets) and
+// writes paced like a run's.
 //
 // The database goes in $STUNTLINE_BENCH_DIR, else the system's temporary folder; on tmpfs a sync
 // is free, so point it at a folder on a real disk.
@@ -24,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Writes between two calm moments (scene switch, pause) in the checkpoint-in-idle modes.
+// Writes between two calm moments (scene switch, pause) in the checkpoint worker's modes.
 constexpr int kWritesPerRun = 200;
 
 class BenchFolder {
@@ -73,7 +75,8 @@ void report(benchmark::State& state, std::vector<double>& micros) {
     state.counters["max_us"] = micros.back();
 }
 
-// Args: synchronous FULL (1) or NORMAL (0); SQLite's automatic checkpoint (1) or idle() (0).
+// Args: synchronous FULL (1) or NORMAL (0); SQLite's automatic checkpoint inside the write (1)
+// or the checkpoint worker (0).
 void BM_StoreWrite(benchmark::State& state) {
     SqliteStoreOptions options;
     options.syncFull = state.range(0) == 1;
@@ -109,7 +112,8 @@ BENCHMARK(BM_StoreWrite)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// idle() at a scene switch after a run of writes (a checkpoint), and with nothing to do.
+// idle() at a scene switch after a run of writes (it asks the worker for a round), and with
+// nothing to do.
 // Args: synchronous FULL (1) or NORMAL (0); writes before the idle.
 void BM_StoreIdle(benchmark::State& state) {
     SqliteStoreOptions options;

@@ -396,6 +396,7 @@ SqliteStore::~SqliteStore() {
     if (!retryUnsaved()) {
         // On a full disk the log's own space may be what is missing.
         if (checkpointer_) {
+            reportCheckpointFailure();
             sqlite3_busy_handler(db_, nullptr, nullptr);
             checkpointer_.reset();
         }
@@ -407,9 +408,9 @@ SqliteStore::~SqliteStore() {
                    (unsaved_.size() == 1 ? " write could not be saved to " : " writes could not be saved to ") +
                    path_.string() + (unsaved_.size() == 1 ? " and is lost: " : " and are lost: ") +
                    keyList(unsaved_));
+    reportCheckpointFailure();
     sqlite3_busy_handler(db_, nullptr, nullptr);
     checkpointer_.reset();
-    reportCheckpointFailure();
     for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_})
         sqlite3_finalize(stmt);
     // The last connection: SQLite checkpoints the whole log and removes it.
