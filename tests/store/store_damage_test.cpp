@@ -11,6 +11,7 @@
 #include <random>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace stuntline {
 namespace {
@@ -120,6 +121,7 @@ const Damage kDamages[] = {
          fs::create_directory(db);
          writeBytes(db / "inside", "x");
      }},
+    {"Fifo", [](auto&, auto& db) { ASSERT_EQ(mkfifo(db.c_str(), 0644), 0); }},
     // Valid databases that are not ours.
     {"DatabaseWithoutPrefs",
      [](auto&, auto& db) {
@@ -201,8 +203,10 @@ TEST_P(StoreDamage, IsMovedAsideWithAnErrorLineAndPlayGoesOnFresh) {
         // Compared as a whole: a byte-wise report of a database file helps nobody.
         if (isFile)
             EXPECT_TRUE(readBytes(aside[0]) == before) << "the damaged file was changed";
-        else
+        else if (fs::is_directory(aside[0]))
             EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+        else
+            EXPECT_TRUE(fs::is_fifo(aside[0]));
     }
     if (hadWal) {
         auto wal = asideFiles(dir.path(), "-wal");
