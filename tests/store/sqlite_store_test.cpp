@@ -110,7 +110,7 @@ TEST_F(SqliteStoreTest, AReaderHoldingAnOldStateDelaysTheCheckpointButNoWrite) {
     ASSERT_EQ(sqlite3_open(db().c_str(), &reader), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
     for (int i = 0; i < 600; ++i)
-        store->setInt("K" + std::to_string(i % 100), i);
+        store->setInt('K' + std::to_string(i % 100), i);
     EXPECT_EQ(store->unsavedWrites(), 0u);
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);

@@ -7,6 +7,7 @@
 #include "platform/store/sqlite_store.h"
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +21,14 @@ void acknowledge(const std::string& line) {
         p += n;
         left -= size_t(n);
     }
+}
+
+std::string ackLine(char kind, int32_t value) {
+    std::string line(1, kind);
+    line += ' ';
+    line += std::to_string(value);
+    line += '\n';
+    return line;
 }
 
 } // namespace
@@ -40,9 +49,9 @@ int main(int argc, char** argv) {
     if (!store) return 3;
     for (int32_t i = store->getInt("Next");; ++i) {
         stuntline::test::writeKillValue(*store, i);
-        acknowledge("k " + std::to_string(i) + "\n");
+        acknowledge(ackLine('k', i));
         store->setInt("Next", i + 1);
-        acknowledge("n " + std::to_string(i + 1) + "\n");
+        acknowledge(ackLine('n', i + 1));
         if (i % 8 == 0) store->idle();
     }
 }
