@@ -342,6 +342,8 @@ TEST_F(GlInterface, APictureIsStretchedOverItsImageTheRightWayUpTintedAndCutAtIt
     EXPECT_TRUE(near(at({-200, -150}), glm::vec3(0))) << "cut at the fill";
     EXPECT_TRUE(near(at({300, -200}), glm::vec3(0)));
 
+    EXPECT_EQ(renderer->pixelKeeping(), PixelKeeping::UntilUploaded);
+    EXPECT_EQ(NullRenderer().pixelKeeping(), PixelKeeping::SizeOnly) << "headless runs keep sizes only";
     EXPECT_FALSE(texture->hasPixels()) << "the pixels went to the GPU";
     EXPECT_EQ(texture->width(), 2);
     EXPECT_EQ(renderer->lastFrame().texturesHeld, 2);
