@@ -1,5 +1,6 @@
 #include "scenes/game_session.h"
 
+#include "scenes/ads_dump.h"
 #include "scenes/build_list.h"
 
 #include "platform/audio/sdl_mixer_backend.h"
@@ -44,11 +45,14 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.addService(web_);
     engine_.addService(pinger_);
     engine_.addService(remoteConfig_);
+    addAdsDumpWriter(dumpWriters_, engine_);
+    engine_.provide<DumpWriters>(&dumpWriters_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
     addBuildList(engine_.scenes());
 }
 
 GameSession::~GameSession() {
+    engine_.provide<DumpWriters>(nullptr);
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);
