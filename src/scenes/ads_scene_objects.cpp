@@ -36,6 +36,13 @@ void buildAdsLaunchObjects(Scene& scene, SceneObject& survivor) {
     Log& log = engine.log();
     const Settings empty;
     const Settings& settings = engine.service<Settings>() ? *engine.service<Settings>() : empty;
+    // The identifiers are the build's settings: without them this launch shows no advertisements
+    // (the placements find no connectivity checker and ask nobody).
+    const Json& document = settings.document();
+    if (!document.is_object() || !document.contains("ads") || !document["ads"].is_object()) {
+        log.info("settings: no \"ads\" object, so no advertisements in this launch");
+        return;
+    }
 
     auto& ids = scene.createObject("AdsIds").addComponent<AdsIds_Vosk>();
     std::string position = settings.text("ads.bannerPosition", "Bottom");

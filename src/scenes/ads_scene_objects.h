@@ -16,7 +16,8 @@ class SceneObject;
 // In this order: AdsIds_Vosk (its creation hands the identifiers over before the adapters
 // start), AdMob_Vosk with ChartBoostListeners beside it, Lovin_Vosk with AppLovinAdEventListener
 // on the object it registers, and the shared CheckInternetConnectivity under `survivor`, an
-// object that survives scene loads.
+// object that survives scene loads. Settings without an "ads" object make none of them: that
+// launch shows no advertisements.
 void buildAdsLaunchObjects(Scene& scene, SceneObject& survivor);
 
 // A placement caller on a child of `panel`, enabled whenever the panel is shown.
