@@ -96,6 +96,12 @@ protected:
         frames(3);
         c.object().setActive(false);
     }
+    // A line seen so far; safe while the AdMob stand-in's thread writes (unlike logged()).
+    bool saw(LogLevel level, std::string_view part) const {
+        for (const LogLine& line : log.snapshot())
+            if (line.level == level && line.text.find(part) != std::string::npos) return true;
+        return false;
+    }
     // A stored text value ("" when absent or of another type).
     std::string storedText(std::string_view key) const {
         for (const StoreEntry& e : store.entries())

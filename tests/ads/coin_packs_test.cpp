@@ -67,8 +67,8 @@ TEST_F(CoinPacks, PackOnePaysThreeHundredForOneVideo) {
     EXPECT_EQ(store.getInt(keys::Coins, 0), 340);
     EXPECT_EQ(text(panel->coinsText), "340");
     EXPECT_EQ(text(panel->reward1Text), "0 / 1");
-    EXPECT_TRUE(logged(LogLevel::Info, "The ad was successfully shown."));
-    EXPECT_TRUE(logged(LogLevel::Info, "Reward Received"));
+    EXPECT_TRUE(saw(LogLevel::Info, "The ad was successfully shown."));
+    EXPECT_TRUE(saw(LogLevel::Info, "Reward Received"));
 }
 
 TEST_F(CoinPacks, PackTwoPaysFifteenHundredForEveryThirdVideo) {
@@ -121,11 +121,11 @@ TEST_F(CoinPacks, ARewardWithNoPanelOpenIsLoggedAndPaysNothing) {
     panel->RewardCoinPack1();
     stage().close(); // skipped
     frames(2);
-    EXPECT_TRUE(logged(LogLevel::Info, "The ad was skipped before reaching the end."));
+    EXPECT_TRUE(saw(LogLevel::Info, "The ad was skipped before reaching the end."));
     panel->Back();
     EXPECT_FALSE(panel->object().activeSelf());
     Data_Vosk::RewardedAdWatched(engine);
-    EXPECT_TRUE(logged(LogLevel::Info, "Reward Received"));
+    EXPECT_TRUE(saw(LogLevel::Info, "Reward Received"));
     EXPECT_EQ(store.getInt(keys::Coins, 0), 0);
 }
 
@@ -160,7 +160,7 @@ TEST_F(CoinPacks, TheFrontCachesTheFourLocationsEvenWithChartboostOff) {
     EXPECT_FALSE(AdsIds_Vosk::CB_Promotion);
     for (const char* location : {"MainMenuEnd", "MainMenuStart", "Static", "GameLoopEnd"})
         EXPECT_TRUE(ads().chartboost().hasInterstitial(location)) << location;
-    EXPECT_TRUE(logged(LogLevel::Info, "Cache ChartBoost MM Start"));
+    EXPECT_TRUE(saw(LogLevel::Info, "Cache ChartBoost MM Start"));
 }
 
 TEST_F(CoinPacks, ChartBoostWithNothingCachedSaysSoAndCaches) {
@@ -172,7 +172,7 @@ TEST_F(CoinPacks, ChartBoostWithNothingCachedSaysSoAndCaches) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2].text, "ChartBoost MainMenuStart");
     EXPECT_EQ(lines.back().text, "ChartBoost not available MainMenuStart");
-    EXPECT_TRUE(logged(LogLevel::Info, "ChartBoost Shown MainMenuStart"));
+    EXPECT_TRUE(saw(LogLevel::Info, "ChartBoost Shown MainMenuStart"));
 }
 
 } // namespace

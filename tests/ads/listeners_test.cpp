@@ -153,16 +153,16 @@ TEST_F(ChartboostEvents, ADisplayedInterstitialPausesTheAudioUntilItIsDismissed)
     ads().chartboost().didDismissInterstitial.emit("Static");
     EXPECT_FALSE(listener.paused());
     EXPECT_FALSE(AppController_Vosk::adShowing);
-    EXPECT_TRUE(logged(LogLevel::Info, "didDisplayInterstitial: Static"));
-    EXPECT_TRUE(logged(LogLevel::Info, "didDismissInterstitial: Static"));
+    EXPECT_TRUE(saw(LogLevel::Info, "didDisplayInterstitial: Static"));
+    EXPECT_TRUE(saw(LogLevel::Info, "didDismissInterstitial: Static"));
 }
 
 TEST_F(ChartboostEvents, ACompletedRewardedVideoIsLoggedAndPaysNothing) {
     ads().chartboost().didCompleteRewardedVideo.emit("Default", 5);
-    EXPECT_TRUE(logged(LogLevel::Info, "didCompleteRewardedVideo: reward 5 at location Default"));
+    EXPECT_TRUE(saw(LogLevel::Info, "didCompleteRewardedVideo: reward 5 at location Default"));
     EXPECT_FALSE(store.hasKey(keys::Coins));
     ads().chartboost().didFailToLoadInterstitial.emit("Static", CBImpressionError::NoAdFound);
-    EXPECT_TRUE(logged(LogLevel::Info, "didFailToLoadInterstitial: NoAdFound at location Static"));
+    EXPECT_TRUE(saw(LogLevel::Info, "didFailToLoadInterstitial: NoAdFound at location Static"));
     EXPECT_TRUE(ads().chartboost().shouldDisplayRewardedVideo.ask("Default"));
 }
 

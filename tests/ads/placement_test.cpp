@@ -233,7 +233,7 @@ TEST_F(Placement, AnAnswerAfterTheCallersSceneIsGoneStillDecides) {
     ASSERT_EQ(shownCount(), 1);
     EXPECT_EQ(lastShown()->placement, "GameEnd");
     EXPECT_EQ(store.getInt(keys::AdsShow, 0), 1);
-    EXPECT_EQ(errors(), 0);
+    EXPECT_FALSE(saw(LogLevel::Error, ""));
 }
 
 } // namespace
