@@ -160,6 +160,48 @@ INSTANTIATE_TEST_SUITE_P(
                       PriorityCase{{0, 9, 2, 3}, true, false, std::nullopt, 1},         // a miss, then none
                       PriorityCase{{3, 3, 3, 1}, false, false, AdNetwork::AppLovin, 0}));
 
+// One network step per code, every network ready and Chartboost on with "GameLoopEnd" cached.
+struct CodeCase {
+    int code;
+    std::optional<AdNetwork> asked;
+};
+
+class NetworkCodes : public Placement, public ::testing::WithParamInterface<CodeCase> {};
+
+TEST_P(NetworkCodes, EachCodeAsksItsNetworkAndAnyOtherNone) {
+    AdsIds_Vosk::CB_Promotion = true;
+    ads().chartboost().cacheInterstitial("GameLoopEnd");
+    runFor(0.5);
+    AdsCallerVosk& end = caller(AdLocation::GameEnd);
+    end.isGameLoopEnd = true;
+    end.count = 2;
+    end.AdCallMnager(GetParam().code);
+    if (GetParam().asked) {
+        ASSERT_EQ(shownCount(), 1);
+        EXPECT_EQ(lastShown()->network, *GetParam().asked);
+        EXPECT_EQ(end.count, 0) << "a network that shows starts the sequence again";
+    } else {
+        EXPECT_EQ(shownCount(), 0);
+        EXPECT_EQ(end.count, 2) << "no network: the count stays";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, NetworkCodes,
+                         ::testing::Values(CodeCase{0, AdNetwork::Chartboost}, CodeCase{1, AdNetwork::AdMob},
+                                           CodeCase{2, AdNetwork::VideoNet}, CodeCase{3, AdNetwork::AppLovin},
+                                           CodeCase{4, std::nullopt}, CodeCase{-1, std::nullopt}));
+
+TEST_F(Placement, AllPrioritiesAdMobAsksAdMobFourTimesInARow) {
+    AdsIds_Vosk::AdPriority0 = AdsIds_Vosk::AdPriority1 = AdsIds_Vosk::AdPriority2 = AdsIds_Vosk::AdPriority3 = 1;
+    ads().fill(AdNetwork::AdMob, false);
+    AdMob_Vosk::interstitial.reset();
+    int before = requests(AdNetwork::AdMob);
+    AdsCallerVosk& end = caller(AdLocation::GameEnd);
+    activate(end);
+    EXPECT_EQ(requests(AdNetwork::AdMob), before + 4) << "each miss asks for a new interstitial";
+    EXPECT_EQ(end.count, 4);
+}
+
 TEST_F(Placement, AStopAtAnUnknownCodeIsWhereTheNextActivationStartsAgain) {
     AdsIds_Vosk::AdPriority1 = 9;
     ads().fill(AdNetwork::AdMob, false);
