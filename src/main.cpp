@@ -139,8 +139,14 @@ int main(int argc, char** argv) {
         if (cl.level) store->setInt(keys::CurrentLevel, *cl.level);
         if (cl.vehicle) store->setInt(keys::CurrentVehicle, *cl.vehicle);
     }
+    setup.launch.scene = cl.scene;
     GameSession session(log, *store, std::move(setup));
     Engine& engine = session.engine();
+    // The start-up scene itself and names outside the build list are refused before anything runs.
+    if (cl.scene && engine.scenes().indexOf(*cl.scene) <= 0) {
+        std::cerr << "stuntline: --scene: no scene \"" << *cl.scene << "\" after the start-up scene in the build list\n";
+        return 2;
+    }
 
     AutomationDriver driver(engine, std::cout, std::cerr);
     addAutopilotCommand(driver);

@@ -9,6 +9,8 @@ void addBuildList(SceneFlow& flow) {
     flow.add(scene_names::Startup, buildStartupScene);
     flow.add(scene_names::Home, buildHomeScene);
     flow.add(scene_names::Game, buildGameScene);
+    flow.add(scene_names::AdsTest, buildAdsTestScene);
+    flow.add(scene_names::GamePlay, buildGamePlayTestScene);
 }
 
 } // namespace stuntline

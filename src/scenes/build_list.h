@@ -9,6 +9,9 @@ namespace scene_names {
 inline constexpr const char* Startup = "startup";
 inline constexpr const char* Home = "home";
 inline constexpr const char* Game = "game";
+// Test scenes for trying the placements by hand; only --scene opens them.
+inline constexpr const char* AdsTest = "AdsTest";
+inline constexpr const char* GamePlay = "GamePlay";
 } // namespace scene_names
 
 void addBuildList(SceneFlow& flow);

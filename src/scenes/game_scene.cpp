@@ -1,6 +1,7 @@
 // The game scene: the game manager with its panels, texts, effects and templates, the chase
 // camera, the on-screen driving controls, and the keyboard and autopilot drivers of the controls.
 
+#include "ads/ads_caller_vosk.h"
 #include "gameplay/autopilot.h"
 #include "gameplay/control_buttons.h"
 #include "gameplay/course_library.h"
@@ -17,6 +18,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/vehicle_controls.h"
+#include "scenes/ads_scene_objects.h"
 #include "scenes/level_templates.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
@@ -84,8 +86,10 @@ void buildGameScene(Scene& scene) {
     auto& confetti =
         scene.createObject("confettiPatricle").addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, 160, 3.0f);
 
+    // The end-of-run placement: the game manager activates it when the player leaves a run.
     SceneObject& adsCallerEnd = scene.createObject("adsCallerEnd");
     adsCallerEnd.setActive(false);
+    adsCallerEnd.addComponent<AdsCallerVosk>().adLocation = AdLocation::GameEnd;
 
     // The interface, on the 1280x720 reference canvas (origin at its centre, y up).
     SceneObject& canvas = scene.createObject("Canvas");
@@ -124,6 +128,7 @@ void buildGameScene(Scene& scene) {
 
     SceneObject& pausePanel = makePanel(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
     makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);
+    addAdsCaller(scene, pausePanel, AdLocation::Pause);
 
     SceneObject& complete = makePanel(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
     auto& gradient = makeText(scene, &complete, "title", "Level Complete", {0.0f, 230.0f}, 60.0f, palette::Accent)

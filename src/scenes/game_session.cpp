@@ -1,5 +1,6 @@
 #include "scenes/game_session.h"
 
+#include "scenes/ads_dump.h"
 #include "scenes/build_list.h"
 
 #include "platform/audio/sdl_mixer_backend.h"
@@ -45,6 +46,8 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.addService(web_);
     engine_.addService(pinger_);
     engine_.addService(remoteConfig_);
+    addAdsDumpWriter(dumpWriters_, engine_);
+    engine_.provide<DumpWriters>(&dumpWriters_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
     // The store's retries and checkpoint requests wait for a pause or a scene switch.
     engine_.addCalmMomentHook([&store] { store.idle(); });
@@ -52,6 +55,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
 }
 
 GameSession::~GameSession() {
+    engine_.provide<DumpWriters>(nullptr);
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);

@@ -8,6 +8,7 @@
 #include "platform/ads/ad_networks.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
+#include "platform/app/state_dump.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/app/open_link.h"
 #include "platform/audio/null_audio_backend.h"
@@ -78,6 +79,7 @@ private:
     std::unique_ptr<LinkOpener> links_;
     // The ad-network stand-ins: gone before the engine, whose components then find no networks.
     AdNetworks ads_;
+    DumpWriters dumpWriters_; // the ad wing's statics and callers in the dump
 };
 
 } // namespace stuntline

@@ -1,7 +1,9 @@
 // The menu scene: the main menu with its mode panel and quit confirmation, the settings panel,
 // the vehicle screen with its display models, the level selection with its pages, the coin-pack
-// panel's object and the loading panel.
+// panel, the placement callers, the ad network front and the loading panel.
 
+#include "ads/coin_pack_panel.h"
+#include "ads/show_ads_vosk.h"
 #include "gameplay/cam_rotate.h"
 #include "gameplay/course_library.h"
 #include "gameplay/rotator.h"
@@ -15,6 +17,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "scenes/ads_scene_objects.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
@@ -262,12 +265,33 @@ void buildHomeScene(Scene& scene) {
                                     {{"Back", "Back", {-520.0f, 310.0f}, &menus::LevelSelection::Back}},
                                     {200.0f, 70.0f});
 
-    // The coin-pack panel's object; its packs come with the rewarded videos.
-    SceneObject& storePanel = makePanel(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);
-    makeText(scene, &storePanel, "title", "Coin packs", {0.0f, 190.0f}, 56.0f, palette::Accent);
-    SceneObject* store = &storePanel;
-    makeButton(scene, &storePanel, "closeButton", "Close", {0.0f, -180.0f}, {240, 80}, "StorePanel.Close",
-               [store] { store->setActive(false); });
+    // The coin-pack panel: the balance, the two packs with their progress, Back.
+    SceneObject& storePanel = makePanel(scene, &canvas, "storePanel", {0, 0}, {900, 560}, palette::Panel);
+    auto& packs = storePanel.addComponent<CoinPackPanel>();
+    CoinPackPanel* cp = &packs;
+    makeText(scene, &storePanel, "title", "Coin packs", {0.0f, 220.0f}, 56.0f, palette::Accent);
+    packs.coinsText = makeText(scene, &storePanel, "coinsText", "0", {330.0f, 220.0f}, 40.0f, palette::Accent);
+    makeButton(scene, &storePanel, "pack1Button", "300 coins", {-200.0f, 40.0f}, {340, 160},
+                               "CoinPackPanel.RewardCoinPack1", [cp] { cp->RewardCoinPack1(); }, palette::Go);
+    makeText(scene, &storePanel, "pack1Label", "Watch 1 video", {-200.0f, -70.0f}, 30.0f);
+    packs.reward1Text = makeText(scene, &storePanel, "reward1Text", "0 / 1", {-200.0f, -110.0f}, 34.0f);
+    makeButton(scene, &storePanel, "pack2Button", "1500 coins", {200.0f, 40.0f}, {340, 160},
+                               "CoinPackPanel.RewardCoinPack2", [cp] { cp->RewardCoinPack2(); }, palette::Accent);
+    makeText(scene, &storePanel, "pack2Label", "Watch 3 videos", {200.0f, -70.0f}, 30.0f);
+    packs.reward2Text = makeText(scene, &storePanel, "reward2Text", "0 / 3", {200.0f, -110.0f}, 34.0f);
+    makeButton(scene, &storePanel, "backButton", "Back", {0.0f, -210.0f}, {240, 80}, "CoinPackPanel.Back",
+               [cp] { cp->Back(); });
+
+    // The placements of the menu scene: the main menu and the three selection screens.
+    addAdsCaller(scene, mainPanel, AdLocation::MainMenu);
+    addAdsCaller(scene, modePanel, AdLocation::Selection);
+    addAdsCaller(scene, vehiclePanel, AdLocation::Selection);
+    addAdsCaller(scene, levelPanel, AdLocation::Selection);
+    // The network front, with the two objects its video operations hide and show.
+    SceneObject& front = scene.createObject("ShowAds");
+    auto& showAds = front.addComponent<ShowAds_Vosk>();
+    showAds.simple = scene.createObject("simple", &front);
+    showAds.rewarded = scene.createObject("rewarded", &front);
 
     SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
     makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);

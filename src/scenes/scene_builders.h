@@ -9,5 +9,9 @@ class Scene;
 void buildStartupScene(Scene& scene);
 void buildHomeScene(Scene& scene);
 void buildGameScene(Scene& scene);
+// The ad test harness: "AdsTest" (main-menu and selection panels with their callers) and
+// "GamePlay" (pause, game-over and success panels with theirs).
+void buildAdsTestScene(Scene& scene);
+void buildGamePlayTestScene(Scene& scene);
 
 } // namespace stuntline

@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/widgets.h"
+#include "scenes/ads_scene_objects.h"
 #include "scenes/scene_builders.h"
 #include "shell/app_controller_vosk.h"
 #include "shell/data_vosk.h"
@@ -12,12 +13,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace stuntline {
 
 namespace {
 struct StraightToGame : Component {
     void onStart() override { engine().scenes().load("game"); }
+};
+// A development launch of a named scene (--scene), such as the ad test scenes.
+struct StraightToScene : Component {
+    std::string scene;
+    void onStart() override { engine().scenes().load(scene); }
 };
 } // namespace
 
@@ -35,11 +42,16 @@ void buildStartupScene(Scene& scene) {
     }
 
     scene.createObject("AppController").addComponent<AppController_Vosk>();
-    scene.createObject("Data").addComponent<Data_Vosk>();
+    SceneObject& data = scene.createObject("Data");
+    data.addComponent<Data_Vosk>();
     buildSoundManager(scene);
+    buildAdsLaunchObjects(scene, data);
 
     // Development launches (--level, --vehicle) skip the menus once the launch objects exist.
-    if (const LaunchOptions* launch = scene.engine().service<LaunchOptions>(); launch && launch->straightToGame)
+    const LaunchOptions* launch = scene.engine().service<LaunchOptions>();
+    if (launch && launch->scene)
+        scene.createObject("StraightToScene").addComponent<StraightToScene>().scene = *launch->scene;
+    else if (launch && launch->straightToGame)
         scene.createObject("StraightToGame").addComponent<StraightToGame>();
 }
 

@@ -29,6 +29,10 @@ struct Host : Component {
         for (int i = 0; i < n; ++i) co_await endOfFrame();
         ++steps;
     }
+    Routine done() {
+        ++steps;
+        co_return;
+    }
     Routine forever() {
         for (;;) {
             co_await nextFrame();
@@ -122,6 +126,20 @@ TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
     host->object().setActive(false);
     EXPECT_FALSE(host->startRoutine(host->forever()));
     EXPECT_TRUE(logged(LogLevel::Error, "routine not started"));
+}
+
+// A routine over before its first wait (a probe answered at once) is gone when start returns;
+// its handle stays distinct, and starting more afterwards is unaffected (ASan and TSan saw the
+// freed task read here).
+TEST_F(Routines, ARoutineOverBeforeItsFirstWaitStillGivesAHandle) {
+    RoutineHandle first = host->startRoutine(host->done());
+    RoutineHandle second = host->startRoutine(host->done());
+    EXPECT_TRUE(first);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(host->steps, 2);
+    host->stopRoutine(first); // nothing left to stop
+    frames(1);
+    EXPECT_EQ(errors(), 0);
 }
 
 // Counts frame destructions: a stopped routine's locals must be destroyed, inner frames first.

@@ -38,6 +38,8 @@ std::string usageText() {
            "  --level N           store level N as the current level and go straight to the run\n"
            "  --vehicle N         store vehicle N as the current vehicle and go straight to the run\n"
            "  --autopilot         drive the player's vehicle along the level's waypoints\n"
+           "  --scene NAME        go straight to the named scene after the start-up scene, e.g. the\n"
+           "                      ad test scenes AdsTest and GamePlay (for development)\n"
            "  --windowed          play in a window (the default where a display exists)\n"
            "  --fullscreen        play fullscreen at the desktop's resolution\n"
            "  --resolution WxH    the window's size, e.g. 1920x1080\n";
@@ -71,11 +73,12 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
         } else if (arg == "--headless") {
             if (!flagOnly()) return CommandLineError{"--headless takes no value"};
             cl.headless = true;
-        } else if (arg == "--data-dir" || arg == "--config" || arg == "--script") {
+        } else if (arg == "--data-dir" || arg == "--config" || arg == "--script" || arg == "--scene") {
             auto v = value(arg.c_str());
             if (!v || v->empty()) return CommandLineError{arg + " needs a value"};
             if (arg == "--data-dir") cl.dataDir = *v;
             else if (arg == "--config") cl.config = *v;
+            else if (arg == "--scene") cl.scene = *v;
             else cl.script = *v;
         } else if (arg == "--windowed" || arg == "--fullscreen") {
             if (!flagOnly()) return CommandLineError{arg + " takes no value"};

@@ -21,6 +21,8 @@ struct CommandLine {
     std::optional<int> level;
     std::optional<int> vehicle;
     bool autopilot = false;
+    // Development: go straight to this scene of the build list after the start-up scene.
+    std::optional<std::string> scene;
     // The window: fullscreen on the desktop's resolution, or a window of this size.
     bool fullscreen = false;
     std::optional<std::string> resolution; // "WxH"

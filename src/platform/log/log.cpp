@@ -15,14 +15,21 @@ std::string_view logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
     LogLine line{level, std::string(text)};
+    std::lock_guard lock(mutex_);
     for (auto& sink : sinks_) sink(line);
     if (keepRecent_) recent_.push_back(std::move(line));
 }
 
 std::vector<LogLine> Log::takeRecent() {
     std::vector<LogLine> out;
+    std::lock_guard lock(mutex_);
     out.swap(recent_);
     return out;
+}
+
+std::vector<LogLine> Log::snapshot() const {
+    std::lock_guard lock(mutex_);
+    return recent_;
 }
 
 Log::Sink stderrSink() {

@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 #include "platform/net/web_requests.h"
 
+#include <chrono>
 #include <cstdint>
 #include <limits>
 
@@ -96,7 +97,18 @@ void RemoteConfig::start(WebRequests& web, const std::string& url) {
     fetch_ = Fetch::Running;
 }
 
+RemoteConfig::~RemoteConfig() {
+    if (storing_.valid()) storing_.wait();
+}
+
 void RemoteConfig::poll() {
+    if (storing_.valid()) {
+        if (storing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        bool stored = storing_.get();
+        fetch_ = stored ? Fetch::Stored : Fetch::Failed; // the folder wrote its own error line
+        if (stored) log_.info("remote configuration fetched, active from the next launch");
+        return;
+    }
     if (!request_ || !request_->done()) return;
     WebText reply = request_->take();
     request_.reset();
@@ -108,12 +120,10 @@ void RemoteConfig::poll() {
         log_.error("remote configuration from " + excerpt(url_) + " not used: " + why);
         return;
     }
-    if (!folder_.ensureExists() || !folder_.write(kStoredName, reply.body)) {
-        fetch_ = Fetch::Failed;
-        return; // the folder wrote its own error line
-    }
-    fetch_ = Fetch::Stored;
-    log_.info("remote configuration fetched, active from the next launch");
+    // The folder and the log may be used from another thread; nothing else here is touched there.
+    storing_ = std::async(std::launch::async, [this, body = std::move(reply.body)] {
+        return folder_.ensureExists() && folder_.write(kStoredName, body);
+    });
 }
 
 const Json* RemoteConfig::member(std::string_view key, bool wantInt) const {

@@ -5,7 +5,9 @@
 // At start-up the document stored in the data folder by an earlier launch is activated; then the
 // configured address is fetched in the background. A fetched document that passes the checks is
 // stored (written whole, then renamed) and becomes active at the next launch, never during this
-// one, so values do not change under a running game.
+// one, so values do not change under a running game. The store runs on a worker thread, since
+// the write waits for the disk and must not hold a frame up; fetch() reads Running until it is
+// done, and destroying the service waits for it.
 //
 // A document is refused, with an error line and nothing changed, when it is missing, larger than
 // 64 KiB, nested deeper than 64, not JSON, not an object, or has a member that is neither an
@@ -17,6 +19,7 @@
 #include "platform/net/web_request.h"
 
 #include <cstddef>
+#include <future>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +39,9 @@ public:
     enum class Fetch { NotStarted, Running, Stored, Failed };
 
     RemoteConfig(Log& log, DataFolder& folder);
+    ~RemoteConfig() override;
+    RemoteConfig(const RemoteConfig&) = delete;
+    RemoteConfig& operator=(const RemoteConfig&) = delete;
 
     // Activates the stored document; then, when `url` is not empty, starts fetching it.
     void start(WebRequests& web, const std::string& url);
@@ -60,6 +66,7 @@ private:
     std::optional<WebTextRequest> request_;
     std::string url_;
     Fetch fetch_ = Fetch::NotStarted;
+    std::future<bool> storing_; // the fetched document being written, off the main thread
     mutable std::set<std::string, std::less<>> reported_;
 };
 

@@ -40,13 +40,14 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
     task->frames.push_back(h);
     h.promise().task = task.get();
     RoutineTask& ref = *task;
+    const uint64_t id = ref.id; // a routine over before its first wait is collected below
     tasks_.push_back(std::move(task));
     {
         DepthGuard guard(walking_);
         resume(ref);
     }
     collect();
-    return RoutineHandle{ref.id};
+    return RoutineHandle{id};
 }
 
 void Scheduler::resume(RoutineTask& task) {

@@ -1,0 +1,126 @@
+cmake_minimum_required(VERSION 3.25)
+# What a player meets of the advertising wing, through the binary with the shipped settings (and
+# copies of them changed where a case needs it): the first and the next main-menu visit, the end
+# of a run with AdMob ready and with nothing ready anywhere, a remote document read at the next
+# launch, both coin packs, and a reward while no coin-pack panel is open.
+include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+
+# expect_json(<dump> <value> <what> <path...>): the member at the path reads <value> (NULL: is null).
+function(expect_json dump value what)
+  if(value STREQUAL "NULL")
+    string(JSON v ERROR_VARIABLE err TYPE "${dump}" ${ARGN})
+  else()
+    string(JSON v ERROR_VARIABLE err GET "${dump}" ${ARGN})
+  endif()
+  if(err OR NOT "${v}" STREQUAL "${value}")
+    message(FATAL_ERROR "${what}: ${ARGN} is '${v}' ${err}, expected '${value}'")
+  endif()
+endfunction()
+
+# expect_length(<dump> <n> <what> <path...>): the array at the path has <n> entries.
+function(expect_length dump n what)
+  string(JSON v ERROR_VARIABLE err LENGTH "${dump}" ${ARGN})
+  if(err OR NOT "${v}" STREQUAL "${n}")
+    message(FATAL_ERROR "${what}: ${ARGN} has '${v}' entries ${err}, expected ${n}")
+  endif()
+endfunction()
+
+# A copy of the shipped settings with `members` (pairs of a JSON path, dot-separated, and a JSON
+# value) changed, written to <file>.
+function(settings_copy file)
+  file(READ "${DATA}/settings.json" doc)
+  set(pairs ${ARGN})
+  list(LENGTH pairs n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET pairs ${i} path)
+    list(GET pairs ${j} value)
+    string(REPLACE "." ";" members "${path}")
+    string(JSON doc SET "${doc}" ${members} "${value}")
+  endforeach()
+  file(WRITE "${file}" "${doc}")
+endfunction()
+
+# 1. The first main-menu visit shows nothing; the mode panel (a selection screen) and the next
+#    main-menu visit each show a test interstitial.
+run_game(d NAME menus ARGS --data-dir "${WORK}/menus"
+         SCRIPT "wait 3\ndump\ntap MainMenu.Play\nwait 0.5\ndump\nads close\nwait 1\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
+list(GET d 0 first)
+list(GET d 1 selection)
+list(GET d 2 again)
+expect_scene("${first}" home "first visit")
+expect_length("${first}" 0 "first visit" ads shown)
+expect_json("${first}" 1 "first visit" ads adsCount)
+expect_json("${selection}" admob "selection" ads showing network)
+expect_json("${selection}" interstitial "selection" ads showing format)
+expect_json("${selection}" Selection "selection" ads showing placement)
+expect_json("${again}" MainMenu "next visit" ads showing placement)
+expect_json("${again}" ON "next visit" platform adShowing)
+expect_length("${again}" 2 "next visit" ads shown)
+
+# 2. The end of a run, AdMob ready: its interstitial as the player leaves the finished run.
+set(finish "wait 70\ntap GameManager.Home\nframes 4\ndump\n")
+run_game(d NAME run_end ARGS --data-dir "${WORK}/run_end" --level 0 --vehicle 0 --autopilot SCRIPT "${finish}")
+expect_json("${d}" admob "end of a run" ads showing network)
+expect_json("${d}" GameEnd "end of a run" ads showing placement)
+expect_json("${d}" 0 "end of a run" ads callers 0 count)
+expect_pref("${d}" AdsShow 1 "end of a run")
+
+#    Nothing ready anywhere: every network asked, nothing shown, the caller's sequence run out.
+settings_copy("${WORK}/empty.json" ads.admob.fill 0 ads.chartboost.fill 0 ads.applovin.fill 0 ads.videonet.fill 0)
+run_game(d NAME run_end_empty ARGS --config "${WORK}/empty.json" --data-dir "${WORK}/run_end_empty" --level 0
+         --vehicle 0 --autopilot SCRIPT "${finish}")
+expect_json("${d}" NULL "nothing ready" ads showing)
+expect_length("${d}" 0 "nothing ready" ads shown)
+expect_json("${d}" adsCallerEnd "nothing ready" ads callers 0 path)
+expect_json("${d}" 4 "nothing ready" ads callers 0 count)
+expect_pref("${d}" AdsShow 1 "nothing ready")
+
+# 3. A remote document is stored by one launch and read by the next.
+file(WRITE "${WORK}/remote.json" "{\"AdPriority0\": 2, \"AdPriority1\": 1, \"CB_promotion\": true}")
+settings_copy("${WORK}/remote_settings.json" remoteConfigUrl "\"file://remote.json\"")
+foreach(launch 1 2)
+  run_game(d NAME remote${launch} ARGS --config "${WORK}/remote_settings.json" --data-dir "${WORK}/remote"
+           SCRIPT "wait 0.2\ndump\n")
+  set(remote${launch} "${d}")
+endforeach()
+expect_json("${remote1}" "[ 0, 1, 2, 3, 4 ]" "first launch" ads priorities)
+expect_json("${remote1}" OFF "first launch" ads cbPromotion)
+expect_json("${remote2}" "[ 2, 1, 2, 3, 4 ]" "next launch" ads priorities)
+expect_json("${remote2}" ON "next launch" ads cbPromotion)
+
+# 4. The coin packs: 300 coins for one video, 1500 for every third.
+set(watch "ads finish\nwait 0.6\n")
+run_game(d NAME packs ARGS --data-dir "${WORK}/packs"
+         SCRIPT "wait 3\ntap MainMenu.OpenStore\ndump\ntap CoinPackPanel.RewardCoinPack1\ndump\n${watch}dump\ntap CoinPackPanel.RewardCoinPack2\n${watch}tap CoinPackPanel.RewardCoinPack2\n${watch}dump\ntap CoinPackPanel.RewardCoinPack2\n${watch}dump\n")
+list(GET d 0 opened)
+list(GET d 1 playing)
+list(GET d 2 pack1)
+list(GET d 3 pack2_two)
+list(GET d 4 pack2_three)
+expect_object("${opened}" Canvas/storePanel/coinsText text 0 "panel opened")
+expect_object("${opened}" Canvas/storePanel/reward1Text text "0 / 1" "panel opened")
+expect_object("${opened}" Canvas/storePanel/reward2Text text "0 / 3" "panel opened")
+expect_json("${playing}" rewarded "pack 1" ads showing format)
+expect_json("${playing}" videonet "pack 1" ads showing network)
+expect_json("${playing}" NULL "pack 1, asked directly" ads showing placement)
+expect_pref("${pack1}" Coins 300 "pack 1")
+expect_object("${pack1}" Canvas/storePanel/coinsText text 300 "pack 1")
+expect_object("${pack2_two}" Canvas/storePanel/reward2Text text "2 / 3" "pack 2, two videos")
+expect_pref("${pack2_two}" Coins 300 "pack 2, two videos")
+expect_pref("${pack2_two}" Video2Count 2 "pack 2, two videos")
+expect_object("${pack2_three}" Canvas/storePanel/reward2Text text "0 / 3" "pack 2, three videos")
+expect_pref("${pack2_three}" Coins 1800 "pack 2, three videos")
+expect_pref("${pack2_three}" Video2Count 0 "pack 2, three videos")
+
+# 5. A reward while no coin-pack panel is open is received and pays nothing.
+run_game(d NAME stray ARGS --data-dir "${WORK}/stray"
+         SCRIPT "wait 3\nads event applovin \"REWARDAPPROVEDINFO|10|coins\"\nframes 2\ndump\n")
+expect_pref("${d}" Coins NONE "a reward with no panel")
+expect_pref("${d}" a "REWARDAPPROVEDINFO|10|coins" "a reward with no panel")
+if(NOT d_stderr MATCHES "Reward Received")
+  message(FATAL_ERROR "a reward with no panel: not received\n${d_stderr}")
+endif()
