@@ -76,16 +76,26 @@ void BM_AdWingFrames(benchmark::State& state) {
             checker = CheckInternetConnectivity::_instance.get();
             bool decided = stage && stage->shown().size() != before;
             // A scene switch builds a whole scene (its callers start their probes there): its own kind.
-            if (engine.scenes().activeName() != scene) loads.push_back(us);
-            else if (probing || decided || (checker && checker->busy())) placement.push_back(us);
-            else if (fetching) fetch.push_back(us);
-            else if (stage && stage->showing()) shown.push_back(us);
-            else idle.push_back(us);
+            // Otherwise a frame counts for each thing under way in it.
+            if (engine.scenes().activeName() != scene) {
+                loads.push_back(us);
+                return;
+            }
+            const bool placing = probing || decided || (checker && checker->busy());
+            const bool showing = stage && stage->showing();
+            if (placing) placement.push_back(us);
+            if (fetching) fetch.push_back(us);
+            if (showing) shown.push_back(us);
+            if (!placing && !fetching && !showing) idle.push_back(us);
         };
         auto run = [&](int frames) {
             for (int i = 0; i < frames; ++i) frame();
         };
+        // The remote fetch, stored on a worker thread while the frames go on.
+        const auto deadline = SteadyClock::now() + std::chrono::seconds(10);
+        while (remote && remote->fetch() == RemoteConfig::Fetch::Running && SteadyClock::now() < deadline) frame();
         run(180); // the start-up scene, then the first main-menu placement
+        run(60);  // the menu, nothing under way
         tapLabel(engine, "MainMenu.Play"); // a selection placement: AdMob's interstitial
         run(200);                          // on screen, its close button comes after 2 s
         engine.service<AdStage>()->close();

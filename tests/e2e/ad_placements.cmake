@@ -46,20 +46,37 @@ endfunction()
 
 # 1. The first main-menu visit shows nothing; the mode panel (a selection screen) and the next
 #    main-menu visit each show a test interstitial.
+#    Where no ICMP socket may be opened (an unprivileged machine) every probe has no reply: each
+#    placement then asks AdMob directly, and the first main-menu visit shows it too, which the
+#    player closes before going on.
+run_game(d NAME probe ARGS --data-dir "${WORK}/probe" SCRIPT "wait 3\n")
+set(no_ping FALSE)
+set(close_first "")
+if(d_stderr MATCHES "no ICMP socket may be opened")
+  set(no_ping TRUE)
+  set(close_first "ads close\nwait 1\n")
+  message(STATUS "no ICMP socket here: the placements take the no-answer path")
+endif()
 run_game(d NAME menus ARGS --data-dir "${WORK}/menus"
-         SCRIPT "wait 3\ndump\ntap MainMenu.Play\nwait 0.5\ndump\nads close\nwait 1\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
+         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait 0.5\ndump\nads close\nwait 1\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
 list(GET d 0 first)
 list(GET d 1 selection)
 list(GET d 2 again)
 expect_scene("${first}" home "first visit")
-expect_length("${first}" 0 "first visit" ads shown)
-expect_json("${first}" 1 "first visit" ads adsCount)
+if(no_ping)
+  expect_json("${first}" 0 "first visit, no answer" ads adsCount)
+else()
+  expect_length("${first}" 0 "first visit" ads shown)
+  expect_json("${first}" 1 "first visit" ads adsCount)
+endif()
 expect_json("${selection}" admob "selection" ads showing network)
 expect_json("${selection}" interstitial "selection" ads showing format)
 expect_json("${selection}" Selection "selection" ads showing placement)
 expect_json("${again}" MainMenu "next visit" ads showing placement)
 expect_json("${again}" ON "next visit" platform adShowing)
-expect_length("${again}" 2 "next visit" ads shown)
+if(NOT no_ping)
+  expect_length("${again}" 2 "next visit" ads shown)
+endif()
 
 # 2. The end of a run, AdMob ready: its interstitial as the player leaves the finished run.
 set(finish "wait 70\ntap GameManager.Home\nframes 4\ndump\n")
@@ -67,7 +84,9 @@ run_game(d NAME run_end ARGS --data-dir "${WORK}/run_end" --level 0 --vehicle 0 
 expect_json("${d}" admob "end of a run" ads showing network)
 expect_json("${d}" GameEnd "end of a run" ads showing placement)
 expect_json("${d}" 0 "end of a run" ads callers 0 count)
-expect_pref("${d}" AdsShow 1 "end of a run")
+if(NOT no_ping) # the no-answer path skips the decision and its "AdsShow"
+  expect_pref("${d}" AdsShow 1 "end of a run")
+endif()
 
 #    Nothing ready anywhere: every network asked, nothing shown, the caller's sequence run out.
 settings_copy("${WORK}/empty.json" ads.admob.fill 0 ads.chartboost.fill 0 ads.applovin.fill 0 ads.videonet.fill 0)
@@ -77,7 +96,9 @@ expect_json("${d}" NULL "nothing ready" ads showing)
 expect_length("${d}" 0 "nothing ready" ads shown)
 expect_json("${d}" adsCallerEnd "nothing ready" ads callers 0 path)
 expect_json("${d}" 4 "nothing ready" ads callers 0 count)
-expect_pref("${d}" AdsShow 1 "nothing ready")
+if(NOT no_ping)
+  expect_pref("${d}" AdsShow 1 "nothing ready")
+endif()
 
 # 3. A remote document is stored by one launch and read by the next.
 file(WRITE "${WORK}/remote.json" "{\"AdPriority0\": 2, \"AdPriority1\": 1, \"CB_promotion\": true}")
@@ -95,7 +116,7 @@ expect_json("${remote2}" ON "next launch" ads cbPromotion)
 # 4. The coin packs: 300 coins for one video, 1500 for every third.
 set(watch "ads finish\nwait 0.6\n")
 run_game(d NAME packs ARGS --data-dir "${WORK}/packs"
-         SCRIPT "wait 3\ntap MainMenu.OpenStore\ndump\ntap CoinPackPanel.RewardCoinPack1\ndump\n${watch}dump\ntap CoinPackPanel.RewardCoinPack2\n${watch}tap CoinPackPanel.RewardCoinPack2\n${watch}dump\ntap CoinPackPanel.RewardCoinPack2\n${watch}dump\n")
+         SCRIPT "wait 3\n${close_first}tap MainMenu.OpenStore\ndump\ntap CoinPackPanel.RewardCoinPack1\ndump\n${watch}dump\ntap CoinPackPanel.RewardCoinPack2\n${watch}tap CoinPackPanel.RewardCoinPack2\n${watch}dump\ntap CoinPackPanel.RewardCoinPack2\n${watch}dump\n")
 list(GET d 0 opened)
 list(GET d 1 playing)
 list(GET d 2 pack1)
@@ -118,7 +139,7 @@ expect_pref("${pack2_three}" Video2Count 0 "pack 2, three videos")
 
 # 5. A reward while no coin-pack panel is open is received and pays nothing.
 run_game(d NAME stray ARGS --data-dir "${WORK}/stray"
-         SCRIPT "wait 3\nads event applovin \"REWARDAPPROVEDINFO|10|coins\"\nframes 2\ndump\n")
+         SCRIPT "wait 3\n${close_first}ads event applovin \"REWARDAPPROVEDINFO|10|coins\"\nframes 2\ndump\n")
 expect_pref("${d}" Coins NONE "a reward with no panel")
 expect_pref("${d}" a "REWARDAPPROVEDINFO|10|coins" "a reward with no panel")
 if(NOT d_stderr MATCHES "Reward Received")
