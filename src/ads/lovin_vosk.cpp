@@ -17,6 +17,9 @@ namespace {
 void setVolume(Engine& engine, float volume) {
     if (AudioListener* listener = engine.service<AudioListener>()) listener->setVolume(volume);
 }
+// After an advertisement the sound comes back as the player set it: full volume with "Sound" on,
+// and still silent for a player who switched it off.
+void restoreVolume(Engine& engine) { setVolume(engine, float(engine.store().getInt(keys::Sound, 1))); }
 } // namespace
 
 void Lovin_Vosk::onCreate() {
@@ -45,7 +48,7 @@ void Lovin_Vosk::onAppLovinEventReceived(std::string_view ev) {
     if (reward.rewardEvent) {
         e.store().setString(keys::AdTrace, "rewarded ad is called");
         if (reward.amountIsNumber) {
-            setVolume(e, 1.0f);
+            restoreVolume(e);
             if (reward.hasCurrency) {
                 Data_Vosk::RewardedAdWatched(e);
                 if (sdk) sdk->loadRewardedInterstitial();
@@ -59,7 +62,7 @@ void Lovin_Vosk::onAppLovinEventReceived(std::string_view ev) {
     }
     if (ev == "HIDDENINTER" || ev == "VIDEOSTOPPED") {
         AppController_Vosk::adShowing = false;
-        setVolume(e, 1.0f);
+        restoreVolume(e);
     }
     if (ev == "LOADFAILED" && count <= 99) {
         ++count;

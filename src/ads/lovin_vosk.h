@@ -6,13 +6,13 @@
 // An event, in this order: dropped entirely while no network is reported; the active scene is
 // noted, and in the menu scene (build index MenuSceneName) the reload counter starts again;
 //   contains "REWARDAPPROVEDINFO": "a" = "rewarded ad is called"; an amount that is a number,
-//       then the listener volume 1, then with a currency part Data_Vosk::RewardedAdWatched and the
+//       then the volume restored, then with a currency part Data_Vosk::RewardedAdWatched and the
 //       next rewarded video's load (the amount AppLovin reports plays no part)
 //   "DISPLAYEDINTER" / "VIDEOBEGAN": preload the next interstitial; adShowing; volume 0
-//   "HIDDENINTER" / "VIDEOSTOPPED": adShowing false; volume 1
+//   "HIDDENINTER" / "VIDEOSTOPPED": adShowing false; volume restored
 //   "LOADFAILED": a rewarded video's load, at most 100 between two events in the menu scene
-// The volume is the listener's master volume; the stored "Sound" setting is not consulted (the
-// menu scene applies it again at its next load).
+// The volume is the listener's master volume. "Restored" is the stored "Sound" setting (1 unless
+// the player switched sound off), so an advertisement never turns a silenced game back on.
 
 #include "platform/core/component.h"
 

@@ -91,7 +91,7 @@ TEST_F(AppLovinEvents, ARewardWhileNoNetworkIsReportedIsDropped) {
     EXPECT_FALSE(store.hasKey(keys::AdTrace));
 }
 
-TEST_F(AppLovinEvents, AnInterstitialMutesAndItsEndRestoresVolumeOneWhateverTheSoundSetting) {
+TEST_F(AppLovinEvents, AnInterstitialMutesAndItsEndRestoresTheVolumeThePlayerSet) {
     for (int sound : {1, 0}) {
         store.setInt(keys::Sound, sound);
         listener.setVolume(float(sound));
@@ -99,7 +99,7 @@ TEST_F(AppLovinEvents, AnInterstitialMutesAndItsEndRestoresVolumeOneWhateverTheS
         EXPECT_EQ(listener.volume(), 0.0f);
         EXPECT_TRUE(AppController_Vosk::adShowing);
         event("HIDDENINTER");
-        EXPECT_EQ(listener.volume(), 1.0f) << "sound setting " << sound;
+        EXPECT_EQ(listener.volume(), float(sound)) << "sound setting " << sound;
         EXPECT_FALSE(AppController_Vosk::adShowing);
     }
 }
