@@ -385,6 +385,12 @@ int SqliteStore::onBusy(void* self, int tries) {
     auto* store = static_cast<SqliteStore*>(self);
     // Our own worker holding writers off for a round: wait it out, that is the bound on the log.
     if (store->checkpointer_ && store->checkpointer_->waitOutFullRound(kFullRoundWait)) return tries < 20;
+    // Our worker in the middle of a passive round, or just before or after the held one: a few
+    // short waits see it through (on a slow or loaded machine that is more than one yield).
+    if (store->checkpointer_ && tries < 20 && store->checkpointer_->roundUnderWay()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+        return 1;
+    }
     // Anything else (another process) fails the write at once, to be kept and retried; one
     // quick retry covers a round that ended just before we looked.
     if (tries > 0) return 0;

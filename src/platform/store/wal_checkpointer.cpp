@@ -92,6 +92,11 @@ bool WalCheckpointer::waitOutFullRound(std::chrono::milliseconds limit) {
     return true;
 }
 
+bool WalCheckpointer::roundUnderWay() {
+    std::lock_guard lock(mutex_);
+    return running_ || requested_;
+}
+
 std::optional<WalCheckpointer::Failure> WalCheckpointer::takeFailure() {
     std::lock_guard lock(mutex_);
     auto out = std::move(failure_);

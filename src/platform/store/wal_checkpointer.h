@@ -53,6 +53,9 @@ class WalCheckpointer {
     // off (or is about to), waits for that round to end (at most `limit`) and returns true;
     // false at once otherwise. Waiting before the write lets the worker take the lock at once.
     bool waitOutFullRound(std::chrono::milliseconds limit);
+    // True while a round of any kind is under way: its locks on the log last from microseconds to
+    // a disk sync, so a write that meets one may wait a little rather than fail.
+    bool roundUnderWay();
     // The first failure since the last call (a busy database is not one).
     std::optional<Failure> takeFailure();
     // Blocks until no round is asked for or running. For tests and benchmarks, never a frame.
