@@ -4,6 +4,8 @@
 #include "support/engine_fixture.h"
 
 #include "platform/app/automation_driver.h"
+#include "platform/image/sprite.h"
+#include "platform/image/texture.h"
 #include "platform/net/reachability.h"
 #include "platform/ui/widgets.h"
 
@@ -33,6 +35,7 @@ protected:
             hidden.setActive(false);
             s.createObject("coinsText", &canvas).addComponent<Text>("Total Coins: 0");
             s.createObject("bar", &canvas).addComponent<Image>().fillAmount = 0.25f;
+            s.createObject("icon", &canvas).addComponent<Image>(makeSprite(std::make_shared<Texture>(64, 32)));
         });
     }
 
@@ -120,14 +123,15 @@ TEST_F(Driver, SetKeyAndDump) {
     EXPECT_EQ(d[0]["prefs"]["Coins"], 120);
     EXPECT_FLOAT_EQ(d[0]["prefs"]["Vol"].get<float>(), 0.5f);
     EXPECT_EQ(d[0]["prefs"]["a"], "hello # not a comment");
-    bool sawText = false, sawHidden = false, sawFill = false, sawLocked = false;
+    bool sawText = false, sawHidden = false, sawFill = false, sawLocked = false, sawSprite = false;
     for (auto& o : d[0]["objects"]) {
         if (o["path"] == "Canvas/coinsText") sawText = o["text"] == "Total Coins: 0";
         if (o["path"] == "Canvas/hidden") sawHidden = o["active"] == false;
-        if (o["path"] == "Canvas/bar") sawFill = o["fill"] == 0.25;
+        if (o["path"] == "Canvas/bar") sawFill = o["fill"] == 0.25 && o["sprite"].is_null();
+        if (o["path"] == "Canvas/icon") sawSprite = o["sprite"] == nlohmann::json{{"width", 64}, {"height", 32}};
         if (o["path"] == "Canvas/level6") sawLocked = o["interactable"] == false;
     }
-    EXPECT_TRUE(sawText && sawHidden && sawFill && sawLocked) << d[0].dump();
+    EXPECT_TRUE(sawText && sawHidden && sawFill && sawLocked && sawSprite) << d[0].dump();
 }
 
 TEST_F(Driver, DumpCarriesTheLogSinceThePreviousDump) {

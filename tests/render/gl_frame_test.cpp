@@ -5,10 +5,13 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/image/sprite.h"
+#include "platform/image/texture.h"
 #include "platform/render/gl/quality_profile.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/mesh_effect.h"
+#include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
 #include <cmath>
@@ -301,6 +304,91 @@ TEST_F(GlInterface, MeshEffectsRecolourTheGeometryOfTheirWidget) {
     Picture plain = shoot("mesh_effects_off");
     auto white = [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
     EXPECT_GT(plain.share(top.x, top.y, top.x + 600, top.y + 4, white), 0.05f) << "a disabled effect changes nothing";
+}
+
+// 2 x 2 pixels, rows from the top: red and blue above, green and white below.
+std::shared_ptr<Texture> fourColours() {
+    const std::vector<std::uint8_t> rgba{220, 20, 20, 255, 20, 20, 220, 255, 20, 200, 20, 255, 255, 255, 255, 255};
+    return std::make_shared<Texture>(2, 2, rgba);
+}
+
+TEST_F(GlInterface, APictureIsStretchedOverItsImageTheRightWayUpTintedAndCutAtItsFill) {
+    widget<Image>("backing", {0, 0}, {1280, 720}, {0, 0, 0, 1});
+    auto texture = fourColours();
+    auto sprite = makeSprite(texture);
+    widget<Image>("whole", {-300, 100}, {400, 200}, {1, 1, 1, 1}).textureSprite = sprite;
+    widget<Image>("dimmed", {300, 100}, {400, 200}, {0.5f, 0.5f, 0.5f, 1}).textureSprite = sprite;
+    Image& half = widget<Image>("half", {-300, -200}, {400, 200}, {1, 1, 1, 1});
+    half.textureSprite = sprite;
+    half.fillAmount = 0.5f;
+    // Decoded for sizes only: there is nothing to draw, and nothing breaks.
+    widget<Image>("sizeOnly", {300, -200}, {400, 200}, {1, 1, 1, 1}).textureSprite =
+        makeSprite(std::make_shared<Texture>(64, 64));
+
+    Picture p = shoot("pictures");
+    auto near = [](glm::vec3 c, glm::vec3 want) { return glm::length(c - want) < 0.08f; };
+    auto at = [&](glm::vec2 canvas) { return p.at(px(canvas).x, px(canvas).y); };
+    const glm::vec3 red{220 / 255.f, 20 / 255.f, 20 / 255.f}, blue{20 / 255.f, 20 / 255.f, 220 / 255.f};
+    const glm::vec3 green{20 / 255.f, 200 / 255.f, 20 / 255.f}, white{1, 1, 1};
+    // Each texel's centre is the centre of a quarter of the image.
+    EXPECT_TRUE(near(at({-400, 150}), red)) << "top left";
+    EXPECT_TRUE(near(at({-200, 150}), blue)) << "top right";
+    EXPECT_TRUE(near(at({-400, 50}), green)) << "bottom left";
+    EXPECT_TRUE(near(at({-200, 50}), white)) << "bottom right";
+    EXPECT_TRUE(near(at({-300, 220}), glm::vec3(0))) << "nothing beyond its edge";
+    EXPECT_TRUE(near(at({400, 50}), white * 0.5f)) << "tinted by the colour";
+    EXPECT_TRUE(near(at({-400, -150}), red));
+    EXPECT_TRUE(near(at({-400, -250}), green));
+    EXPECT_TRUE(near(at({-200, -150}), glm::vec3(0))) << "cut at the fill";
+    EXPECT_TRUE(near(at({300, -200}), glm::vec3(0)));
+
+    EXPECT_FALSE(texture->hasPixels()) << "the pixels went to the GPU";
+    EXPECT_EQ(texture->width(), 2);
+    EXPECT_EQ(renderer->lastFrame().texturesHeld, 2);
+    Picture again = shoot("pictures_again");
+    EXPECT_TRUE(near(again.at(px({-200, 150}).x, px({-200, 150}).y), blue)) << "uploaded once, drawn every frame";
+
+    // Gone with the last sprite that showed it.
+    for (const char* name : {"whole", "dimmed", "half"})
+        scene().find(std::string("Canvas/") + name)->getComponent<Image>()->textureSprite.reset();
+    sprite.reset();
+    texture.reset();
+    shoot("pictures_gone");
+    EXPECT_EQ(renderer->lastFrame().texturesHeld, 1) << "only the size-only one is still known";
+}
+
+TEST_F(GlInterface, AScrollingListShowsItsItemsOnlyInsideItsViewport) {
+    widget<Image>("backing", {0, 0}, {1280, 720}, {0, 0, 0, 1});
+    Widget& view = widget<Widget>("list", {0, 0}, {300, 200}, glm::vec4(0));
+    auto& list = view.object().addComponent<ScrollList>();
+    engine.step(); // the list makes its content
+    for (int i = 0; i < 3; ++i) {
+        Image& item = scene().createObject("item" + std::to_string(i), list.content.get()).addComponent<Image>();
+        item.rect.size = {280, 150};
+        item.color = i == 1 ? glm::vec4(0.1f, 0.2f, 0.9f, 1) : glm::vec4(0.1f, 0.8f, 0.2f, 1);
+        if (i == 0) item.textureSprite = makeSprite(fourColours());
+    }
+    list.setScroll(100);
+    engine.step(); // laid out, then scrolled within its new length
+    list.setScroll(100);
+
+    Picture p = shoot("scroll_list");
+    auto isBlack = [](glm::vec3 c) { return std::max({c.r, c.g, c.b}) < 0.05f; };
+    auto isBlue = [](glm::vec3 c) { return c.b > 0.7f && c.r < 0.2f; };
+    // Item 0 spans 0..150 down from the content's top, which is 100 above the viewport's: the
+    // viewport (y -100..100) shows its lower half at the top, then item 1 from y -50 down.
+    EXPECT_FALSE(isBlack(p.at(px({-100, 80}).x, px({-100, 80}).y))) << "the picture's lower half in view";
+    EXPECT_TRUE(isBlue(p.at(px({0, -80}).x, px({0, -80}).y))) << "the next item below it";
+    glm::ivec2 above = px({-140, 140}), below = px({140, 104});
+    EXPECT_EQ(p.share(above.x, above.y, below.x, below.y, isBlack), 1.0f) << "clipped above the viewport";
+    above = px({-140, -104}), below = px({140, -300});
+    EXPECT_EQ(p.share(above.x, above.y, below.x, below.y, isBlack), 1.0f) << "clipped below it";
+    EXPECT_EQ(renderer->lastFrame().texturesHeld, 1);
+
+    // The scissor ends with the list: what follows it on the canvas draws whole.
+    widget<Image>("after", {0, 250}, {600, 100}, {0.1f, 0.8f, 0.2f, 1});
+    Picture q = shoot("scroll_list_after");
+    EXPECT_FALSE(isBlack(q.at(px({280, 250}).x, px({280, 250}).y)));
 }
 
 TEST_F(GlInterface, BadFontsAndPathsGiveErrorLinesNotCrashes) {

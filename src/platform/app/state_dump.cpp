@@ -9,6 +9,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/image/sprite.h"
 #include "platform/log/log.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
@@ -28,7 +29,14 @@ void addObject(const SceneObject& o, OrderedJson& out) {
     entry["active"] = o.activeInHierarchy();
     if (auto* text = o.getComponent<Text>()) entry["text"] = text->text;
     if (auto* button = o.getComponent<Button>()) entry["interactable"] = button->interactable;
-    if (auto* image = o.getComponent<Image>()) entry["fill"] = image->fillAmount;
+    if (auto* image = o.getComponent<Image>()) {
+        entry["fill"] = image->fillAmount;
+        // A sprite made from image bytes, by its size; drawn looks are not sprites.
+        if (const Sprite* s = image->textureSprite.get())
+            entry["sprite"] = OrderedJson{{"width", s->width()}, {"height", s->height()}};
+        else
+            entry["sprite"] = nullptr;
+    }
     out.push_back(std::move(entry));
     for (const SceneObject* child : o.children()) addObject(*child, out);
 }

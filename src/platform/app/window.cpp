@@ -277,6 +277,12 @@ void Window::pollEvents(Engine& engine) {
                                                                          : PointerEvent::Kind::Up,
                                            PointerEvent::kMouse, {float(e.button.x), float(e.button.y)}));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+            input.queueWheel(glm::vec2(float(e.wheel.x), float(e.wheel.y)) * flip);
+            break;
+        }
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

@@ -73,6 +73,8 @@ public:
 
     void queueKey(Key key, bool down) { queued_.emplace_back(KeyEvent{key, down}); }
     void queuePointer(const PointerEvent& event) { queued_.emplace_back(event); }
+    // Wheel notches turned since the last frame: y away from the player, x to the right.
+    void queueWheel(glm::vec2 notches) { queuedWheel_ += notches; }
     // Applies the queued events in order: called by the engine at the start of a frame. A
     // pointer event first moves `pointer` and `pointerHeld`, then goes to the pointer handler,
     // which may run button actions there.
@@ -83,6 +85,8 @@ public:
     bool isHeld(Key key) const { return held_[index(key)]; }
     bool wentDown(Key key) const { return down_[index(key)]; }
     bool wentUp(Key key) const { return up_[index(key)]; }
+    // The wheel notches of this frame.
+    glm::vec2 wheel() const { return wheel_; }
 
     // Pointer position on the 1280x720 reference canvas (the last pointer event's), and whether
     // the mouse or any finger is down.
@@ -100,6 +104,8 @@ private:
     std::vector<std::variant<KeyEvent, PointerEvent>> queued_;
     std::set<int64_t> pointersDown_;
     PointerHandler pointerHandler_;
+    glm::vec2 queuedWheel_{0.0f};
+    glm::vec2 wheel_{0.0f};
     std::array<bool, size_t(Key::Count)> held_{};
     std::array<bool, size_t(Key::Count)> down_{};
     std::array<bool, size_t(Key::Count)> up_{};

@@ -199,6 +199,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     gl::Flush();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     interface.draw(scenes, window, font, fontTexture, engine.clock().time(), engine.service<AdStage>());
+    stats.texturesHeld = int(interface.texturesHeld());
     gl::BindVertexArray(0);
 
     if (GLenum error = gl::GetError(); error != GL_NO_ERROR && !glErrorLogged) {

@@ -46,6 +46,7 @@ public:
     ~GlRenderer() override;
 
     void render(Engine& engine) override;
+    PixelKeeping pixelKeeping() const override { return PixelKeeping::UntilUploaded; }
 
     // Saves the frame last drawn as a PNG. Call after render() and before the window swaps (the
     // back buffer is undefined after a swap); false, with an error line, when it cannot be written.
@@ -65,6 +66,7 @@ public:
         int msaaSamples = 0;
         int meshesDrawn = 0;
         int particlesDrawn = 0;
+        int texturesHeld = 0; // image widgets' pictures with a GPU copy
         bool cameraFound = false;
     };
     const FrameStats& lastFrame() const;

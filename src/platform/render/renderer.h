@@ -2,6 +2,8 @@
 // What the engine draws with. The window's OpenGL renderer and the headless null renderer both
 // take the render quality levels (0 low, 1 medium, 2 high) and draw once per frame.
 
+#include "platform/image/image_decoder.h"
+
 namespace stuntline {
 
 class Engine;
@@ -18,6 +20,10 @@ public:
     int quality() const { return quality_; }
 
     virtual void render(Engine& engine) = 0;
+
+    // What images decoded for this renderer keep: pixels until it uploads them, or (where nothing
+    // is drawn) only their sizes.
+    virtual PixelKeeping pixelKeeping() const { return PixelKeeping::SizeOnly; }
 
 private:
     int quality_ = 1;

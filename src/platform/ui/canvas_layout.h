@@ -7,8 +7,12 @@
 // A widget's rectangle is relative to its parent rectangle: the rectangle of the first Widget on
 // the nearest ancestor that has one, else the whole canvas. An object without a Widget passes its
 // parent rectangle on to its children.
+//
+// A scrolling list (scroll_list.h) clips what lies under it to its own rectangle: its descendants
+// are drawn and hit only inside it (and inside every list above it).
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -27,6 +31,8 @@ struct CanvasRect {
     bool contains(glm::vec2 point) const;
     // The rectangle `layout` describes inside this one.
     CanvasRect child(const RectLayout& layout) const;
+    // The part both cover; size 0 where they do not meet.
+    CanvasRect intersect(const CanvasRect& other) const;
 };
 
 // The canvas as it fits a window of `pixels`: its size in reference pixels and the scale from
@@ -42,18 +48,23 @@ struct CanvasFit {
 };
 
 // One visit of the canvas walk: an object active in hierarchy, the rectangle its children lay
-// out in (its own when it has a Widget), its parent's rectangle, and whether it is on a canvas
-// (it or an ancestor has a Widget).
+// out in (its own when it has a Widget), its parent's rectangle, whether it is on a canvas (it or
+// an ancestor has a Widget), and the rectangle its drawing is clipped to (nullptr: none).
 struct CanvasVisit {
     SceneObject& object;
     const CanvasRect& rect;
     const CanvasRect& parentRect;
     bool onCanvas;
+    const CanvasRect* clip = nullptr;
 };
 
 // Walks the objects of `scenes` (in order) that are active in hierarchy, each root's tree
 // depth-first with parents before children: the order widgets are drawn in, later ones on top.
 void walkCanvas(const std::vector<Scene*>& scenes, glm::vec2 canvasSize,
                 const std::function<void(const CanvasVisit&)>& visit);
+
+// The rectangle `object`'s children lay out in, as the walk would find it; nullopt when neither it
+// nor an ancestor has a Widget.
+std::optional<CanvasRect> canvasRectOf(const SceneObject& object, glm::vec2 canvasSize);
 
 } // namespace stuntline

@@ -27,6 +27,7 @@ Button* buttonAt(const std::vector<Scene*>& scenes, glm::vec2 point, glm::vec2 c
             auto* widget = dynamic_cast<Widget*>(c.get());
             if (!widget || !widget->isActiveAndEnabled()) continue;
             if (!v.parentRect.child(widget->rect).contains(point)) continue;
+            if (v.clip && !v.clip->contains(point)) continue; // scrolled out of its list's view
             auto* button = dynamic_cast<Button*>(widget);
             auto* image = dynamic_cast<Image*>(widget);
             bool drawn = (image && image->color.a > 0.0f) || dynamic_cast<Text*>(widget);

@@ -7,7 +7,8 @@
 //   - a Button that is active, enabled and interactable, or any Image or Text drawn inside such a
 //     button's object tree (a caption, a lock icon): that button;
 //   - a visible Image elsewhere (a panel's backing): blocks what lies beneath, nothing is hit;
-//   - a Button that is not interactable, and Text outside buttons, neither hit nor block.
+//   - a Button that is not interactable, and Text outside buttons, neither hit nor block;
+//   - whatever a scrolling list clips away (scrolled out of its view) neither hits nor blocks.
 
 #include <vector>
 

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,8 @@
 #include <glm/vec4.hpp>
 
 namespace stuntline {
+
+struct Sprite;
 
 // Where a widget sits: its centre relative to its anchor on the parent rectangle, in reference
 // pixels (anchor (0.5, 0.5) is the parent's centre; (0, 0) bottom left).
@@ -41,7 +44,12 @@ class Image : public Widget {
 public:
     Image() = default;
     explicit Image(std::string spriteName) : sprite(std::move(spriteName)) {}
+    explicit Image(std::shared_ptr<const Sprite> picture) : textureSprite(std::move(picture)) {}
+    // The drawn look by name ("panel", "button", "bar", ...), used while there is no textureSprite.
     std::string sprite;
+    // A sprite made from image bytes (platform/image/sprite_loader.h): when set, its texture is
+    // drawn stretched over the rectangle, tinted by the colour.
+    std::shared_ptr<const Sprite> textureSprite;
     // Share of the image shown, 0 to 1 (left to right); bars and timers use it.
     float fillAmount = 1.0f;
 };

@@ -1,6 +1,8 @@
 #include "platform/render/gl/canvas_batch.h"
 
 #include "platform/core/scene_object.h"
+#include "platform/image/sprite.h"
+#include "platform/image/texture.h"
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/particle_burst.h"
 #include "platform/render/gl/quad_batch.h"
@@ -114,6 +116,21 @@ void drawLock(Frame& f, const PixelRect& r, glm::vec4 color) {
                        QuadShape{QuadMode::Arch, {ring, ring}, 0.0f, thick}});
 }
 
+// The sprite's part of its texture over the rectangle, cut at the fill with its texture positions.
+void drawPicture(Frame& f, const Sprite& sprite, const PixelRect& r, glm::vec4 color, float fill) {
+    const Texture& t = *sprite.texture;
+    if (t.width() <= 0 || t.height() <= 0) return;
+    const glm::vec2 size{float(t.width()), float(t.height())};
+    const glm::vec2 topLeft = glm::vec2(float(sprite.rect.x), float(sprite.rect.y)) / size;
+    const glm::vec2 bottomRight =
+        glm::vec2(float(sprite.rect.x + sprite.rect.width), float(sprite.rect.y + sprite.rect.height)) / size;
+    float right = r.min.x + (r.max.x - r.min.x) * fill;
+    float u = topLeft.x + (bottomRight.x - topLeft.x) * fill;
+    // Texture rows run from the picture's top: the quad's bottom edge takes the larger y.
+    f.quads.push_back({r.min, {right, r.max.y}, {topLeft.x, bottomRight.y}, {u, topLeft.y}, color,
+                       QuadShape{QuadMode::Texture, r.half(), 0.0f, 0.0f}});
+}
+
 void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Button* button) {
     const SceneObject& object = image.object();
     glm::vec4 color = buttonLook(image.color, button);
@@ -124,6 +141,13 @@ void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Butto
     glm::vec2 h = r.half();
     if (h.x <= 0.0f || h.y <= 0.0f) return;
     const float s = f.fit.scale;
+    if (const Sprite* picture = image.textureSprite.get(); picture && picture->texture) {
+        drawPicture(f, *picture, r, color, fill);
+        f.batch.setTexture(picture->texture);
+        flush(f, object, r.centre(), true);
+        f.batch.setTexture(nullptr);
+        return;
+    }
     const std::string_view sprite = image.sprite;
     if (sprite == "lock") {
         drawLock(f, r, color);
@@ -214,6 +238,13 @@ void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, cons
     Frame f{fit, font, now, batch, {}, {}, {}, {}};
     walkCanvas(scenes, fit.size, [&](const CanvasVisit& v) {
         if (!v.onCanvas) return;
+        std::optional<PixelBox> clip;
+        if (v.clip) {
+            PixelRect p = toPixels(fit, *v.clip);
+            glm::ivec2 lo(glm::floor(p.min)), hi(glm::ceil(p.max));
+            clip = PixelBox(lo, glm::max(hi - lo, glm::ivec2(0)));
+        }
+        batch.setClip(clip);
         const Button* button = nullptr;
         for (const auto& c : v.object.components())
             if (auto* b = dynamic_cast<const Button*>(c.get()); b && b->isActiveAndEnabled()) button = b;
@@ -227,6 +258,7 @@ void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, cons
                 drawParticles(f, *effect, v.rect);
         }
     });
+    batch.setClip(std::nullopt);
 }
 
 } // namespace stuntline::gl

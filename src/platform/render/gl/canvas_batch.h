@@ -1,13 +1,15 @@
 #pragma once
 // The interface of one frame as quads: every active widget of the canvas trees, in draw order,
 // on the reference canvas fitted to the window (see platform/ui/canvas_layout.h).
-//   Image    its sprite's look in its colour, cut at fillAmount from the left: "panel" and
-//            "button" rounded, "buttonSelected" rounded with a light rim, "bar" with round ends,
-//            "lock" a padlock, anything else a plain rectangle
+//   Image    its textureSprite's picture stretched over its rectangle and tinted by its colour,
+//            else its sprite's look in its colour; either cut at fillAmount from the left. Looks:
+//            "panel" and "button" rounded, "buttonSelected" rounded with a light rim, "bar" with
+//            round ends, "lock" a padlock, anything else a plain rectangle
 //   Button   tints the Image on its own object: darker while pressed, grey when not interactable
 //   Text     glyphs of the font, aligned in its rectangle, lines on '\n', with a soft shadow
 //   ParticleEffect on a canvas object: its particles, flat, sized by the object's rectangle
-// Colours with alpha 0 draw nothing. Without a loaded font texts draw nothing.
+// Colours with alpha 0 draw nothing. Without a loaded font texts draw nothing. Whatever a scrolling
+// list clips (platform/ui/canvas_layout.h) carries its clip, in window pixels.
 // An Image's or Text's quads (a text's glyphs, not their shadow) go through the active
 // MeshEffects of its object (platform/ui/mesh_effect.h) every frame before they are drawn.
 

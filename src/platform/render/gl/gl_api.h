@@ -35,6 +35,8 @@
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                                       \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                                             \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                                       \
+    X(PFNGLGENERATEMIPMAPPROC, GenerateMipmap)                                                     \
+    X(PFNGLSCISSORPROC, Scissor)                                                                   \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                                                             \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                                                       \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                                                             \

@@ -51,7 +51,7 @@ QuadStream::~QuadStream() {
     if (ibo_) DeleteBuffers(1, &ibo_);
 }
 
-void QuadStream::draw(const QuadBatch& batch, const std::function<bool(QuadMode)>& useMode) {
+void QuadStream::draw(const QuadBatch& batch, const std::function<bool(const QuadRun&)>& prepare) {
     if (batch.empty()) return;
     if (!vao_) {
         GenVertexArrays(1, &vao_);
@@ -78,7 +78,7 @@ void QuadStream::draw(const QuadBatch& batch, const std::function<bool(QuadMode)
     BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(batch.indices().size() * sizeof(uint32_t)), batch.indices().data(),
                GL_STREAM_DRAW);
     for (const QuadRun& run : batch.runs()) {
-        if (!useMode(run.mode)) continue;
+        if (!prepare(run)) continue;
         BindVertexArray(vao_);
         DrawElements(GL_TRIANGLES, GLsizei(run.indexCount), GL_UNSIGNED_INT, at(run.firstIndex * sizeof(uint32_t)));
     }

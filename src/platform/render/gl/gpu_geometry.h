@@ -9,7 +9,7 @@ namespace stuntline::gl {
 
 struct ShapeMesh;
 class QuadBatch;
-enum class QuadMode : int;
+struct QuadRun;
 
 class GpuMesh {
 public:
@@ -34,9 +34,10 @@ public:
     QuadStream(const QuadStream&) = delete;
     QuadStream& operator=(const QuadStream&) = delete;
 
-    // Uploads the batch and draws it a run at a time, after `useMode` has made that mode's shader
-    // current (a run whose mode has none, `useMode` false, is left out); nothing for an empty batch.
-    void draw(const QuadBatch& batch, const std::function<bool(QuadMode)>& useMode);
+    // Uploads the batch and draws it a run at a time, after `prepare` has made the run's shader
+    // current and set what else it needs (a run it cannot draw, `prepare` false, is left out);
+    // nothing for an empty batch.
+    void draw(const QuadBatch& batch, const std::function<bool(const QuadRun&)>& prepare);
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

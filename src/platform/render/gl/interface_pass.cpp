@@ -11,7 +11,7 @@ namespace stuntline::gl {
 void InterfacePass::draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font,
                          unsigned fontTexture, double now, const AdStage* ads) {
     Viewport(0, 0, window.x, window.y);
-    batch_.clear();
+    textures_.collect();
     buildCanvas(scenes, glm::vec2(window), font, now, batch_);
     // The advertisement on screen covers everything, the interface included.
     if (ads) buildAdOverlay(*ads, glm::vec2(window), font, batch_);
@@ -22,15 +22,27 @@ void InterfacePass::draw(const std::vector<Scene*>& scenes, glm::ivec2 window, c
     BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ActiveTexture(GL_TEXTURE0);
     BindTexture(GL_TEXTURE_2D, fontTexture);
-    stream_.draw(batch_, [&](QuadMode mode) {
-        const ShaderProgram* p = programs_.get(shaders::kInterfaceQuad, quadModeDefines(mode));
+    stream_.draw(batch_, [&](const QuadRun& run) {
+        unsigned texture = fontTexture;
+        if (run.mode == QuadMode::Texture && !(texture = textures_.get(run.texture))) return false;
+        const ShaderProgram* p = programs_.get(shaders::kInterfaceQuad, quadModeDefines(run.mode));
         if (!p) return false;
         p->use();
         Uniform2f(p->location("uViewport"), float(window.x), float(window.y));
         Uniform1i(p->location("uFont"), 0);
+        BindTexture(GL_TEXTURE_2D, texture);
+        if (run.clip) {
+            Enable(GL_SCISSOR_TEST);
+            Scissor(run.clip->x, run.clip->y, run.clip->z, run.clip->w);
+        } else {
+            Disable(GL_SCISSOR_TEST);
+        }
         return true;
     });
+    Disable(GL_SCISSOR_TEST);
     Disable(GL_BLEND);
+    // The runs hold the pictures they showed: let them go with the frame.
+    batch_.clear();
 }
 
 } // namespace stuntline::gl

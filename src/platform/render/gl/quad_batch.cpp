@@ -9,8 +9,9 @@ void QuadBatch::addCorners(const glm::vec3 (&corner)[4], const glm::vec2 (&local
     auto base = uint32_t(vertices_.size());
     glm::vec4 s{shape.half, shape.radius, shape.thickness};
     for (int i = 0; i < 4; ++i) vertices_.push_back({corner[i], local[i], color[i], s});
-    if (runs_.empty() || runs_.back().mode != shape.mode)
-        runs_.push_back({shape.mode, uint32_t(indices_.size()), 0});
+    std::shared_ptr<Texture> texture = shape.mode == QuadMode::Texture ? texture_ : nullptr;
+    if (runs_.empty() || runs_.back().mode != shape.mode || runs_.back().texture != texture || runs_.back().clip != clip_)
+        runs_.push_back({shape.mode, uint32_t(indices_.size()), 0, std::move(texture), clip_});
     runs_.back().indexCount += 6;
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }

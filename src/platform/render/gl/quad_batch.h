@@ -4,15 +4,23 @@
 // shape: the point's place on the shape (`local`, from its centre, in the shape's own units, or
 // the atlas position for a glyph), the half size and corner radius in those units, and the mode.
 // Vertices follow the order quads were added in: later quads draw on top. Consecutive quads of one
-// mode form a run, drawn with that mode's shader.
+// mode, one texture and one clip form a run, drawn with that mode's shader.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
+
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
+
+namespace stuntline {
+class Texture;
+}
 
 namespace stuntline::gl {
 
@@ -23,6 +31,7 @@ enum class QuadMode : int {
     Star = 3,        // a five-pointed star filling the half size
     Outline = 4,     // the edge of a rounded rectangle, `thickness` wide
     Arch = 5,        // the upper half of a ring of radius half.x, `thickness` wide
+    Texture = 6,     // the run's texture tinted by the colour: local is the texture position
 };
 
 // The line that compiles a mode into the shared quad shader ("#define QUAD_MODE N\n").
@@ -35,10 +44,15 @@ struct QuadVertex {
     glm::vec4 shape; // half size x, y, corner radius, thickness
 };
 
+// A scissor box in window pixels: x, y of the bottom left corner, width, height.
+using PixelBox = glm::ivec4;
+
 struct QuadRun {
     QuadMode mode;
     uint32_t firstIndex;
     uint32_t indexCount;
+    std::shared_ptr<Texture> texture; // Texture mode only
+    std::optional<PixelBox> clip;
 };
 
 struct QuadShape {
@@ -54,7 +68,13 @@ public:
         vertices_.clear();
         indices_.clear();
         runs_.clear();
+        texture_.reset();
+        clip_.reset();
     }
+    // The texture of the Texture-mode quads added from here on, and the box quads added from here
+    // on are clipped to (none: the whole target).
+    void setTexture(std::shared_ptr<Texture> texture) { texture_ = std::move(texture); }
+    void setClip(std::optional<PixelBox> clip) { clip_ = clip; }
     // An axis-aligned quad from `min` to `max` (window pixels) whose corners map to `localMin` and
     // `localMax`; a clipped bar passes the local place of its clipped edge.
     void addRect(glm::vec2 min, glm::vec2 max, glm::vec2 localMin, glm::vec2 localMax, glm::vec4 color,
@@ -75,6 +95,8 @@ private:
     std::vector<QuadVertex> vertices_;
     std::vector<uint32_t> indices_;
     std::vector<QuadRun> runs_;
+    std::shared_ptr<Texture> texture_;
+    std::optional<PixelBox> clip_;
 };
 
 } // namespace stuntline::gl

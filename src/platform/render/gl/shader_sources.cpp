@@ -206,7 +206,7 @@ const char* const kQuadFragment = R"(
 in vec2 vLocal;
 in vec4 vColor;
 in vec4 vShape;
-uniform sampler2D uFont;
+uniform sampler2D uFont; // the font atlas, or the run's picture in mode 6
 out vec4 outColor;
 
 float roundRect(vec2 p, vec2 halfSize, float radius) {
@@ -235,7 +235,12 @@ float cover(float d) {
 
 void main() {
     float a;
-#if QUAD_MODE == 1
+    vec3 rgb = vColor.rgb;
+#if QUAD_MODE == 6
+    vec4 texel = texture(uFont, vLocal);
+    rgb *= texel.rgb;
+    a = texel.a;
+#elif QUAD_MODE == 1
     float d = texture(uFont, vLocal).r;
     float w = max(fwidth(d), 1e-3) * 0.75;
     a = smoothstep(0.5 - w, 0.5 + w, d);
@@ -255,7 +260,7 @@ void main() {
 #endif
     float alpha = vColor.a * a;
     if (alpha <= 0.002) discard;
-    outColor = vec4(vColor.rgb, alpha);
+    outColor = vec4(rgb, alpha);
 }
 )";
 

@@ -378,8 +378,8 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     if (!particleBatch.empty()) {
         Disable(GL_CULL_FACE);
         BindTexture(GL_TEXTURE_2D, quadTexture);
-        particleStream.draw(particleBatch, [&](QuadMode mode) {
-            const ShaderProgram* p = programs.get(shaders::kParticleQuad, quadModeDefines(mode));
+        particleStream.draw(particleBatch, [&](const QuadRun& run) {
+            const ShaderProgram* p = programs.get(shaders::kParticleQuad, quadModeDefines(run.mode));
             if (!p) return false;
             p->use();
             UniformMatrix4fv(p->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
