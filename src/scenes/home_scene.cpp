@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "scenes/promo_panels.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
@@ -301,6 +302,8 @@ void buildHomeScene(Scene& scene) {
     for (SceneObject* panel : {&modePanel, &quitPanel, &settingsPanel, &vehiclePanel, &cashPanel, &levelPanel,
                                &storePanel, &loadingPanel})
         panel->setActive(false);
+
+    buildPromoPanels(scene, canvas, mainPanel, modePanel);
 }
 
 } // namespace stuntline
