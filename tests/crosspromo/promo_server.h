@@ -35,6 +35,8 @@ public:
             res.status = route.status;
             res.set_content(route.body, "application/octet-stream");
         });
+        // One request per connection: stopping never waits out a kept-alive connection.
+        server_.set_keep_alive_max_count(1);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         for (int i = 0; i < 500 && !server_.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
