@@ -94,7 +94,8 @@ Routine PromoHandler::acceptDescriptor(std::string responseJson) {
     if (!folder->exists(panel_.settingsFile)) {
         info("First time file load");
         // A write that fails has its own error line; the panel still shows what arrived.
-        folder->write(panel_.settingsFile, responseJson);
+        bool stored = false;
+        co_await storeFile(std::string(panel_.settingsFile), responseJson, stored);
         _currentDesc = std::move(desc);
         co_await updateUI(false);
         co_return;
@@ -103,14 +104,17 @@ Routine PromoHandler::acceptDescriptor(std::string responseJson) {
         // The cached file did not parse: which icon belongs to which app is unknown, so every
         // icon is fetched again and none past the new list is kept.
         info("the cached descriptor did not parse: the downloaded one replaces it");
-        folder->write(panel_.settingsFile, responseJson);
+        bool stored = false;
+        co_await storeFile(std::string(panel_.settingsFile), responseJson, stored);
         deleteIcons(desc->AppsCount, kMaxApps);
         _currentDesc = std::move(desc);
         co_await updateUI(true);
         co_return;
     }
     if (_currentDesc->Version < desc->Version) {
-        if (!folder->write(panel_.settingsFile, responseJson)) {
+        bool stored = false;
+        co_await storeFile(std::string(panel_.settingsFile), responseJson, stored);
+        if (!stored) {
             error("the newer descriptor could not be stored: the cache stays as it was");
             co_return;
         }
@@ -139,9 +143,21 @@ Routine PromoHandler::downloadImage(int32_t index, std::any& result) {
         error("WWW error: " + reply.error);
         co_return;
     }
+    bool stored = false;
+    co_await storeFile(iconFileName(panel_, index),
+                       std::string(reinterpret_cast<const char*>(reply.body.data()), reply.body.size()), stored);
+    result = stored;
+}
+
+Routine PromoHandler::storeFile(std::string name, std::string bytes, bool& stored) {
+    stored = false;
     DataFolder* folder = files();
-    std::string_view bytes(reinterpret_cast<const char*>(reply.body.data()), reply.body.size());
-    result = folder && folder->write(iconFileName(panel_, index), bytes);
+    if (!folder) co_return;
+    std::future<std::string> pending = folder->writeInBackground(name, std::move(bytes));
+    while (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await nextFrame();
+    const std::string failure = pending.get();
+    if (!failure.empty()) error("cannot store " + name + ": " + failure);
+    stored = failure.empty();
 }
 
 Routine PromoHandler::fetchIcons(bool forceReplace) {

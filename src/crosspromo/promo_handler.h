@@ -84,6 +84,9 @@ protected:
     // Every missing icon (every icon when forced), one after the other, each failure logged as
     // "Failded to load image".
     Routine fetchIcons(bool forceReplace);
+    // Writes a whole cache file on the data folder's worker, so no frame waits for the disk;
+    // `stored` tells whether it holds the bytes (after an error line when not).
+    Routine storeFile(std::string name, std::string bytes, bool& stored);
     // The closing step of a build.
     void closingCheck(bool forceReplace);
 
@@ -114,7 +117,7 @@ protected:
     DataFolder* files() const;
 
 private:
-    static constexpr std::chrono::microseconds kDecodeBudget{1000};
+    static constexpr std::chrono::microseconds kDecodeBudget{500};
 
     PixelKeeping pixelKeeping() const;
 

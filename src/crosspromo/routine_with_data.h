@@ -36,7 +36,8 @@ private:
         std::any result;
         Target target;
     };
-    static Routine Run(std::shared_ptr<State> state);
+    // A member, not a static: clang's function sanitizer cannot build free coroutines.
+    Routine Run(Routine target);
     std::shared_ptr<State> state_;
 };
 

@@ -147,6 +147,15 @@ protected:
         ss << in.rdbuf();
         return ss.str();
     }
+    // Empties the data folder (a write of the scene before may still be on its way: it is let go).
+    void freshDataFolder() {
+        engine.scenes().add("empty" + std::to_string(scenesAdded_), [](Scene&) {});
+        engine.scenes().open(scenesAdded_++);
+        engine.step();
+        std::error_code ec;
+        std::filesystem::remove_all(scratch / "data", ec);
+        std::filesystem::create_directories(scratch / "data");
+    }
     std::filesystem::path dataPath(const std::string& name) const { return scratch / "data" / name; }
     std::optional<std::string> cached(const Brenlow::PromoPanel& panel) const {
         return readFile(dataPath(std::string(panel.settingsFile)));

@@ -16,6 +16,8 @@ using testing::PromoServer;
 
 class PromoFlow : public testing::PromoTest, public ::testing::WithParamInterface<PanelKind> {
 protected:
+    // As in a window: cache files are written on the data folder's worker.
+    PromoFlow() { files->setBackgroundWrites(true); }
     const Brenlow::PromoPanel& panel() const { return testing::panelOf(GetParam()); }
     std::string line(const std::string& text) const { return std::string(panel().logPrefix) + text; }
 
@@ -208,8 +210,7 @@ TEST_P(PromoFlow, AFailedIconIsLoggedSkippedAndFetchedAgainByTheNextBuild) {
         SCOPED_TRACE(c.what);
         newRun();
         log.takeRecent();
-        std::filesystem::remove_all(scratch / "data");
-        std::filesystem::create_directories(scratch / "data");
+        freshDataFolder();
         server.put("/apps.json", descriptor(1, apps(3)));
         server.put("/icon/0.png", icons[0]);
         server.put("/icon/1.png", "", 404);

@@ -230,15 +230,16 @@ TEST_F(PromoPanels, TheMoreAppsButtonFollowsTheTiles) {
         SCOPED_TRACE(c.what);
         newRun();
         log.takeRecent();
-        std::filesystem::remove_all(scratch / "data");
-        std::filesystem::create_directories(scratch / "data");
+        freshDataFolder();
         const std::string url = publish(2, c.apps, "apps.json");
         putCache(Brenlow::kMoreAppsPanel, descriptor(1, {app(9)}));
         putIcon(Brenlow::kMoreAppsPanel, 0, testing::testPng(8, 8));
         MoreApps m;
         launch([&](Scene& scene) { m = buildMoreApps(scene, url, c.builtIn); });
-        ASSERT_TRUE(stepUntil([&] { return m.handler->_currentDesc && m.handler->_currentDesc->Version == 2; }))
-            << joinedLog();
+        ASSERT_TRUE(stepUntil([&] {
+            return m.handler->_currentDesc && m.handler->_currentDesc->Version == 2 && tileNames(m) == c.tiles &&
+                   (!c.iconsFail || count("Failded") == int(c.apps.size()));
+        })) << joinedLog();
         frames(5);
         EXPECT_EQ(cached(Brenlow::kMoreAppsPanel), descriptor(2, c.apps)) << "the new descriptor is stored";
         EXPECT_EQ(tileNames(m), c.tiles);
