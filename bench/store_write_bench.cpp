@@ -1,6 +1,8 @@
 // What one store write costs in the middle of a run (setInt("Coins") on a store of ~20 keys), in
 // each durability and checkpoint mode, as median, p99 and max of every single write, since one
-// slow write is a dropped frame whatever the average. Also what idle() costs at a scene switch.
+// slow write is a dropped frame whatever the average. Also what idle() costs at a scene switch,
+// and, with the checkpoint worker, writes with no calm moment at all (how large the log gets) and
+// writes paced like a run's.
 //
 // The database goes in $STUNTLINE_BENCH_DIR, else the system's temporary folder; on tmpfs a sync
 // is free, so point it at a folder on a real disk.
@@ -13,6 +15,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -22,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// Writes between two calm moments (scene switch, pause) in the checkpoint-in-idle modes.
+// Writes between two calm moments (scene switch, pause) in the checkpoint worker's modes.
 constexpr int kWritesPerRun = 200;
 
 class BenchFolder {
@@ -71,7 +75,8 @@ void report(benchmark::State& state, std::vector<double>& micros) {
     state.counters["max_us"] = micros.back();
 }
 
-// Args: synchronous FULL (1) or NORMAL (0); SQLite's automatic checkpoint (1) or idle() (0).
+// Args: synchronous FULL (1) or NORMAL (0); SQLite's automatic checkpoint inside the write (1)
+// or the checkpoint worker (0).
 void BM_StoreWrite(benchmark::State& state) {
     SqliteStoreOptions options;
     options.syncFull = state.range(0) == 1;
@@ -107,7 +112,8 @@ BENCHMARK(BM_StoreWrite)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 
-// idle() at a scene switch after a run of writes (a checkpoint), and with nothing to do.
+// idle() at a scene switch after a run of writes (it asks the worker for a round), and with
+// nothing to do.
 // Args: synchronous FULL (1) or NORMAL (0); writes before the idle.
 void BM_StoreIdle(benchmark::State& state) {
     SqliteStoreOptions options;
@@ -142,6 +148,91 @@ BENCHMARK(BM_StoreIdle)
     ->Iterations(50)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// Writes with no calm moment at all, spread over 1,000 keys (a script of `set` lines): what one
+// write costs, and how large the WAL gets. Arg: writes in the run.
+void BM_StoreSustainedWrites(benchmark::State& state) {
+    constexpr int kKeys = 1000;
+    BenchFolder folder;
+    Log log;
+    log.addSink(stderrSink());
+    auto store = openRunStore(folder.path(), log, {});
+    if (!store) {
+        state.SkipWithError("the store did not open");
+        return;
+    }
+    std::vector<std::string> keys;
+    for (int i = 0; i < kKeys; ++i)
+        keys.push_back("Key" + std::to_string(i));
+    const fs::path wal = folder.path() / (std::string(SqliteStore::kFileName) + "-wal");
+    std::vector<double> micros;
+    uintmax_t walMax = 0;
+    for (auto _ : state) {
+        auto runStart = Clock::now();
+        for (int64_t i = 0; i < state.range(0); ++i) {
+            auto start = Clock::now();
+            store->setInt(keys[size_t(i % kKeys)], int32_t(i));
+            std::chrono::duration<double> took = Clock::now() - start;
+            micros.push_back(took.count() * 1e6);
+            if (i % 256 == 0) {
+                std::error_code ec;
+                auto size = fs::file_size(wal, ec);
+                if (!ec) walMax = std::max(walMax, size);
+            }
+        }
+        std::chrono::duration<double> run = Clock::now() - runStart;
+        state.SetIterationTime(run.count());
+    }
+    report(state, micros);
+    state.counters["wal_max_MiB"] = double(walMax) / double(1u << 20);
+}
+BENCHMARK(BM_StoreSustainedWrites)
+    ->ArgNames({"writes"})
+    ->Arg(100000)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+// Writes as a run makes them: a few at the start of each frame, then the rest of the frame
+// without any. Args: writes per frame; frames. The frame lasts 8 ms here to keep the run short.
+void BM_StoreWritesPerFrame(benchmark::State& state) {
+    constexpr int kKeys = 1000;
+    constexpr auto kFrame = std::chrono::milliseconds(8);
+    BenchFolder folder;
+    Log log;
+    log.addSink(stderrSink());
+    auto store = openRunStore(folder.path(), log, {});
+    if (!store) {
+        state.SkipWithError("the store did not open");
+        return;
+    }
+    std::vector<double> micros;
+    int32_t n = 0;
+    for (auto _ : state) {
+        auto runStart = Clock::now();
+        for (int64_t frame = 0; frame < state.range(1); ++frame) {
+            auto frameStart = Clock::now();
+            for (int64_t i = 0; i < state.range(0); ++i, ++n) {
+                auto start = Clock::now();
+                store->setInt("Key" + std::to_string(n % kKeys), n);
+                std::chrono::duration<double> took = Clock::now() - start;
+                micros.push_back(took.count() * 1e6);
+            }
+            std::this_thread::sleep_until(frameStart + kFrame);
+        }
+        std::chrono::duration<double> run = Clock::now() - runStart;
+        state.SetIterationTime(run.count());
+    }
+    report(state, micros);
+    auto slow = std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; });
+    state.counters["over_1ms"] = double(slow);
+}
+BENCHMARK(BM_StoreWritesPerFrame)
+    ->ArgNames({"per_frame", "frames"})
+    ->Args({8, 500})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace stuntline

@@ -3,6 +3,7 @@
 #include "scenes/build_list.h"
 
 #include "platform/audio/sdl_mixer_backend.h"
+#include "platform/store/store.h"
 
 namespace stuntline {
 
@@ -47,6 +48,8 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.addService(pinger_);
     engine_.addService(remoteConfig_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
+    // The store's retries and checkpoint requests wait for a pause or a scene switch.
+    engine_.addCalmMomentHook([&store] { store.idle(); });
     addBuildList(engine_.scenes());
 }
 

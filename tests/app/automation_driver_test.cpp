@@ -134,6 +134,27 @@ TEST_F(Driver, SetKeyAndDump) {
     EXPECT_TRUE(sawText && sawHidden && sawFill && sawLocked && sawSprite) << d[0].dump();
 }
 
+// Keys are appended to the dump as the store lists them (unique, in order), without the
+// look-up per key that made a large store's dump quadratic.
+TEST_F(Driver, DumpListsEveryStoredKeyOnceInKeyOrder) {
+    for (int i = 0; i < 5000; ++i) store.setInt('K' + std::to_string(i), i);
+    store.setString("", "empty key");
+    store.setFloat("Vol", 0.25f);
+    store.setString("Name", std::string("bad \xff byte"));
+    EXPECT_EQ(run("dump"), 0);
+    // Parsed keeping the order it was written in.
+    const auto doc = nlohmann::ordered_json::parse(out.str());
+    const auto& prefs = doc["prefs"];
+    const auto entries = store.entries();
+    ASSERT_EQ(prefs.size(), entries.size());
+    size_t i = 0;
+    for (auto it = prefs.begin(); it != prefs.end(); ++it, ++i) ASSERT_EQ(it.key(), entries[i].key) << i;
+    EXPECT_EQ(prefs[""], "empty key");
+    EXPECT_EQ(prefs["K4999"], 4999);
+    EXPECT_EQ(prefs["Vol"], 0.25);
+    EXPECT_EQ(prefs["Name"], "bad \xef\xbf\xbd byte");
+}
+
 TEST_F(Driver, DumpCarriesTheLogSinceThePreviousDump) {
     log.takeRecent();
     log.error("first");

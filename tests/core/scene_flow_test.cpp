@@ -122,5 +122,29 @@ TEST_F(SceneFlowTest, UnknownScenesAreRefusedAndTheLatestRequestWins) {
     Singleton::instance = nullptr;
 }
 
+// The engine's calm moments, which the game wires to the store's housekeeping: a pause and each
+// scene switch (after the new scene woke), nothing else.
+TEST_F(SceneFlowTest, APauseAndEverySceneSwitchAreCalmMoments) {
+    std::vector<std::string> calm;
+    engine.addCalmMomentHook([&] { calm.push_back(engine.scenes().activeName()); });
+    frames(2);
+    engine.setTimeScale(0.5f);
+    engine.setTimeScale(-1.0f); // refused
+    engine.setTimeScale(1.0f);
+    EXPECT_TRUE(calm.empty());
+
+    engine.setTimeScale(0.0f);
+    EXPECT_EQ(calm, std::vector<std::string>{"home"});
+    engine.setTimeScale(1.0f);
+    engine.scenes().load("game");
+    frames(1);
+    engine.scenes().loadAsync("home");
+    frames(1);
+    EXPECT_EQ(calm.size(), 2u) << "not before the background load is done";
+    frames(1);
+    EXPECT_EQ(calm, (std::vector<std::string>{"home", "game", "home"}));
+    Singleton::instance = nullptr;
+}
+
 } // namespace
 } // namespace stuntline

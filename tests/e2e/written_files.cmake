@@ -5,6 +5,12 @@ cmake_minimum_required(VERSION 3.25)
 # neither waited on nor replaced, a damaged cache is baked again, and every write that fails says so.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+# The game closes its GL context at exit, which unloads Mesa's driver: the leak checker can then
+# no longer tell the driver's allocations from ours. The screen tests keep their window and check
+# the windowed path for leaks; here the address checks stay on.
+if(DEFINED ENV{ASAN_OPTIONS})
+  set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:detect_leaks=0")
+endif()
 
 # window(<name> DATA <dir> SCRIPT <text> [LIMIT <bytes>]): runs the windowed game; its standard
 # error goes to <name>_err. The exit status must be 0.

@@ -35,7 +35,8 @@ std::vector<std::uint8_t> twoColours(int width, int height, int channels) {
     std::vector<std::uint8_t> pixels(std::size_t(width) * std::size_t(height) * std::size_t(channels));
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
-            std::uint8_t* p = pixels.data() + (std::size_t(y) * std::size_t(width) + std::size_t(x)) * std::size_t(channels);
+            std::uint8_t* p = pixels.data() +
+                              (std::size_t(y) * std::size_t(width) + std::size_t(x)) * std::size_t(channels);
             bool left = x < width / 2;
             p[0] = left ? 220 : 20;
             if (channels > 1) p[1] = 30;
@@ -64,6 +65,62 @@ std::string padded(std::string bytes, std::size_t size) {
     return bytes;
 }
 
+// A JPEG whose first Huffman table declares 16 x 255 codes, where at most 256 fit.
+std::string overfullHuffmanTable() {
+    std::string b = jpeg(16, 16);
+    std::size_t table = b.find("\xFF\xC4");
+    for (std::size_t i = table + 5; i < table + 21; ++i)
+        b[i] = '\xFF';
+    return b;
+}
+
+// Bits into bytes from the lowest bit up, as deflate packs them; Huffman codes go highest bit first.
+struct BitWriter {
+    std::string bytes;
+    int used = 8;
+    void bits(unsigned value, int count) {
+        for (int i = 0; i < count; ++i) {
+            if (used == 8) bytes.push_back('\0'), used = 0;
+            bytes.back() = char(std::uint8_t(bytes.back()) | (((value >> i) & 1u) << used++));
+        }
+    }
+    void code(unsigned value, int count) {
+        for (int i = count - 1; i >= 0; --i)
+            bits((value >> i) & 1u, 1);
+    }
+};
+
+std::string chunk(const char* type, const std::string& data) {
+    std::string out;
+    for (int shift : {24, 16, 8, 0})
+        out.push_back(char((data.size() >> shift) & 0xFF));
+    return out + type + data + std::string(4, '\0'); // the decoder does not check the CRC
+}
+
+// A 16 x 16 grey PNG whose compressed rows, under 0.5 MB, inflate to about 77 MB of zeros.
+std::string inflatingPng() {
+    BitWriter deflate;
+    deflate.bits(1, 1);    // the last block
+    deflate.bits(1, 2);    // fixed codes
+    deflate.code(0x30, 8); // a literal zero
+    for (int i = 0; i < 300000; ++i) {
+        deflate.code(0xC5, 8); // length 258
+        deflate.code(0, 5);    // from 1 back
+    }
+    deflate.code(0, 7); // end of block; the checksum after it is not checked
+    std::string header("\0\0\0\x10\0\0\0\x10\x08\0\0\0\0", 13);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+           chunk("IDAT", std::string("\x78\x01", 2) + deflate.bytes + std::string(4, '\0')) +
+           chunk("IEND", "");
+}
+
+// A JPEG whose scan decodes its first component with tables 2, which no segment defines.
+std::string undefinedHuffmanTable() {
+    std::string b = jpeg(16, 16);
+    b[b.find("\xFF\xDA") + 6] = '\x22';
+    return b;
+}
+
 struct Case {
     const char* name;
     std::function<std::string()> bytes;
@@ -79,15 +136,38 @@ TEST(ImageDecoder, DecodesWhatFitsTheLimitsAndRefusesTheRestWithAReason) {
         {"JPEG", [] { return jpeg(16, 8); }, 16, 8},
         {"2048x2048 PNG", [] { return png(2048, 2048, 1); }, 2048, 2048},
         {"PNG padded to exactly 4 MiB", [&] { return padded(png(4, 4), cap); }, 4, 4},
-        {"PNG cut in half", [] { auto b = png(64, 64); return b.substr(0, b.size() / 2); }, 0, 0, "damaged"},
-        {"PNG without its last chunk", [] { auto b = png(8, 8); return b.substr(0, b.size() - 12); }, 0, 0, "damaged"},
+        {"PNG cut in half",
+         [] {
+             auto b = png(64, 64);
+             return b.substr(0, b.size() / 2);
+         },
+         0, 0, "damaged"},
+        {"PNG without its last chunk",
+         [] {
+             auto b = png(8, 8);
+             return b.substr(0, b.size() - 12);
+         },
+         0, 0, "damaged"},
         {"PNG header only", [] { return png(8, 8).substr(0, 33); }, 0, 0, "damaged"},
-        {"JPEG cut in its image data", [] { auto b = jpeg(64, 64); return b.substr(0, b.size() * 2 / 3); }, 0, 0,
-         "damaged"},
-        {"JPEG without its end marker", [] { auto b = jpeg(16, 16); return b.substr(0, b.size() - 2); }, 0, 0,
-         "damaged"},
-        {"garbage", [] { return std::string("this is not an image at all, only text"); }, 0, 0, "not a PNG or JPEG"},
-        {"GIF", [] { return std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14); }, 0, 0, "not a PNG or JPEG"},
+        {"JPEG cut in its image data",
+         [] {
+             auto b = jpeg(64, 64);
+             return b.substr(0, b.size() * 2 / 3);
+         },
+         0, 0, "damaged"},
+        {"JPEG with an overfull Huffman table", overfullHuffmanTable, 0, 0, "Huffman table of more than 256"},
+        {"JPEG using an undefined Huffman table", undefinedHuffmanTable, 0, 0, "no segment defines"},
+        {"JPEG without its end marker",
+         [] {
+             auto b = jpeg(16, 16);
+             return b.substr(0, b.size() - 2);
+         },
+         0, 0, "damaged"},
+        {"PNG inflating far past its rows", inflatingPng, 0, 0, "more than 64 MiB to decode"},
+        {"garbage", [] { return std::string("this is not an image at all, only text"); }, 0, 0,
+         "not a PNG or JPEG"},
+        {"GIF", [] { return std::string("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14); }, 0, 0,
+         "not a PNG or JPEG"},
         {"0 bytes", [] { return std::string(); }, 0, 0, "no image bytes"},
         {"one byte over 4 MiB", [&] { return padded(png(4, 4), cap + 1); }, 0, 0, "more than the 4194304"},
         {"3000x10", [] { return png(3000, 10, 1); }, 0, 0, "3000x10 pixels, larger than 2048x2048"},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -72,7 +73,8 @@ TEST(FontAtlas, AMissingOrBrokenFileLeavesAnEmptyAtlas) {
     std::string error;
     EXPECT_FALSE(atlas.load("/nonexistent/font.ttf", error));
     EXPECT_NE(error.find("/nonexistent/font.ttf"), std::string::npos);
-    const std::string notAFont = ::testing::TempDir() + "not_a_font.ttf";
+    // Named for this process: other builds' test runs may share the temporary folder.
+    const std::string notAFont = ::testing::TempDir() + "not_a_font-" + std::to_string(::getpid()) + ".ttf";
     std::ofstream(notAFont) << "plain words, no tables";
     EXPECT_FALSE(atlas.load(notAFont, error)) << "a file that is not a font";
     EXPECT_FALSE(atlas.loaded());
@@ -90,7 +92,7 @@ std::vector<float> layoutOf(const FontAtlas& atlas) {
 
 TEST_F(FontAtlasTest, ABakedAtlasIsReadBackFromItsCacheAndRebakedWhenTheCacheIsDamaged) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(::testing::TempDir()) / "font_cache_test";
+    const fs::path dir = fs::path(::testing::TempDir()) / ("font_cache_test-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     const fs::path cache = dir / "atlas.cache";
     const std::vector<float> expected = layoutOf(*font);
@@ -202,6 +204,7 @@ TEST_F(FontAtlasTest, ABakedAtlasIsReadBackFromItsCacheAndRebakedWhenTheCacheIsD
     std::ofstream(dir / "file") << "in the way";
     ASSERT_TRUE(unwritable.load(GlRenderer::kDefaultFont, dir / "file" / "atlas.cache", error)) << error;
     EXPECT_EQ(layoutOf(unwritable), expected);
+    fs::remove_all(dir);
 }
 
 TEST(WindowOptions, ParsesResolutions) {

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <set>
 
+#include <unistd.h>
+
 namespace stuntline::testing {
 namespace {
 
@@ -23,7 +25,9 @@ protected:
     std::unique_ptr<GameSession> session(bool straightToGame) {
         SessionSetup setup;
         setup.shippedData = STUNTLINE_DATA_DIR;
-        setup.dataFolder = std::filesystem::path(::testing::TempDir()) / "stuntline-render-scenes";
+        // One folder a test process: the cases run in parallel processes.
+        setup.dataFolder =
+            std::filesystem::path(::testing::TempDir()) / ("stuntline-render-scenes-" + std::to_string(::getpid()));
         setup.launch.straightToGame = straightToGame;
         setup.launch.autopilot = straightToGame;
         auto s = std::make_unique<GameSession>(sessionLog, sessionStore, std::move(setup));

@@ -342,6 +342,8 @@ TEST_F(GlInterface, APictureIsStretchedOverItsImageTheRightWayUpTintedAndCutAtIt
     EXPECT_TRUE(near(at({-200, -150}), glm::vec3(0))) << "cut at the fill";
     EXPECT_TRUE(near(at({300, -200}), glm::vec3(0)));
 
+    EXPECT_EQ(renderer->pixelKeeping(), PixelKeeping::UntilUploaded);
+    EXPECT_EQ(NullRenderer().pixelKeeping(), PixelKeeping::SizeOnly) << "headless runs keep sizes only";
     EXPECT_FALSE(texture->hasPixels()) << "the pixels went to the GPU";
     EXPECT_EQ(texture->width(), 2);
     EXPECT_EQ(renderer->lastFrame().texturesHeld, 2);
@@ -361,9 +363,8 @@ TEST_F(GlInterface, AScrollingListShowsItsItemsOnlyInsideItsViewport) {
     widget<Image>("backing", {0, 0}, {1280, 720}, {0, 0, 0, 1});
     Widget& view = widget<Widget>("list", {0, 0}, {300, 200}, glm::vec4(0));
     auto& list = view.object().addComponent<ScrollList>();
-    engine.step(); // the list makes its content
     for (int i = 0; i < 3; ++i) {
-        Image& item = scene().createObject("item" + std::to_string(i), list.content.get()).addComponent<Image>();
+        Image& item = scene().createObject("item" + std::to_string(i), &list.contentObject()).addComponent<Image>();
         item.rect.size = {280, 150};
         item.color = i == 1 ? glm::vec4(0.1f, 0.2f, 0.9f, 1) : glm::vec4(0.1f, 0.8f, 0.2f, 1);
         if (i == 0) item.textureSprite = makeSprite(fourColours());

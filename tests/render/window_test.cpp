@@ -146,6 +146,23 @@ TEST_F(GlWindow, AClickTapsTheButtonUnderThePointer) {
     EXPECT_EQ(taps.size(), 1u);
 }
 
+TEST_F(GlWindow, WheelNotchesReachTheInputForOneFrame) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = windowId();
+    e.wheel.y = -2;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+    e.wheel.y = 0;
+    e.wheel.x = 1;
+    e.wheel.direction = SDL_MOUSEWHEEL_FLIPPED; // "natural" scrolling: the notch means the other way
+    SDL_PushEvent(&e);
+    poll();
+    EXPECT_EQ(engine.input().wheel(), glm::vec2(-1, -2));
+    poll();
+    EXPECT_EQ(engine.input().wheel(), glm::vec2(0)) << "notches are not held";
+}
+
 TEST_F(GlWindow, EachFingerHoldsItsOwnButtonAndFocusLossLetsGo) {
     std::vector<bool> focusSeen;
     window->setFocusHandler([&](bool focused) { focusSeen.push_back(focused); });

@@ -11,7 +11,7 @@
 namespace stuntline::test {
 
 inline std::string killKey(int32_t i) {
-    return "k" + std::to_string(i);
+    return 'k' + std::to_string(i);
 }
 
 inline StoreValue killValue(int32_t i) {
@@ -22,7 +22,7 @@ inline StoreValue killValue(int32_t i) {
     case 1:
         return std::bit_cast<float>(mixed);
     default: {
-        std::string s = "v" + std::to_string(i);
+        std::string s = 'v' + std::to_string(i);
         for (int r = 0; r < i % 40; ++r)
             s += " it's \"odd\"\n";
         return s;

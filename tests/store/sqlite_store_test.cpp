@@ -43,27 +43,85 @@ TEST_F(SqliteStoreTest, AWriteIsCommittedWhenItReturns) {
     EXPECT_TRUE(log_.errors().empty());
 }
 
-TEST_F(SqliteStoreTest, TheWalIsCheckpointedOnlyInIdleAndOnClose) {
+// The checkpoint worker keeps the log within its bound however the writes come, and a calm
+// moment has it bring the database file up to date; nothing is lost on the way.
+TEST_F(SqliteStoreTest, TheLogStaysSmallWhateverTheWritesAndACalmMomentCatchesUp) {
     SqliteStoreOptions options;
-    options.idleCheckpointPages = 8;
-    open(options)->setInt("First", 1);
-    ASSERT_EQ(onDisk("SELECT count(*) FROM prefs"), "1");
+    options.checkpointPages = 16;
+    options.logCapPages = 48;
+    options.idleCheckpointPages = 1;
+    const fs::path wal = db().string() + "-wal";
+    // Past twice the cap a writer waits for the worker, so this is a bound, not a hope.
+    const uintmax_t bound = 32 + uintmax_t(2 * options.logCapPages + 8) * (4096 + 24);
 
+    struct Pattern {
+        const char* name;
+        int writes;
+        int keys;
+        int stringBytes; // 0: integers
+    };
+    const Pattern patterns[] = {
+        {"one key over and over", 6000, 1, 0},
+        {"a thousand keys in turn", 6000, 1000, 0},
+        {"long strings over fifty keys", 1500, 50, 3000},
+    };
     auto store = open(options);
-    // Past the 1000 pages at which SQLite would checkpoint on its own.
-    for (int i = 0; i < 1200; ++i)
-        store->setInt("K" + std::to_string(i), i);
-    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1");
-    store->idle();
-    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1201");
+    int32_t last = 0;
+    for (const Pattern& p : patterns) {
+        SCOPED_TRACE(p.name);
+        uintmax_t largest = 0;
+        for (int i = 0; i < p.writes; ++i) {
+            const std::string key = std::string(p.name).substr(0, 4) + std::to_string(i % p.keys);
+            if (p.stringBytes) store->setString(key, std::string(size_t(p.stringBytes), char('a' + i % 26)));
+            else store->setInt(key, last = i);
+            std::error_code ec;
+            auto size = fs::file_size(wal, ec);
+            if (!ec) largest = std::max(largest, size);
+        }
+        EXPECT_LE(largest, bound);
+    }
 
-    // Below the threshold, idle leaves the WAL alone; closing checkpoints what is left.
-    store->setInt("Late", 2);
+    // Below the worker's threshold only a calm moment copies the log into the file. Once all of
+    // it is copied, the next write starts the log over, so it holds one write.
     store->idle();
-    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1201");
+    store->waitForCheckpoints();
+    store->setInt("Late", 2);
+    store->waitForCheckpoints();
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs WHERE key = 'Late'"), "0");
+    store->idle();
+    store->waitForCheckpoints();
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs WHERE key = 'Late'"), "1");
+    EXPECT_EQ(onDisk("SELECT value FROM prefs WHERE key = 'a th999'"), std::to_string(last));
     store.reset();
-    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), "1202");
-    EXPECT_TRUE(log_.errors().empty());
+    EXPECT_FALSE(fs::exists(wal));
+    EXPECT_EQ(onDisk("SELECT count(*) FROM prefs"), std::to_string(1 + 1000 + 50 + 1));
+    EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
+}
+
+// Another process reading an old state keeps the log from being copied back past it: writes go
+// on all the same, nothing is reported, and once it lets go the log is copied and starts over.
+TEST_F(SqliteStoreTest, AReaderHoldingAnOldStateDelaysTheCheckpointButNoWrite) {
+    SqliteStoreOptions options;
+    options.checkpointPages = 16;
+    options.logCapPages = 48;
+    auto store = open(options);
+    store->setInt("Coins", 1);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    for (int i = 0; i < 600; ++i)
+        store->setInt('K' + std::to_string(i % 100), i);
+    EXPECT_EQ(store->unsavedWrites(), 0u);
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    store->idle();
+    store->waitForCheckpoints();
+    EXPECT_EQ(onDisk("SELECT value FROM prefs WHERE key = 'K99'"), "599");
+    store->setInt("Coins", 2);
+    EXPECT_LT(fs::file_size(db().string() + "-wal"), uintmax_t(options.checkpointPages + 2) * (4096 + 24) + 32)
+        << "the log started over and was cut back";
+    EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
 }
 
 TEST_F(SqliteStoreTest, RowsItCannotReadAreSkippedWithOneLineAndReplacedByTheNextWrite) {
@@ -79,7 +137,11 @@ TEST_F(SqliteStoreTest, RowsItCannotReadAreSkippedWithOneLineAndReplacedByTheNex
 
     auto store = open();
     ASSERT_EQ(log_.errors().size(), 1u);
-    EXPECT_NE(log_.errors()[0].find("ignored 5 unreadable"), std::string::npos) << log_.errors()[0];
+    EXPECT_NE(log_.errors()[0].find("ignored 5 unreadable entries in " + db().string() +
+                                    ": \"FloatAsText\", \"IntAsText\", \"IntTooBig\", \"TextAsInt\", "
+                                    "\"UnknownType\""),
+              std::string::npos)
+        << log_.errors()[0];
     EXPECT_EQ(store->getInt("Good"), 1);
     EXPECT_FALSE(store->hasKey("IntAsText"));
     EXPECT_EQ(store->getInt("IntTooBig", -1), -1);

@@ -79,23 +79,23 @@ TEST_P(StoreContract, EveryTypeReadsBackExactly) {
                                    "\xff\xfe not utf-8 \x80",
                                    std::string(200000, 'x')};
     for (size_t i = 0; i < std::size(ints); ++i)
-        store_->setInt("i" + std::to_string(i), ints[i]);
+        store_->setInt('i' + std::to_string(i), ints[i]);
     for (size_t i = 0; i < std::size(floats); ++i)
-        store_->setFloat("f" + std::to_string(i), floats[i]);
+        store_->setFloat('f' + std::to_string(i), floats[i]);
     for (size_t i = 0; i < std::size(strings); ++i)
-        store_->setString("s" + std::to_string(i), strings[i]);
+        store_->setString('s' + std::to_string(i), strings[i]);
     reopen();
 
     for (size_t i = 0; i < std::size(ints); ++i) {
-        EXPECT_EQ(store_->getInt("i" + std::to_string(i), 99), ints[i]) << i;
-        EXPECT_EQ(valueOf("i" + std::to_string(i)), StoreValue(ints[i])) << i;
+        EXPECT_EQ(store_->getInt('i' + std::to_string(i), 99), ints[i]) << i;
+        EXPECT_EQ(valueOf('i' + std::to_string(i)), StoreValue(ints[i])) << i;
     }
     for (size_t i = 0; i < std::size(floats); ++i) {
-        auto bits = std::bit_cast<uint32_t>(store_->getFloat("f" + std::to_string(i), 99.0f));
+        auto bits = std::bit_cast<uint32_t>(store_->getFloat('f' + std::to_string(i), 99.0f));
         EXPECT_EQ(bits, std::bit_cast<uint32_t>(floats[i])) << "float #" << i;
     }
     for (size_t i = 0; i < std::size(strings); ++i)
-        EXPECT_EQ(valueOf("s" + std::to_string(i)), StoreValue(strings[i])) << "string #" << i;
+        EXPECT_EQ(valueOf('s' + std::to_string(i)), StoreValue(strings[i])) << "string #" << i;
 }
 
 TEST_P(StoreContract, AbsentKeysGiveTheDefault) {

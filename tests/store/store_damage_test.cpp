@@ -1,5 +1,6 @@
-// A database file that cannot be read is moved aside with an error line naming both paths, and
-// play goes on with a fresh database; the damaged file is kept as it was.
+// A database file that cannot be read, is not whole, or is not ours is moved aside (with its log)
+// with an error line naming both paths, and play goes on with a fresh database; the damaged files
+// are kept as they were.
 
 #include "platform/store/sqlite_store.h"
 #include "store_test_support.h"
@@ -10,6 +11,7 @@
 #include <random>
 #include <set>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace stuntline {
 namespace {
@@ -39,6 +41,25 @@ void makeDatabase(const fs::path& folder) {
 
 void resize(const fs::path& file, size_t size) {
     fs::resize_file(file, size);
+}
+
+fs::path walOf(const fs::path& db) {
+    return db.string() + "-wal";
+}
+
+// The -wal of another database, with its table "other", left beside `db`.
+void foreignLog(const fs::path& folder, const fs::path& db) {
+    const fs::path other = folder / "other.db";
+    ASSERT_TRUE(test::writeWithoutCheckpoint(other, "CREATE TABLE other(a); INSERT INTO other VALUES (1)"));
+    fs::rename(walOf(other), walOf(db));
+    fs::remove(other);
+    fs::remove(other.string() + "-shm");
+}
+
+// Our own database whose latest writes are still in its -wal, as a killed game leaves it.
+void databaseWithItsLog(const fs::path& folder, const fs::path& db) {
+    makeDatabase(folder);
+    ASSERT_TRUE(test::writeWithoutCheckpoint(db, "INSERT OR REPLACE INTO prefs VALUES ('Coins', 0, 1234)"));
 }
 
 // The files moved aside: the databases, or with a suffix ("-wal") their logs.
@@ -93,12 +114,62 @@ const Damage kDamages[] = {
     {"GarbageWithItsWal",
      [](auto&, auto& db) {
          writeBytes(db, garbage(4096, 3));
-         writeBytes(fs::path(db.string() + "-wal"), garbage(10000, 4));
+         writeBytes(walOf(db), garbage(10000, 4));
      }},
     {"Directory",
      [](auto&, auto& db) {
          fs::create_directory(db);
          writeBytes(db / "inside", "x");
+     }},
+    {"Fifo", [](auto&, auto& db) { ASSERT_EQ(mkfifo(db.c_str(), 0644), 0); }},
+    // Valid databases that are not ours.
+    {"DatabaseWithoutPrefs",
+     [](auto&, auto& db) {
+         sqlite3* conn = nullptr;
+         ASSERT_EQ(sqlite3_open(db.c_str(), &conn), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(conn, "CREATE TABLE other(a); INSERT INTO other VALUES (1)", nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(conn);
+     }},
+    {"WalOfAnotherDatabase",
+     [](auto& folder, auto& db) {
+         makeDatabase(folder);
+         foreignLog(folder, db);
+     }},
+    {"WalOfAnotherDatabaseWithoutItsFile", [](auto& folder, auto& db) { foreignLog(folder, db); }},
+    // Not whole, though SQLite reads it: the missing bytes would read as zeros.
+    {"CutShortByThreeBytes",
+     [](auto& folder, auto& db) {
+         makeDatabase(folder);
+         resize(db, fs::file_size(db) - 3);
+     }},
+    {"CutShortByAPage",
+     [](auto& folder, auto& db) {
+         makeDatabase(folder);
+         resize(db, fs::file_size(db) - 4096);
+     }},
+    {"LongerThanItsHeaderSays",
+     [](auto& folder, auto& db) {
+         makeDatabase(folder);
+         resize(db, fs::file_size(db) + 4096);
+     }},
+    {"CutShortBesideItsWal",
+     [](auto& folder, auto& db) {
+         databaseWithItsLog(folder, db);
+         resize(db, fs::file_size(db) - 5);
+     }},
+    {"OneByte", [](auto&, auto& db) { writeBytes(db, std::string(1, '\0')); }},
+    {"FiftyBytes", [](auto&, auto& db) { writeBytes(db, garbage(50, 6)); }},
+    // SQLite would delete the log without a word.
+    {"EmptyFileBesideItsWal",
+     [](auto& folder, auto& db) {
+         databaseWithItsLog(folder, db);
+         resize(db, 0);
+     }},
+    {"WalWithoutItsFile",
+     [](auto& folder, auto& db) {
+         databaseWithItsLog(folder, db);
+         fs::remove(db);
      }},
 };
 
@@ -112,30 +183,38 @@ TEST_P(StoreDamage, IsMovedAsideWithAnErrorLineAndPlayGoesOnFresh) {
     const fs::path db = dir / "player.db";
     GetParam().make(dir.path(), db);
     if (HasFatalFailure()) return;
+    const bool hadFile = fs::exists(db);
     const bool isFile = fs::is_regular_file(db);
     const std::string before = isFile ? readBytes(db) : "";
-    const bool hadWal = fs::exists(db.string() + "-wal");
-    const std::string walBefore = hadWal ? readBytes(db.string() + "-wal") : "";
+    const bool hadWal = fs::exists(walOf(db));
+    const std::string walBefore = hadWal ? readBytes(walOf(db)) : "";
 
     CapturedLog log;
     auto store = SqliteStore::open(dir.path(), log.log);
     ASSERT_NE(store, nullptr);
 
-    auto aside = asideFiles(dir.path());
-    ASSERT_EQ(aside.size(), 1u);
-    ASSERT_EQ(log.errors().size(), 1u);
+    ASSERT_EQ(log.errors().size(), 1u) << ::testing::PrintToString(log.errors());
     const std::string line = log.errors()[0];
     EXPECT_NE(line.find(db.string() + " "), std::string::npos) << line;
-    EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
-    // Compared as a whole: a byte-wise report of a database file helps nobody.
-    if (isFile)
-        EXPECT_TRUE(readBytes(aside[0]) == before) << "the damaged file was changed";
-    else
-        EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+    auto aside = asideFiles(dir.path());
+    ASSERT_EQ(aside.size(), hadFile ? 1u : 0u);
+    if (hadFile) {
+        EXPECT_NE(line.find(aside[0].string()), std::string::npos) << line;
+        // Compared as a whole: a byte-wise report of a database file helps nobody.
+        if (isFile)
+            EXPECT_TRUE(readBytes(aside[0]) == before) << "the damaged file was changed";
+        else if (fs::is_directory(aside[0]))
+            EXPECT_TRUE(fs::exists(aside[0] / "inside"));
+        else
+            EXPECT_TRUE(fs::is_fifo(aside[0]));
+    }
     if (hadWal) {
         auto wal = asideFiles(dir.path(), "-wal");
         ASSERT_EQ(wal.size(), 1u);
         EXPECT_TRUE(readBytes(wal[0]) == walBefore) << "its WAL was changed";
+        if (!hadFile) {
+            EXPECT_NE(line.find(wal[0].string()), std::string::npos) << line;
+        }
     }
 
     EXPECT_TRUE(store->entries().empty());
@@ -145,8 +224,9 @@ TEST_P(StoreDamage, IsMovedAsideWithAnErrorLineAndPlayGoesOnFresh) {
     store = SqliteStore::open(dir.path(), again.log);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getInt("Coins"), 7);
+    EXPECT_EQ(store->entries().size(), 1u);
     EXPECT_TRUE(again.errors().empty());
-    EXPECT_EQ(asideFiles(dir.path()).size(), 1u);
+    EXPECT_EQ(asideFiles(dir.path()).size(), hadFile ? 1u : 0u);
 }
 
 TEST(StoreDamageAgain, ASecondDamagedFileDoesNotReplaceTheFirst) {
@@ -164,18 +244,36 @@ TEST(StoreDamageAgain, ASecondDamagedFileDoesNotReplaceTheFirst) {
     EXPECT_EQ(log.errors().size(), 2u);
 }
 
-// Files SQLite reads without complaint are not damage: nothing is moved and nothing is lost.
+// Files that hold nothing to keep are not damage: nothing is moved and nothing is lost.
 TEST(StoreDamageNot, AnEmptyFileOrAGarbageWalIsNoDamage) {
     TempDir dir;
     const fs::path db = dir / "player.db";
     CapturedLog log;
+    // What a first launch killed before its first write leaves: started afresh, with a line.
     writeBytes(db, "");
     SqliteStore::open(dir.path(), log.log)->setInt("Coins", 5);
-    writeBytes(fs::path(db.string() + "-wal"), garbage(9000, 5));
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+    ASSERT_EQ(log.infos().size(), 1u);
+    EXPECT_NE(log.infos()[0].find(db.string() + " is empty"), std::string::npos) << log.infos()[0];
+    writeBytes(walOf(db), garbage(9000, 5));
     auto store = SqliteStore::open(dir.path(), log.log);
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(store->getInt("Coins"), 5);
     EXPECT_TRUE(log.errors().empty());
+    EXPECT_TRUE(asideFiles(dir.path()).empty());
+}
+
+// The newest writes of a killed game are in its log: they are read, not taken for damage.
+TEST(StoreDamageNot, ALogLeftByAKilledGameIsReadBack) {
+    TempDir dir;
+    databaseWithItsLog(dir.path(), dir / "player.db");
+    if (HasFatalFailure()) return;
+    CapturedLog log;
+    auto store = SqliteStore::open(dir.path(), log.log);
+    ASSERT_NE(store, nullptr);
+    EXPECT_EQ(store->getInt("Coins"), 1234);
+    EXPECT_EQ(store->entries().size(), 301u);
+    EXPECT_TRUE(log.errors().empty()) << log.errors().front();
     EXPECT_TRUE(asideFiles(dir.path()).empty());
 }
 

@@ -7,6 +7,7 @@
 #include "platform/store/sqlite_store.h"
 
 #include <cstdio>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -22,6 +23,14 @@ void acknowledge(const std::string& line) {
     }
 }
 
+std::string ackLine(char kind, int32_t value) {
+    std::string line(1, kind);
+    line += ' ';
+    line += std::to_string(value);
+    line += '\n';
+    return line;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -32,14 +41,17 @@ int main(int argc, char** argv) {
     stuntline::Log log;
     log.addSink(stuntline::stderrSink());
     stuntline::SqliteStoreOptions options;
-    options.idleCheckpointPages = 16; // checkpoint often, so some kills land in one
+    // Checkpoint often, so some kills land in one, and some in a round holding writers off.
+    options.idleCheckpointPages = 16;
+    options.checkpointPages = 8;
+    options.logCapPages = 24;
     auto store = stuntline::SqliteStore::open(argv[1], log, options);
     if (!store) return 3;
     for (int32_t i = store->getInt("Next");; ++i) {
         stuntline::test::writeKillValue(*store, i);
-        acknowledge("k " + std::to_string(i) + "\n");
+        acknowledge(ackLine('k', i));
         store->setInt("Next", i + 1);
-        acknowledge("n " + std::to_string(i + 1) + "\n");
+        acknowledge(ackLine('n', i + 1));
         if (i % 8 == 0) store->idle();
     }
 }

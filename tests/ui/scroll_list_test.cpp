@@ -8,6 +8,7 @@
 #include "platform/store/memory_store.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/pointer_presses.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 
@@ -25,7 +26,7 @@ using Direction = ScrollList::Direction;
 
 // Runs the case's code in the update phase, as a game component would.
 class OnUpdate : public Component {
-public:
+  public:
     std::function<void()> run;
     void onUpdate() override {
         if (run) run();
@@ -50,14 +51,16 @@ struct ListRig {
             hook = &s.createObject("hook").addComponent<OnUpdate>();
         });
         engine.scenes().open(0);
-        for (float length : lengths) add(length);
+        for (float length : lengths)
+            add(length);
         engine.step();
     }
 
     SceneObject& add(float length) {
         SceneObject& item = engine.createObject("item" + std::to_string(made++), list->content.get());
         Button& b = item.addComponent<Button>();
-        b.rect.size = list->direction == Direction::Vertical ? glm::vec2(150, length) : glm::vec2(length, 150);
+        b.rect.size =
+            list->direction == Direction::Vertical ? glm::vec2(150, length) : glm::vec2(length, 150);
         b.bind("Item.Tap", [this, name = item.name()] { taps.push_back(name); });
         return item;
     }
@@ -69,34 +72,32 @@ struct ListRig {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
-        for (SceneObject* c : list->content->children()) out.push_back(c->name());
+        for (SceneObject* c : list->content->children())
+            out.push_back(c->name());
         return out;
     }
 
-    // The pointer as the window moves it: a press goes to the button under it.
-    void pointerDown(glm::vec2 p) {
-        engine.input().pointer = p;
-        engine.input().pointerHeld = true;
-        pressed = buttonAt(engine.loadedScenes(), p);
-        if (pressed) pressed->pointerDown();
+    // The pointer as the window reports it: applied, and buttons pressed, at the next frame's start.
+    void pointer(PointerEvent::Kind kind, glm::vec2 at) {
+        last = at;
+        engine.input().queuePointer(PointerEvent{kind, PointerEvent::kMouse, at, kReferenceCanvas});
     }
-    void pointerTo(glm::vec2 p) { engine.input().pointer = p; }
-    void pointerUp() {
-        engine.input().pointerHeld = false;
-        if (Button* b = pressed.get()) b->pointerUp(buttonAt(engine.loadedScenes(), engine.input().pointer) == b);
-        pressed.reset();
-    }
+    void pointerDown(glm::vec2 at) { pointer(PointerEvent::Kind::Down, at); }
+    void pointerTo(glm::vec2 at) { pointer(PointerEvent::Kind::Move, at); }
+    void pointerUp() { pointer(PointerEvent::Kind::Up, last); }
     void frames(int n) {
-        for (int i = 0; i < n; ++i) engine.step();
+        for (int i = 0; i < n; ++i)
+            engine.step();
     }
 
     Log log;
     MemoryStore store;
     Engine engine{log, store};
+    PointerPresses presses{engine};
     SceneObject* viewport = nullptr;
     ScrollList* list = nullptr;
     OnUpdate* hook = nullptr;
-    Ref<Button> pressed;
+    glm::vec2 last{0.0f};
     std::vector<std::string> taps;
     int made = 0;
 };
@@ -118,17 +119,20 @@ TEST(ScrollList, ItemsFollowEachOtherInChildOrderFromTheStartAndTheContentFitsTh
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ListRig rig(c.direction, {200, 200}, {100, 50, 120}, c.spacing, c.padding);
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)]) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)]) << i;
         EXPECT_FLOAT_EQ(rig.list->contentLength(), c.length);
         EXPECT_FLOAT_EQ(rig.list->viewportLength(), 200.0f);
         EXPECT_FLOAT_EQ(rig.list->maxScroll(), c.length - 200.0f);
-        for (const LogLine& l : rig.log.recent()) EXPECT_EQ(l.level, LogLevel::Info) << l.text;
+        for (const LogLine& l : rig.log.recent())
+            EXPECT_EQ(l.level, LogLevel::Info) << l.text;
 
         // Scrolled: every item moves back by the scroll; the content never leaves its range.
         rig.list->setScroll(30);
         rig.frames(1);
         float sign = c.direction == Direction::Vertical ? 1.0f : -1.0f;
-        for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)] + sign * 30.0f) << i;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_FLOAT_EQ(rig.at(i), c.centres[std::size_t(i)] + sign * 30.0f) << i;
         rig.list->setScroll(1e6f);
         EXPECT_FLOAT_EQ(rig.list->scroll(), rig.list->maxScroll());
         rig.list->setScroll(-5);
@@ -159,18 +163,49 @@ TEST(ScrollList, WheelOverTheViewportAndArrowKeysScrollByTheirSteps) {
         glm::vec2 pointer;
         float scroll; // from 100
     } cases[] = {
-        {"wheel towards the player", Direction::Vertical, [](Input& in) { in.queueWheel({0, -1}); }, {0, 0}, 180},
-        {"wheel away, two notches", Direction::Vertical, [](Input& in) { in.queueWheel({0, 2}); }, {0, 0}, 0},
-        {"wheel beside the viewport", Direction::Vertical, [](Input& in) { in.queueWheel({0, -1}); }, {300, 0}, 100},
-        {"wheel across a horizontal list", Direction::Horizontal, [](Input& in) { in.queueWheel({1, 0}); }, {0, 0},
+        {"wheel towards the player",
+         Direction::Vertical,
+         [](Input& in) {
+             in.queueWheel({0, -1});
+         },
+         {0, 0},
          180},
-        {"plain wheel on a horizontal list", Direction::Horizontal, [](Input& in) { in.queueWheel({0, -1}); },
-         {0, 0}, 180},
+        {"wheel away, two notches",
+         Direction::Vertical,
+         [](Input& in) {
+             in.queueWheel({0, 2});
+         },
+         {0, 0},
+         0},
+        {"wheel beside the viewport",
+         Direction::Vertical,
+         [](Input& in) {
+             in.queueWheel({0, -1});
+         },
+         {300, 0},
+         100},
+        {"wheel across a horizontal list",
+         Direction::Horizontal,
+         [](Input& in) {
+             in.queueWheel({1, 0});
+         },
+         {0, 0},
+         180},
+        {"plain wheel on a horizontal list",
+         Direction::Horizontal,
+         [](Input& in) {
+             in.queueWheel({0, -1});
+         },
+         {0, 0},
+         180},
         {"down", Direction::Vertical, [](Input& in) { in.queueKey(Key::Down, true); }, {900, 0}, 180},
         {"up", Direction::Vertical, [](Input& in) { in.queueKey(Key::Up, true); }, {900, 0}, 20},
         {"right", Direction::Horizontal, [](Input& in) { in.queueKey(Key::Right, true); }, {900, 0}, 180},
         {"left", Direction::Horizontal, [](Input& in) { in.queueKey(Key::Left, true); }, {900, 0}, 20},
-        {"left on a vertical list", Direction::Vertical, [](Input& in) { in.queueKey(Key::Left, true); }, {900, 0},
+        {"left on a vertical list",
+         Direction::Vertical,
+         [](Input& in) { in.queueKey(Key::Left, true); },
+         {900, 0},
          100},
     };
     for (const Case& c : cases) {
@@ -197,6 +232,7 @@ TEST(ScrollList, ADragScrollsWithThePointerAndNeverTapsTheItemItStartedOn) {
     rig.pointerDown({0, 50});
     rig.frames(1);
     rig.pointerUp();
+    rig.frames(1);
     EXPECT_EQ(rig.taps, std::vector<std::string>{"item0"});
     EXPECT_FLOAT_EQ(rig.list->scroll(), 0.0f);
 
@@ -208,6 +244,7 @@ TEST(ScrollList, ADragScrollsWithThePointerAndNeverTapsTheItemItStartedOn) {
     rig.frames(1);
     EXPECT_FLOAT_EQ(rig.list->scroll(), 0.0f);
     rig.pointerUp();
+    rig.frames(1);
     EXPECT_EQ(rig.taps, std::vector<std::string>{"item0"});
 
     // Up by 150: the content follows, and the item lets go.
@@ -306,7 +343,8 @@ TEST(ScrollList, ItemsAddedDuringAFrameAreLaidOutBeforeItIsDrawnAndDestroyedOnes
 
     // Every item destroyed from its own tap, then the content itself: the list carries on empty.
     rig.item(0).getComponent<Button>()->bind("Item.Remove", [&] {
-        for (SceneObject* c : rig.list->content->children()) rig.engine.destroy(*c);
+        for (SceneObject* c : rig.list->content->children())
+            rig.engine.destroy(*c);
     });
     rig.pointerDown({0, 50});
     rig.pointerUp();
@@ -322,6 +360,34 @@ TEST(ScrollList, ItemsAddedDuringAFrameAreLaidOutBeforeItIsDrawnAndDestroyedOnes
     EXPECT_FLOAT_EQ(rig.list->scroll(), 0.0f);
 }
 
+TEST(ScrollList, APageFilledWhileHiddenShowsItsItemsInPlaceOnItsFirstFrame) {
+    Log log;
+    MemoryStore store;
+    Engine engine{log, store};
+    ScrollList* list = nullptr;
+    SceneObject* page = nullptr;
+    engine.scenes().add("test", [&](Scene& s) {
+        page = &s.createObject("page");
+        page->addComponent<Widget>().rect.size = kReferenceCanvas;
+        page->setActive(false);
+        SceneObject& view = s.createObject("list", page);
+        view.addComponent<Widget>().rect.size = {300, 200};
+        list = &view.addComponent<ScrollList>();
+        for (int i = 0; i < 3; ++i)
+            s.createObject("tile" + std::to_string(i), &list->contentObject())
+                .addComponent<Widget>()
+                .rect.size = {300, 80};
+    });
+    engine.scenes().open(0);
+    engine.step();
+    EXPECT_EQ(list->contentObject().children().size(), 3u) << "one content, made once";
+    EXPECT_EQ(list->object().children().size(), 1u);
+    page->setActive(true);
+    engine.step();
+    EXPECT_FLOAT_EQ(list->contentLength(), 240.0f);
+    EXPECT_FLOAT_EQ(canvasRectOf(*list->content->children()[2], kReferenceCanvas)->centre.y, 100.0f - 200.0f);
+}
+
 TEST(ScrollList, AViewportWithoutAWidgetIsReportedOnce) {
     Log log;
     log.keepRecent(true);
@@ -329,7 +395,8 @@ TEST(ScrollList, AViewportWithoutAWidgetIsReportedOnce) {
     Engine engine{log, store};
     engine.scenes().add("test", [](Scene& s) { s.createObject("bare").addComponent<ScrollList>(); });
     engine.scenes().open(0);
-    for (int i = 0; i < 3; ++i) engine.step();
+    for (int i = 0; i < 3; ++i)
+        engine.step();
     int lines = 0;
     for (const LogLine& l : log.recent())
         if (l.text.find("ScrollList on bare has no Widget") != std::string::npos) ++lines;

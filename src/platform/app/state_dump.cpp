@@ -70,9 +70,14 @@ std::string dumpState(Engine& engine) {
     doc["platform"] = std::move(platform);
     if (stage) doc["ads"] = adStageSnapshot(*stage);
 
+    // The store's keys are unique and in order, so they are appended as they come: the ordered
+    // object's own insert looks each key up first, which makes a large store quadratic.
     OrderedJson prefs = OrderedJson::object();
-    for (const StoreEntry& e : engine.store().entries())
-        std::visit([&](const auto& v) { prefs[e.key] = v; }, e.value);
+    auto& members = prefs.get_ref<OrderedJson::object_t&>();
+    const std::vector<StoreEntry> entries = engine.store().entries();
+    members.reserve(entries.size());
+    for (const StoreEntry& e : entries)
+        std::visit([&](const auto& v) { members.Container::emplace_back(e.key, OrderedJson(v)); }, e.value);
     doc["prefs"] = std::move(prefs);
 
     OrderedJson objects = OrderedJson::array();

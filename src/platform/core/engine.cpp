@@ -4,7 +4,6 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
-#include "platform/store/store.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,8 +36,11 @@ void Engine::setTimeScale(float scale) {
         log_.error("time scale " + std::to_string(scale) + " refused");
         return;
     }
-    // A paused game is a calm moment for the store's housekeeping.
-    if (scale == 0.0f) store_.idle();
+    if (scale == 0.0f) calmMoment();
+}
+
+void Engine::calmMoment() {
+    for (size_t i = 0; i < calmHooks_.size(); ++i) calmHooks_[i]();
 }
 
 void Engine::guarded(Component& component, void (Component::*hook)(), const char* hookName) {

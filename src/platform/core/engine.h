@@ -55,7 +55,14 @@ public:
     const SceneFlow& scenes() const { return scenes_; }
 
     // Global time scale; physics and game-time waits follow it. Bad values: an error line.
+    // Setting it to 0 (a pause) is a calm moment.
     void setTimeScale(float scale);
+
+    // A calm moment: the game paused (time scale set to 0) or a scene switched in. Hooks run at
+    // once, in the order added, on the main thread; they may do housekeeping a frame mid-run
+    // should not (the store subscribes where the game is wired) but must not wait on the disk.
+    using CalmMomentHook = std::function<void()>;
+    void addCalmMomentHook(CalmMomentHook hook) { calmHooks_.push_back(std::move(hook)); }
     float timeScale() const { return clock_.timeScale(); }
 
     // Runs one frame that lasted `unscaledDelta` seconds.
@@ -135,6 +142,7 @@ private:
     // Components enabled but not started yet; the start phase works through it.
     void queueStart(Component& component);
     void runStarts();
+    void calmMoment();
 
     Log& log_;
     Store& store_;
@@ -158,6 +166,7 @@ private:
     std::vector<FixedStepHook> fixedHooks_;
     FrameHook renderHook_;
     ServicePhase servicePhase_;
+    std::vector<CalmMomentHook> calmHooks_;
     std::unordered_map<std::type_index, void*> services_;
     bool quitRequested_ = false;
 };

@@ -3,7 +3,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/log/log.h"
-#include "platform/store/store.h"
 
 namespace stuntline {
 
@@ -97,8 +96,7 @@ void SceneFlow::switchTo(std::unique_ptr<Scene> next) {
     active_ = std::move(next);
     engine_.log().info("scene \"" + active_->name() + "\" loaded");
     engine_.wake(*active_);
-    // A calm moment for the store's housekeeping.
-    engine_.store().idle();
+    engine_.calmMoment();
 }
 
 bool SceneFlow::applyPending() {

@@ -23,6 +23,7 @@ enum class PixelKeeping { UntilUploaded, SizeOnly };
 
 // The image in `bytes`, or nullptr with the reason in *error: empty, more than kMaxBytes, not a
 // PNG or JPEG, wider or taller than kMaxSide, or damaged (truncated data included).
-std::shared_ptr<Texture> decodeImage(std::string_view bytes, PixelKeeping keeping, std::string* error = nullptr);
+std::shared_ptr<Texture> decodeImage(std::string_view bytes, PixelKeeping keeping,
+                                     std::string* error = nullptr);
 
 } // namespace stuntline

@@ -9,8 +9,8 @@
 
 namespace stuntline {
 
-std::shared_ptr<const Sprite> spriteFromBytes(std::string_view bytes, std::string_view source, PixelKeeping keeping,
-                                              Log& log) {
+std::shared_ptr<const Sprite> spriteFromBytes(std::string_view bytes, std::string_view source,
+                                              PixelKeeping keeping, Log& log) {
     std::string error;
     std::shared_ptr<Texture> texture = decodeImage(bytes, keeping, &error);
     if (!texture) {
@@ -20,7 +20,8 @@ std::shared_ptr<const Sprite> spriteFromBytes(std::string_view bytes, std::strin
     return makeSprite(std::move(texture));
 }
 
-std::shared_ptr<const Sprite> spriteFromFile(const std::filesystem::path& path, PixelKeeping keeping, Log& log) {
+std::shared_ptr<const Sprite> spriteFromFile(const std::filesystem::path& path, PixelKeeping keeping,
+                                             Log& log) {
     std::string error;
     std::optional<std::string> bytes = readOutsideFile(path, imageLimits::kMaxBytes, &error);
     if (!bytes) {

@@ -15,9 +15,10 @@ class Log;
 struct Sprite;
 
 // `source` names the bytes in the error line (an address, a file name).
-std::shared_ptr<const Sprite> spriteFromBytes(std::string_view bytes, std::string_view source, PixelKeeping keeping,
-                                              Log& log);
+std::shared_ptr<const Sprite> spriteFromBytes(std::string_view bytes, std::string_view source,
+                                              PixelKeeping keeping, Log& log);
 // A regular file only (see platform/files/outside_file.h); a missing file is an error line too.
-std::shared_ptr<const Sprite> spriteFromFile(const std::filesystem::path& path, PixelKeeping keeping, Log& log);
+std::shared_ptr<const Sprite> spriteFromFile(const std::filesystem::path& path, PixelKeeping keeping,
+                                             Log& log);
 
 } // namespace stuntline

@@ -21,6 +21,8 @@ Texture::Texture(int width, int height, std::vector<std::uint8_t> rgba)
 Texture::Texture(const Texture& other)
     : width_(other.width_), height_(other.height_), id_(nextId()), pixels_(other.pixels_) {}
 
-std::vector<std::uint8_t> Texture::takePixels() { return std::exchange(pixels_, {}); }
+std::vector<std::uint8_t> Texture::takePixels() {
+    return std::exchange(pixels_, {});
+}
 
 } // namespace stuntline

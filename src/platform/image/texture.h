@@ -10,7 +10,7 @@
 namespace stuntline {
 
 class Texture {
-public:
+  public:
     // `rgba`: width x height pixels of 4 bytes, rows from the top; empty for a texture that keeps
     // only its size (what nothing will draw needs no pixels).
     Texture(int width, int height, std::vector<std::uint8_t> rgba = {});
@@ -28,7 +28,7 @@ public:
     // The renderer's upload: the pixels are handed over once and the texture keeps only its size.
     std::vector<std::uint8_t> takePixels();
 
-private:
+  private:
     static std::uint64_t nextId();
 
     int width_;

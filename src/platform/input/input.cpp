@@ -40,8 +40,7 @@ void Input::beginFrame() {
     // Taken first: a button action run by the handler may queue events for the next frame.
     auto events = std::move(queued_);
     queued_.clear();
-    wheel_ = queuedWheel_;
-    queuedWheel_ = glm::vec2(0.0f);
+    wheel_ = glm::vec2(0.0f);
     for (const auto& event : events) std::visit([this](const auto& e) { apply(e); }, event);
 }
 

@@ -67,14 +67,18 @@ struct PointerEvent {
     glm::vec2 canvasSize{1280.0f, 720.0f}; // the canvas the position is on, as CanvasFit fits it
 };
 
+struct WheelEvent {
+    glm::vec2 notches{0.0f};
+};
+
 class Input {
 public:
     using PointerHandler = std::function<void(const PointerEvent&)>;
 
     void queueKey(Key key, bool down) { queued_.emplace_back(KeyEvent{key, down}); }
     void queuePointer(const PointerEvent& event) { queued_.emplace_back(event); }
-    // Wheel notches turned since the last frame: y away from the player, x to the right.
-    void queueWheel(glm::vec2 notches) { queuedWheel_ += notches; }
+    // Wheel notches turned: y away from the player, x to the right.
+    void queueWheel(glm::vec2 notches) { queued_.emplace_back(WheelEvent{notches}); }
     // Applies the queued events in order: called by the engine at the start of a frame. A
     // pointer event first moves `pointer` and `pointerHeld`, then goes to the pointer handler,
     // which may run button actions there.
@@ -100,11 +104,11 @@ private:
     static size_t index(Key key) { return size_t(key); }
     void apply(const KeyEvent& e);
     void apply(const PointerEvent& e);
+    void apply(const WheelEvent& e) { wheel_ += e.notches; }
 
-    std::vector<std::variant<KeyEvent, PointerEvent>> queued_;
+    std::vector<std::variant<KeyEvent, PointerEvent, WheelEvent>> queued_;
     std::set<int64_t> pointersDown_;
     PointerHandler pointerHandler_;
-    glm::vec2 queuedWheel_{0.0f};
     glm::vec2 wheel_{0.0f};
     std::array<bool, size_t(Key::Count)> held_{};
     std::array<bool, size_t(Key::Count)> down_{};

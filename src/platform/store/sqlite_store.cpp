@@ -1,13 +1,19 @@
 #include "platform/store/sqlite_store.h"
 
 #include "platform/log/log.h"
+#include "platform/store/database_file_check.h"
+#include "platform/store/wal_checkpointer.h"
 
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <sqlite3.h>
+#include <thread>
+#include <unistd.h>
 
 namespace stuntline {
 
@@ -25,8 +31,11 @@ constexpr const char* kCreateTable =
     "WITHOUT ROWID";
 
 // How long opening waits for another process holding the database (a second game instance).
-// Writes do not wait at all: a busy database is a failed write, kept in memory and retried.
+// Writes wait only for a checkpoint round of our own (onBusy): a database busy for any other
+// reason is a failed write, kept in memory and retried.
 constexpr int kOpenBusyMs = 250;
+// How long a write waits, per try, for a checkpoint round of ours that holds writers off.
+constexpr auto kFullRoundWait = std::chrono::milliseconds(100);
 
 int primary(int rc) {
     return rc & 0xff;
@@ -63,6 +72,22 @@ std::string printable(std::string_view key) {
     }
     if (key.size() > kMax) out += "...";
     return out + "\"";
+}
+
+// Keys for a log line: all of them up to a point, then how many more.
+template <class Keys>
+std::string keyList(const Keys& keys) {
+    constexpr size_t kMaxNamed = 50;
+    std::string out;
+    size_t n = 0;
+    for (const auto& key : keys) {
+        if (n == kMaxNamed) {
+            out += " and " + std::to_string(keys.size() - n) + " more";
+            break;
+        }
+        out += (n++ ? ", " : "") + printable(key);
+    }
+    return out;
 }
 
 // A string_view made from nothing has a null data pointer, which SQLite would bind as NULL.
@@ -108,10 +133,18 @@ void closeUntouched(sqlite3* db) {
 
 enum class Access {
     ReadWrite,
+    // Reads the file and its log, through a -shm that exists or can be made.
     ReadOnly,
-    // Reads the main file only, without the -wal and -shm that a read-only folder cannot hold.
+    // Reads the file and its log into memory of its own, where no -shm can be made (a
+    // read-only folder after a killed game): no locks, so only where no one can write anyway.
+    PrivateLog,
+    // Reads the main file only, without its log.
     Snapshot,
 };
+
+bool readOnlyAccess(Access access) {
+    return access != Access::ReadWrite;
+}
 
 // "file:" URI of a path, escaping all but the plainest bytes.
 std::string fileUri(const fs::path& path) {
@@ -132,14 +165,13 @@ std::string fileUri(const fs::path& path) {
 // Opens and checks the database file; on success `db` is ready for prepare().
 Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOptions& options, sqlite3*& db) {
     db = nullptr;
-    const bool readOnly = access != Access::ReadWrite;
+    const bool readOnly = readOnlyAccess(access);
     int flags =
         (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) | SQLITE_OPEN_NOMUTEX;
     std::string name = path.string();
-    if (access == Access::Snapshot) {
-        name = fileUri(path) + "?immutable=1";
-        flags |= SQLITE_OPEN_URI;
-    }
+    if (access == Access::PrivateLog) name = fileUri(path) + "?vfs=unix-none";
+    if (access == Access::Snapshot) name = fileUri(path) + "?immutable=1";
+    if (access == Access::PrivateLog || access == Access::Snapshot) flags |= SQLITE_OPEN_URI;
     int rc = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     auto fail = [&](int code, std::string reason = {}) {
         Attempt a{isDamage(code) ? Outcome::Damaged : Outcome::Failed,
@@ -151,6 +183,9 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kOpenBusyMs);
+    // Exclusive locking keeps the log's index in the connection's own memory, not in a -shm.
+    if (access == Access::PrivateLog && (rc = execute(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+        return fail(rc);
 
     // Checked before anything is written, so a damaged file is judged as it was found.
     std::string check;
@@ -158,10 +193,14 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
     if (rc != SQLITE_OK) return fail(rc);
     if (check != "ok") return fail(SQLITE_CORRUPT, "quick_check: " + check);
     // A database that is not ours (or of an old shape) counts as damage, so it is kept as found.
-    std::string tables;
-    rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", tables);
+    // That includes our own file read through another database's log.
+    std::string objects, prefs;
+    rc = queryText(db, "SELECT count(*) FROM sqlite_schema", objects);
+    if (rc == SQLITE_OK) rc = queryText(db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", prefs);
     if (rc != SQLITE_OK) return fail(rc);
-    if (tables != "0") {
+    if (prefs == "0" && objects != "0")
+        return fail(SQLITE_CORRUPT, "not a player database: it holds no prefs table");
+    if (prefs != "0") {
         sqlite3_stmt* probe = nullptr;
         rc = sqlite3_prepare_v2(db, "SELECT key, type, value FROM prefs", -1, &probe, nullptr);
         sqlite3_finalize(probe);
@@ -178,39 +217,65 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
         if (rc != SQLITE_OK) return fail(rc);
         rc = execute(db, kCreateTable);
         if (rc != SQLITE_OK) return fail(rc);
+        // The log file is cut back to the worker's threshold whenever it starts over.
+        std::string pageSize;
+        rc = queryText(db, "PRAGMA page_size", pageSize);
+        if (rc != SQLITE_OK) return fail(rc);
+        const int64_t limitBytes = int64_t(options.checkpointPages) * std::atoll(pageSize.c_str());
+        const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(limitBytes);
+        rc = execute(db, limit.c_str());
+        if (rc != SQLITE_OK) return fail(rc);
     }
     sqlite3_busy_timeout(db, 0);
     return {Outcome::Opened, {}};
 }
 
-// Renames the damaged file, with its -wal and -shm, to "<name>.damaged-<unix time>".
+fs::path withSuffix(fs::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+// Why a folder cannot hold the database's files, or empty when it can as far as we can tell.
+std::string unwritableFolder(const fs::path& folder) {
+    if (::access(folder.c_str(), W_OK) == 0) return {};
+    return "the folder " + folder.string() + " cannot be written: " + std::strerror(errno);
+}
+
+// Renames the damaged file, with its -wal and -shm, to "<name>.damaged-<unix time>" (its log
+// alone when the file itself is missing).
 bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
     std::error_code ec;
     fs::path aside;
     std::string stamp = ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    auto taken = [&](const fs::path& p) {
+        return fs::exists(fs::symlink_status(p, ec)) || fs::exists(fs::symlink_status(withSuffix(p, "-wal"), ec));
+    };
     for (int n = 0;; ++n) {
         aside = path;
-        aside += stamp + (n ? "-" + std::to_string(n) : "");
-        if (!fs::exists(fs::symlink_status(aside, ec)) || n == 1000) break;
+        aside += stamp;
+        if (n) aside += '-' + std::to_string(n);
+        if (!taken(aside) || n == 1000) break;
     }
-    fs::rename(path, aside, ec);
+    const bool fileThere = fs::exists(fs::symlink_status(path, ec));
+    ec.clear();
+    if (fileThere) fs::rename(path, aside, ec);
     if (ec) {
         log.error("player data file " + path.string() + " is damaged (" + reason +
                   ") and cannot be moved aside to " + aside.string() + ": " + ec.message());
         return false;
     }
+    std::string moved = fileThere ? aside.string() : "";
     for (const char* suffix : {"-wal", "-shm"}) {
-        fs::path from = path;
-        from += suffix;
-        fs::path to = aside;
-        to += suffix;
+        fs::path from = withSuffix(path, suffix);
+        fs::path to = withSuffix(aside, suffix);
         if (!fs::exists(fs::symlink_status(from, ec))) continue;
         fs::rename(from, to, ec);
         // A log left beside the fresh file would be replayed into it.
         if (ec) fs::remove(from, ec);
+        else if (moved.empty() && std::string_view(suffix) == "-wal") moved = to.string();
     }
-    log.error("player data file " + path.string() + " is damaged (" + reason + "); moved it to " +
-              aside.string() + " and started a fresh one");
+    log.error("player data file " + path.string() + " is damaged (" + reason + "); moved it to " + moved +
+              " and started a fresh one");
     return true;
 }
 
@@ -224,7 +289,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
         sqlite3* db = nullptr;
         Attempt a = openConnection(path, access, options, db);
         if (a.outcome != Outcome::Opened) return a;
-        store.reset(new SqliteStore(db, path, log, options));
+        const bool readOnly = readOnlyAccess(access) || sqlite3_db_readonly(db, "main") == 1;
+        store.reset(new SqliteStore(db, path, log, options, readOnly));
         if (store->prepare() && store->load()) return a;
         int rc = sqlite3_errcode(db);
         a.outcome = isDamage(rc) ? Outcome::Damaged : Outcome::Failed;
@@ -235,45 +301,63 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
     };
 
     std::unique_ptr<SqliteStore> store;
-    std::error_code ec;
-    auto status = fs::status(path, ec);
+    DatabaseFileCheck file = checkDatabaseFile(path);
     Attempt a;
-    if (fs::exists(status) && !fs::is_regular_file(status))
-        a = {Outcome::Damaged, "not a regular file"};
-    else
+    if (file.state == DatabaseFileCheck::State::Damaged) {
+        a = {Outcome::Damaged, file.reason};
+    } else {
+        if (file.state == DatabaseFileCheck::State::Empty)
+            log.info("player data file " + path.string() +
+                     " is empty (a first launch ended before anything was saved); starting it afresh");
         a = attempt(Access::ReadWrite, store);
-
+    }
     if (a.outcome == Outcome::Damaged) {
         if (!moveAside(path, a.reason, log)) return nullptr;
         a = attempt(Access::ReadWrite, store);
     }
     if (a.outcome == Outcome::Opened) {
-        if (sqlite3_db_readonly(store->db_, "main") == 1) {
+        if (store->readOnly_) {
             log.error("player data file " + path.string() + " can only be read; changes stay in memory");
             store->reported_.insert(SQLITE_READONLY);
+        } else {
+            store->startCheckpointer();
         }
         return store;
     }
 
     // A folder or file we may not write: keep the values already saved, play on in memory.
-    std::string reason = a.reason;
-    if (fs::is_regular_file(status) && (attempt(Access::ReadOnly, store).outcome == Outcome::Opened ||
-                                        attempt(Access::Snapshot, store).outcome == Outcome::Opened)) {
-        log.error("player data file " + path.string() + " cannot be opened for writing (" + reason +
-                  "); loaded it read-only, changes stay in memory");
-        store->reported_.insert(SQLITE_READONLY);
-        return store;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        log.error("cannot open player data file " + path.string() + ": " + a.reason);
+        return nullptr;
     }
-    log.error("cannot open player data file " + path.string() + ": " + reason);
-    return nullptr;
+    std::string reason = unwritableFolder(folder);
+    if (reason.empty()) reason = a.reason;
+    const bool logThere = logHoldsFrames(withSuffix(path, "-wal"));
+    std::string lost;
+    if (attempt(Access::ReadOnly, store).outcome != Outcome::Opened &&
+        !(logThere && attempt(Access::PrivateLog, store).outcome == Outcome::Opened)) {
+        if (attempt(Access::Snapshot, store).outcome != Outcome::Opened) {
+            log.error("cannot open player data file " + path.string() + ": " + reason);
+            return nullptr;
+        }
+        if (logThere)
+            lost = "; its newest writes, in " + withSuffix(path, "-wal").string() +
+                   ", cannot be read here, so the values saved before them are shown";
+    }
+    log.error("player data file " + path.string() + " can only be read here (" + reason +
+              "); loaded the values saved there" + lost + "; changes stay in memory");
+    store->reported_.insert(SQLITE_READONLY);
+    return store;
 }
 
-SqliteStore::SqliteStore(sqlite3* db, fs::path path, Log& log, SqliteStoreOptions options)
-    : db_(db), path_(std::move(path)), log_(log), options_(options) {
+SqliteStore::SqliteStore(sqlite3* db, fs::path path, Log& log, SqliteStoreOptions options, bool readOnly)
+    : db_(db), path_(std::move(path)), log_(log), options_(options), readOnly_(readOnly) {
+    if (readOnly_) return;
     if (options_.autoCheckpointPages > 0) {
         sqlite3_wal_autocheckpoint(db_, options_.autoCheckpointPages);
     } else {
-        // Replaces SQLite's automatic checkpoint: we only learn the WAL's size after each commit.
+        // Replaces SQLite's automatic checkpoint: we only learn the log's size after each commit.
         sqlite3_wal_hook(
             db_,
             [](void* self, sqlite3*, const char*, int pages) {
@@ -284,15 +368,61 @@ SqliteStore::SqliteStore(sqlite3* db, fs::path path, Log& log, SqliteStoreOption
     }
 }
 
+void SqliteStore::startCheckpointer() {
+    if (options_.autoCheckpointPages > 0) return;
+    std::string error;
+    checkpointer_ = WalCheckpointer::start(path_, options_.checkpointPages, options_.logCapPages, options_.syncFull,
+                                           &error);
+    if (!checkpointer_) {
+        // Writes still land; only the log is left to grow until close.
+        log_.error("cannot start the checkpoint worker for " + path_.string() + ": " + error);
+        return;
+    }
+    sqlite3_busy_handler(db_, &SqliteStore::onBusy, this);
+}
+
+int SqliteStore::onBusy(void* self, int tries) {
+    auto* store = static_cast<SqliteStore*>(self);
+    // Our own worker holding writers off for a round: wait it out, that is the bound on the log.
+    if (store->checkpointer_ && store->checkpointer_->waitOutFullRound(kFullRoundWait)) return tries < 20;
+    // Anything else (another process) fails the write at once, to be kept and retried; one
+    // quick retry covers a round that ended just before we looked.
+    if (tries > 0) return 0;
+    std::this_thread::yield();
+    return 1;
+}
+
 SqliteStore::~SqliteStore() {
-    retryUnsaved();
-    checkpoint();
+    if (!retryUnsaved()) {
+        // On a full disk the log's own space may be what is missing.
+        if (checkpointer_) {
+            reportCheckpointFailure();
+            sqlite3_busy_handler(db_, nullptr, nullptr);
+            checkpointer_.reset();
+        }
+        if (!readOnly_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        retryUnsaved();
+    }
+    if (!unsaved_.empty())
+        log_.error(std::to_string(unsaved_.size()) +
+                   (unsaved_.size() == 1 ? " write could not be saved to " : " writes could not be saved to ") +
+                   path_.string() + (unsaved_.size() == 1 ? " and is lost: " : " and are lost: ") +
+                   keyList(unsaved_));
+    reportCheckpointFailure();
+    sqlite3_busy_handler(db_, nullptr, nullptr);
+    checkpointer_.reset();
     for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_})
         sqlite3_finalize(stmt);
+    // The last connection: SQLite checkpoints the whole log and removes it.
     sqlite3_close_v2(db_);
 }
 
+void SqliteStore::waitForCheckpoints() {
+    if (checkpointer_) checkpointer_->settle();
+}
+
 bool SqliteStore::prepare() {
+    if (readOnly_) return true;
     auto prep = [&](const char* sql, sqlite3_stmt*& stmt) {
         return sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) == SQLITE_OK;
     };
@@ -302,9 +432,13 @@ bool SqliteStore::prepare() {
 
 bool SqliteStore::load() {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK)
-        return false;
-    int unreadable = 0;
+    if (sqlite3_prepare_v2(db_, "SELECT key, type, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) {
+        // An empty database opened read-only has no table yet, and nothing to load.
+        std::string tables;
+        return readOnly_ && queryText(db_, "SELECT count(*) FROM sqlite_schema", tables) == SQLITE_OK &&
+               tables == "0";
+    }
+    std::vector<std::string> unreadable;
     int rc;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         auto* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
@@ -339,13 +473,15 @@ bool SqliteStore::load() {
         default:
             read = false;
         }
-        if (!read) ++unreadable;
+        if (!read) unreadable.emplace_back(key);
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) return false;
     // Kept on disk as they are: a later write of the same key replaces them.
-    if (unreadable > 0)
-        log_.error("ignored " + std::to_string(unreadable) + " unreadable entries in " + path_.string());
+    if (!unreadable.empty())
+        log_.error("ignored " + std::to_string(unreadable.size()) + " unreadable " +
+                   (unreadable.size() == 1 ? "entry" : "entries") + " in " + path_.string() + ": " +
+                   keyList(unreadable));
     return true;
 }
 
@@ -355,12 +491,30 @@ void SqliteStore::write(std::string_view key, StoreValue value) {
     int rc = persist(key, *cache_.find(key));
     if (rc != SQLITE_DONE) {
         writeFailed(key, rc);
-    } else if (!unsaved_.empty()) {
-        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+        return;
     }
+    if (!unsaved_.empty())
+        if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
+    committed();
+}
+
+void SqliteStore::committed() {
+    if (!checkpointer_) return;
+    checkpointer_->logGrew(walPages_);
+    reportCheckpointFailure();
+}
+
+void SqliteStore::reportCheckpointFailure() {
+    if (!checkpointer_) return;
+    auto failure = checkpointer_->takeFailure();
+    if (!failure || !reported_.insert(primary(failure->code)).second) return;
+    log_.error("cannot checkpoint " + path_.string() + ": " + failure->text +
+               " (the log grows until it can; further failures of this kind are not logged)");
 }
 
 int SqliteStore::persist(std::string_view key, const StoreValue& value) {
+    if (readOnly_) return SQLITE_READONLY;
+    if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
     sqlite3_bind_text64(upsert_, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (auto* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(upsert_, 2, int(ValueType::Int));
@@ -402,6 +556,7 @@ void SqliteStore::writeFailed(std::string_view key, int rc) {
 
 bool SqliteStore::retryUnsaved() {
     if (unsaved_.empty()) return true;
+    if (readOnly_) return false;
     // One transaction, so a long list costs one sync, and fails or lands as a whole.
     int rc = sqlite3_step(begin_);
     sqlite3_reset(begin_);
@@ -419,26 +574,14 @@ bool SqliteStore::retryUnsaved() {
     if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
     log_.info("saved " + std::to_string(unsaved_.size()) + " writes kept in memory to " + path_.string());
     unsaved_.clear();
+    committed();
     return true;
-}
-
-void SqliteStore::checkpoint() {
-    if (walPages_ == 0) return;
-    int logPages = 0, done = 0;
-    int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logPages, &done);
-    if (rc != SQLITE_OK) {
-        if (reported_.insert(primary(rc)).second)
-            log_.error("cannot checkpoint " + path_.string() + ": " + errorText(db_, rc) +
-                       " (further failures of this kind are not logged)");
-        return;
-    }
-    // A passive checkpoint may stop short of a reader; what is left waits for the next one.
-    if (done >= logPages) walPages_ = 0;
 }
 
 void SqliteStore::idle() {
     retryUnsaved();
-    if (walPages_ >= options_.idleCheckpointPages) checkpoint();
+    reportCheckpointFailure();
+    if (checkpointer_ && walPages_ >= options_.idleCheckpointPages) checkpointer_->request();
 }
 
 } // namespace stuntline

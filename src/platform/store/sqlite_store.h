@@ -3,11 +3,15 @@
 // per key and its type. All values are also held in memory, so reads never touch the disk.
 //
 // Every write is committed before it returns, so a process killed at any moment loses no write
-// that had returned. The WAL is checkpointed only in idle() and on close, never in a write, so a
-// write mid-run does not stall a frame. A damaged file is moved aside (with a log line) and a
-// fresh database is started. When writing fails (full disk, read-only folder, I/O error) the
-// value stays in memory, one error line is logged per kind of failure, and the write is retried
-// in idle() and on close. Holds a reference to the log, which must outlive it. One thread only.
+// that had returned. The write-ahead log is kept to a few MiB by a checkpoint worker on a
+// connection of its own (wal_checkpointer.h), so no write runs a checkpoint itself; a write waits
+// for the worker only when writes come faster than it can sync the disk. At open the
+// file is checked whole (its length against its header, SQLite's quick check, a prefs table of
+// ours); a damaged or foreign file is moved aside with its log (with an error line) and a fresh
+// database started. When writing fails (full disk, read-only folder, I/O error) the value stays
+// in memory, one error line is logged per kind of failure, and the write is retried in idle()
+// and on close; writes still unsaved at close are named in an error line. Holds a reference to
+// the log, which must outlive it. One thread only (the worker is the store's own business).
 
 #include "platform/store/memory_store.h"
 
@@ -21,19 +25,27 @@ struct sqlite3_stmt;
 namespace stuntline {
 
 class Log;
+class WalCheckpointer;
 
 struct SqliteStoreOptions {
     // NORMAL, the default: a commit is in the OS before the write returns, so it survives the
-    // process being killed; the disk is synced at checkpoints (idle, close), and power lost
-    // between them can roll back the latest writes, never damage the file. FULL also syncs the
+    // process being killed; the disk is synced at checkpoints, and power lost between them can
+    // roll back the latest writes, never damage the file. FULL also syncs the
     // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~180 us a write with
     // sync stalls past 2 ms, against ~20 us and a ~0.3 ms worst case, so it breaks the frame
     // budget for what it adds.
     bool syncFull = false;
-    // 0: SQLite never checkpoints on its own, only idle() and close do. Any other value turns on
-    // SQLite's automatic checkpoint at that many WAL pages (kept for the benchmark's comparison).
+    // 0: the checkpoint worker keeps the log small (the two sizes below). Any other value turns
+    // on SQLite's own checkpoint at that many pages instead, run inside the write that passes it
+    // (kept for the benchmark's comparison).
     int autoCheckpointPages = 0;
-    // idle() checkpoints once the WAL holds at least this many pages, and is a no-op below that.
+    // The worker copies the log back once it holds this many pages (1 MiB of 4 KiB pages), and
+    // the log file is cut back to that size when it starts over.
+    int checkpointPages = 256;
+    // Past this many pages (4 MiB), when writes outpace the worker, it holds them off for one
+    // round; past twice as many a writer waits for its round (see wal_checkpointer.h).
+    int logCapPages = 1024;
+    // A calm moment (idle()) asks the worker for a round once the log holds this many pages.
     int idleCheckpointPages = 64;
 };
 
@@ -41,14 +53,19 @@ class SqliteStore final : public Store {
   public:
     static constexpr const char* kFileName = "player.db";
 
-    // Opens or creates player.db in an existing folder. A damaged file is moved aside to
-    // "player.db.damaged-<unix time>" and a fresh one made. When the folder can only be read,
-    // the values already there are loaded and writes stay in memory. Null, with an error line,
-    // when no database can be opened at all.
+    // Opens or creates player.db in an existing folder. A damaged file (or one that is not a
+    // player database) is moved aside to "player.db.damaged-<unix time>", with its -wal and -shm
+    // beside it under the same name, and a fresh one made. A 0-byte file with no log beside it
+    // is a first launch cut short before anything was saved: it is started afresh with an
+    // information line, not moved aside. When the folder can only be read, the newest values
+    // saved there are loaded (the log included) and writes stay in memory; where even the log
+    // cannot be read, the line says so. Null, with an error line, when no database can be
+    // opened at all.
     static std::unique_ptr<SqliteStore> open(const std::filesystem::path& folder, Log& log,
                                              SqliteStoreOptions options = {});
 
-    // Retries unsaved writes, checkpoints and closes.
+    // Retries unsaved writes (freeing the log's disk space before the last try), logs an error
+    // line naming the writes that are lost, stops the checkpoint worker and closes.
     ~SqliteStore() override;
     SqliteStore(const SqliteStore&) = delete;
     SqliteStore& operator=(const SqliteStore&) = delete;
@@ -67,30 +84,39 @@ class SqliteStore final : public Store {
 
     std::vector<StoreEntry> entries() const override { return cache_.entries(); }
 
-    // Retries unsaved writes, and runs a passive checkpoint once the WAL has grown past
-    // idleCheckpointPages. Cheap when there is nothing to do.
+    // Retries unsaved writes, reports a failed checkpoint, and asks the worker for a round once
+    // the log holds idleCheckpointPages. Never runs a checkpoint itself.
     void idle() override;
 
     const std::filesystem::path& path() const { return path_; }
     // Writes held only in memory because the disk refused them.
     size_t unsavedWrites() const { return unsaved_.size(); }
+    // Blocks until the checkpoint worker has nothing left to do. For tests and benchmarks only:
+    // it may wait for a disk sync.
+    void waitForCheckpoints();
 
   private:
-    SqliteStore(sqlite3* db, std::filesystem::path path, Log& log, SqliteStoreOptions options);
+    SqliteStore(sqlite3* db, std::filesystem::path path, Log& log, SqliteStoreOptions options, bool readOnly);
 
     bool prepare();
     bool load();
+    void startCheckpointer();
     void write(std::string_view key, StoreValue value);
     int persist(std::string_view key, const StoreValue& value);
     void writeFailed(std::string_view key, int rc);
     bool retryUnsaved();
-    void checkpoint();
+    void committed();
+    void reportCheckpointFailure();
+    static int onBusy(void* self, int tries);
 
     sqlite3* db_;
     std::filesystem::path path_;
     Log& log_;
     SqliteStoreOptions options_;
+    // Opened read-only: every write stays in memory, without asking SQLite.
+    bool readOnly_;
     MemoryStore cache_;
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
@@ -98,6 +124,7 @@ class SqliteStore final : public Store {
     std::set<std::string, std::less<>> unsaved_;
     // Primary SQLite result codes already reported, so a failing disk logs once, not per write.
     std::set<int> reported_;
+    // The log's size in pages after the latest commit.
     int walPages_ = 0;
 };
 

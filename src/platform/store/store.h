@@ -34,7 +34,8 @@ public:
     // Every stored key in key order, for the automation driver's dump.
     virtual std::vector<StoreEntry> entries() const = 0;
 
-    // A calm moment (scene switch, pause, idle frame): the store may do housekeeping here.
+    // A calm moment (a pause, a scene switch; the game wires it to the engine's signal): the
+    // store may do housekeeping here, but never waits on the disk.
     virtual void idle() {}
 };
 

@@ -1,6 +1,7 @@
 #include "platform/ui/scroll_list.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/core/screen.h"
 #include "platform/log/log.h"
@@ -14,13 +15,16 @@ namespace stuntline {
 
 namespace {
 
-glm::vec2 canvasSize() { return CanvasFit::forWindow({float(Screen::width()), float(Screen::height())}).size; }
+glm::vec2 canvasSize() {
+    return CanvasFit::forWindow({float(Screen::width()), float(Screen::height())}).size;
+}
 
 // Presses held on buttons anywhere under `object`.
 void releaseButtons(SceneObject& object) {
     for (Button* b : object.getComponents<Button>())
         if (b->pressed) b->pointerUp(false);
-    for (SceneObject* child : object.children()) releaseButtons(*child);
+    for (SceneObject* child : object.children())
+        releaseButtons(*child);
 }
 
 } // namespace
@@ -28,13 +32,20 @@ void releaseButtons(SceneObject& object) {
 void ScrollList::onCreate() {
     if (!object().getComponent<Widget>())
         engine().log().error("ScrollList on " + object().path() + " has no Widget for its viewport; add one");
-    if (content) return;
-    SceneObject& made = engine().createObject("Content", &object());
-    made.addComponent<Widget>();
-    content = made;
+    contentObject();
 }
 
-float ScrollList::maxScroll() const { return std::max(0.0f, contentLength_ - viewportLength_); }
+SceneObject& ScrollList::contentObject() {
+    if (SceneObject* box = content.get()) return *box;
+    SceneObject& made = object().scene().createObject("Content", &object());
+    made.addComponent<Widget>();
+    content = made;
+    return made;
+}
+
+float ScrollList::maxScroll() const {
+    return std::max(0.0f, contentLength_ - viewportLength_);
+}
 
 void ScrollList::setScroll(float scroll) {
     if (!std::isfinite(scroll)) return;
@@ -60,8 +71,10 @@ void ScrollList::layout() {
         if (items++ > 0) at += spacing;
         float length = std::max(0.0f, along(item->rect.size));
         item->rect.anchor = start;
-        if (vertical) item->rect.position.y = -(at + length * 0.5f);
-        else item->rect.position.x = at + length * 0.5f;
+        if (vertical)
+            item->rect.position.y = -(at + length * 0.5f);
+        else
+            item->rect.position.x = at + length * 0.5f;
         at += length;
     }
     contentLength_ = at + padding;
@@ -122,7 +135,9 @@ void ScrollList::onUpdate() {
     }
 }
 
-void ScrollList::onLateUpdate() { layout(); }
+void ScrollList::onLateUpdate() {
+    layout();
+}
 
 void ScrollList::onEnable() {
     // A press that began before the list was shown (the tap that opened it) is not a drag.

@@ -27,14 +27,16 @@ class SceneObject;
 class Widget;
 
 class ScrollList : public Component {
-public:
+  public:
     enum class Direction { Vertical, Horizontal };
     static constexpr float kDragSlop = 8.0f; // reference pixels
 
     Direction direction = Direction::Vertical;
-    // The items' parent, a child of the list's object. When none is set, onCreate makes one
-    // ("Content", with a Widget).
+    // The items' parent, a child of the list's object; set by the scene, or made by contentObject().
     Ref<SceneObject> content;
+    // The content, made ("Content", with a Widget) when there is none: callable from the moment the
+    // list is added, also while its object is inactive (a page filled before it is shown).
+    SceneObject& contentObject();
     float spacing = 0.0f;
     float padding = 0.0f;
     float wheelStep = 80.0f;
@@ -57,7 +59,7 @@ public:
     void onUpdate() override;
     void onLateUpdate() override;
 
-private:
+  private:
     float along(glm::vec2 v) const { return direction == Direction::Vertical ? v.y : v.x; }
     void letGoOfPresses();
 

@@ -22,8 +22,8 @@ unsigned TextureCache::get(const std::shared_ptr<Texture>& texture) {
         BindTexture(GL_TEXTURE_2D, entry.name);
         PixelStorei(GL_UNPACK_ALIGNMENT, 4);
         // Rows from the top go in as they are: texture position y 0 is the picture's top.
-        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                   pixels.data());
+        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, pixels.data());
         GenerateMipmap(GL_TEXTURE_2D); // icons are often drawn smaller than they are
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

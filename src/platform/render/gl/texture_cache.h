@@ -15,7 +15,7 @@ class Texture;
 namespace stuntline::gl {
 
 class TextureCache {
-public:
+  public:
     TextureCache() = default;
     ~TextureCache();
     TextureCache(const TextureCache&) = delete;
@@ -28,7 +28,7 @@ public:
     void collect();
     std::size_t size() const { return entries_.size(); }
 
-private:
+  private:
     struct Entry {
         std::weak_ptr<Texture> source;
         unsigned name = 0;
