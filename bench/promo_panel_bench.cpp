@@ -2,7 +2,8 @@
 // icons of 256 x 256 pixels, the same page while its 20 icons arrive from a loopback HTTP server,
 // and the promo window while they arrive. Each run times every frame from the scene's start until
 // the panel is complete, then 60 idle frames of the same scene; the counters give the idle median,
-// the slowest frame of the build and how far that frame is above the median (the budget is 2 ms).
+// the slowest frame of the build and how far that frame is above the median (the budget is 2 ms),
+// by the wall clock and by the main thread's CPU time.
 
 #include "crosspromo/more_apps_handler.h"
 #include "crosspromo/more_apps_scroll_controller.h"
@@ -31,12 +32,21 @@
 #include <fstream>
 #include <vector>
 
+#include <time.h>
 #include <unistd.h>
 
 namespace stuntline {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The main thread's CPU time in microseconds: what a frame costs without the time the system
+// gave other processes (a loaded machine preempts the wall clock, not this).
+double threadMicros() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e6 + double(t.tv_nsec) / 1e3;
+}
 using Brenlow::MoreAppsPage::MoreAppsHandler;
 using Brenlow::MoreAppsPage::MoreAppsScrollController;
 using Brenlow::SelfCrossPromo::SelfCrossPromotionHandler;
@@ -127,7 +137,7 @@ void BM_PromoPanelFrames(benchmark::State& state) {
         h._moreAppsBtn = scene.createObject("moreAppsButton").addComponent<Button>();
     });
 
-    std::vector<double> idle, build;
+    std::vector<double> idle, build, buildCpu;
     double frames = 0;
     int runs = 0;
     for (auto _ : state) {
@@ -145,7 +155,9 @@ void BM_PromoPanelFrames(benchmark::State& state) {
         bool first = true;
         while ((first || !complete()) && Clock::now() < deadline) {
             auto t0 = Clock::now();
+            const double c0 = threadMicros();
             engine.step();
+            buildCpu.push_back(threadMicros() - c0);
             build.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
             frames += 1;
             first = false;
@@ -163,12 +175,14 @@ void BM_PromoPanelFrames(benchmark::State& state) {
     engine.removeService(web);
     std::sort(idle.begin(), idle.end());
     std::sort(build.begin(), build.end());
+    std::sort(buildCpu.begin(), buildCpu.end());
     if (!idle.empty() && !build.empty()) {
         const double median = idle[idle.size() / 2];
         state.counters["idle_median_us"] = median;
         state.counters["build_max_us"] = build.back();
         state.counters["build_p99_us"] = build[std::min(build.size() - 1, size_t(0.99 * double(build.size())))];
         state.counters["max_over_median_us"] = build.back() - median;
+        state.counters["build_max_cpu_us"] = buildCpu.back();
         state.counters["frames_to_fill"] = frames / double(std::max(1, runs));
     }
     std::error_code ec;
