@@ -40,13 +40,15 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
     task->frames.push_back(h);
     h.promise().task = task.get();
     RoutineTask& ref = *task;
+    const uint64_t id = ref.id;
     tasks_.push_back(std::move(task));
     {
         DepthGuard guard(walking_);
         resume(ref);
     }
+    // A routine that ended before its first wait is freed here: its handle is already stale.
     collect();
-    return RoutineHandle{ref.id};
+    return RoutineHandle{id};
 }
 
 void Scheduler::resume(RoutineTask& task) {
