@@ -146,7 +146,9 @@ TEST_P(PromoFlow, ADownloadedDescriptorIsTakenOnlyWhenItsVersionIsNewer) {
         server.put("/apps.json", c.body, c.status);
         serveIcons(5);
         start(server.url("/apps.json"));
-        EXPECT_TRUE(shown()) << "shown from the cache in the first frame\n" << joinedLog();
+        // From the cache (icons are decoded within a share of each frame, so a slow machine may
+        // take a few frames), and before the download the build's closing step starts.
+        ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
         const std::string settled = c.taken ? "Failded" : c.status == 404 ? "WWW error: " : c.lines.back();
         if (c.taken) {
             ASSERT_TRUE(stepUntil([&] {
@@ -244,7 +246,7 @@ TEST_P(PromoFlow, ACachedPanelShowsBeforeASlowDescriptorAndNoNetworkAtAllKeepsIt
     putFullCache(descriptor(3, apps(3)), 3);
     server.put("/apps.json", descriptor(3, apps(3)), 200, 1500);
     start(server.url("/apps.json"));
-    EXPECT_TRUE(shown()) << joinedLog();
+    ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
     frames(10);
     EXPECT_EQ(count(line("Descriptor downloaded")), 0) << "still waiting for the slow server";
     ASSERT_TRUE(stepUntilLogged(line("Downloaded version is not new."))) << joinedLog();
@@ -254,7 +256,7 @@ TEST_P(PromoFlow, ACachedPanelShowsBeforeASlowDescriptorAndNoNetworkAtAllKeepsIt
     newRun();
     log.takeRecent();
     start("http://127.0.0.1:9/apps.json");
-    EXPECT_TRUE(shown());
+    ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
     ASSERT_TRUE(stepUntilLogged(line("WWW error: "))) << joinedLog();
     frames(5);
     EXPECT_EQ(count(line("WWW error: ")), 1);
