@@ -33,6 +33,8 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     listener_.attach(engine_);
     engine_.provide<Settings>(&setup_.settings);
     engine_.provide<LaunchOptions>(&setup_.launch);
+    // A window's frames must not wait for the disk; a headless run's frames are its clock.
+    files_.setBackgroundWrites(!setup_.headless);
     engine_.provide<DataFolder>(&files_);
     engine_.provide<SteeringSettings>(&steering_);
     engine_.provide<CourseLibrary>(&courses_);

@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "scenes/ads_scene_objects.h"
+#include "scenes/promo_panels.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
@@ -325,6 +326,8 @@ void buildHomeScene(Scene& scene) {
     for (SceneObject* panel : {&modePanel, &quitPanel, &settingsPanel, &vehiclePanel, &cashPanel, &levelPanel,
                                &storePanel, &loadingPanel})
         panel->setActive(false);
+
+    buildPromoPanels(scene, canvas, mainPanel, modePanel);
 }
 
 } // namespace stuntline

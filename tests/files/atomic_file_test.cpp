@@ -209,5 +209,28 @@ TEST_F(AtomicFileTest, TheDataFolderWritesThroughItAndReadsAsOutsideInput) {
     EXPECT_NE(lines[1].find("fifo.json: not a regular file"), std::string::npos) << lines[1];
 }
 
+TEST_F(AtomicFileTest, ABackgroundWriteGivesTheSameFileAndItsReasonInsteadOfALine) {
+    Log log;
+    std::vector<std::string> lines;
+    log.addSink([&](const LogLine& line) { lines.push_back(line.text); });
+    DataFolder folder(dir / "data", log);
+    ASSERT_TRUE(folder.ensureExists());
+    ASSERT_EQ(::mkfifo((dir / "data" / "fifo.png").c_str(), 0644), 0);
+    for (bool background : {false, true}) {
+        SCOPED_TRACE(background ? "on the worker" : "in the caller's frame");
+        folder.setBackgroundWrites(background);
+        std::future<std::string> done = folder.writeInBackground("icon.png", std::string("\x89PNG\0bytes", 10));
+        EXPECT_EQ(done.get(), "");
+        EXPECT_EQ(bytesOf(dir / "data" / "icon.png"), std::string("\x89PNG\0bytes", 10));
+        std::string fifo = folder.writeInBackground("fifo.png", "x").get();
+        EXPECT_NE(fifo.find("not a regular file"), std::string::npos) << fifo;
+        std::string refused = folder.writeInBackground("../outside.png", "x").get();
+        EXPECT_NE(refused.find("refused file name"), std::string::npos) << refused;
+        EXPECT_FALSE(fs::exists(dir / "outside.png"));
+    }
+    EXPECT_TRUE(lines.empty()) << "the caller writes the line";
+    EXPECT_EQ(strays(dir / "data", {"icon.png", "fifo.png"}), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace stuntline

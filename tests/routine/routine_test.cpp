@@ -122,6 +122,17 @@ TEST_F(Routines, DeactivationStopsRoutinesForGood) {
     EXPECT_EQ(host->steps, 2) << "never resumed, also after activation";
 }
 
+TEST_F(Routines, ARoutineThatEndsBeforeItsFirstWaitLeavesAStaleHandle) {
+    frames(1); // outside any walk, where a finished task is freed at once
+    RoutineHandle done = host->startRoutine(host->waitFrames(0));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(host->steps, 1);
+    EXPECT_FALSE(engine.scheduler().isRunning(done));
+    host->stopRoutine(done); // harmless
+    frames(1);
+    EXPECT_EQ(host->steps, 1);
+}
+
 TEST_F(Routines, StartingOnAnInactiveObjectIsRefused) {
     host->object().setActive(false);
     EXPECT_FALSE(host->startRoutine(host->forever()));

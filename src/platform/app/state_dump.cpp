@@ -28,7 +28,12 @@ void addObject(const SceneObject& o, OrderedJson& out) {
     entry["path"] = o.path();
     entry["active"] = o.activeInHierarchy();
     if (auto* text = o.getComponent<Text>()) entry["text"] = text->text;
-    if (auto* button = o.getComponent<Button>()) entry["interactable"] = button->interactable;
+    if (auto* button = o.getComponent<Button>()) {
+        entry["interactable"] = button->interactable;
+        OrderedJson labels = OrderedJson::array();
+        for (const Button::Action& a : button->actions()) labels.push_back(a.label);
+        entry["actions"] = std::move(labels);
+    }
     if (auto* image = o.getComponent<Image>()) {
         entry["fill"] = image->fillAmount;
         // A sprite made from image bytes, by its size; drawn looks are not sprites.

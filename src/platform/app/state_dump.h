@@ -1,7 +1,8 @@
 #pragma once
 // The state as the automation driver dumps it: one JSON object with the active scene, the clock,
 // every stored key, every object of the loaded scenes (path, active in hierarchy, and widget
-// text / interactable / fill) and the log lines since the previous dump. With ad networks it has
+// text, a button's interactable flag and bound labels, an image's fill and sprite) and the log
+// lines since the previous dump. With ad networks it has
 // "ads" (platform/ads/ad_stage_snapshot.h), and "platform" gains adShowing (a full-screen
 // advertisement is on screen) and audioPaused (the listener's global pause).
 

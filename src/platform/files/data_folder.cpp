@@ -75,6 +75,24 @@ bool DataFolder::write(std::string_view name, std::string_view bytes) {
     return false;
 }
 
+std::future<std::string> DataFolder::writeInBackground(std::string_view name, std::string bytes) {
+    auto p = pathOf(name);
+    auto now = [](std::string result) {
+        std::promise<std::string> done;
+        done.set_value(std::move(result));
+        return done.get_future();
+    };
+    if (p.empty()) return now("refused file name \"" + std::string(name) + "\" in the data folder");
+    if (!ensureExists()) return now("data folder " + root_.string() + " cannot be created");
+    auto work = [p = std::move(p), bytes = std::move(bytes)] {
+        std::string error;
+        if (writeFileAtomically(p, bytes, &error)) return std::string();
+        return error.empty() ? std::string("cannot write ") + p.string() : error;
+    };
+    if (!backgroundWrites_) return now(work());
+    return std::async(std::launch::async, std::move(work));
+}
+
 bool DataFolder::remove(std::string_view name) {
     auto p = pathOf(name);
     if (p.empty()) return false;

@@ -3,6 +3,7 @@
 // File names are plain names inside the folder; a name that could leave it is refused.
 
 #include <filesystem>
+#include <future>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,15 @@ public:
     // link planted in the folder is never written through. False, with an error line giving the
     // reason, when any step fails (a full disk, no permission, a FIFO or device at the name).
     bool write(std::string_view name, std::string_view bytes);
+    // The same write on a worker thread, for a caller that must not hold its frame while the disk
+    // syncs: the result is empty once the file holds the bytes, else the reason, and the caller
+    // writes the error line (nothing is logged from the worker). A refused name or a folder that
+    // cannot be made is a result at once. Destroying the result waits for the write to end.
+    // With background writes off (the default, and headless runs, whose frames do not follow the
+    // clock on the wall) the write is done on the calling thread and the result is ready at once,
+    // so a scripted run does the same in the same frames whatever the disk's speed.
+    std::future<std::string> writeInBackground(std::string_view name, std::string bytes);
+    void setBackgroundWrites(bool on) { backgroundWrites_ = on; }
     bool remove(std::string_view name);
 
     // Full path of a plain name, or empty when the name is refused.
@@ -42,6 +52,7 @@ public:
 private:
     std::filesystem::path root_;
     Log& log_;
+    bool backgroundWrites_ = false;
 };
 
 } // namespace stuntline

@@ -46,6 +46,7 @@ RoutineHandle Scheduler::start(Component& owner, Routine routine) {
         DepthGuard guard(walking_);
         resume(ref);
     }
+    // A routine that ended before its first wait is freed here: its handle is already stale.
     collect();
     return RoutineHandle{id};
 }

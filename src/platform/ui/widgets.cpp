@@ -12,6 +12,10 @@ void Button::bind(std::string label, std::function<void()> run) {
     actions_.push_back(Action{std::move(label), std::move(run)});
 }
 
+void Button::unbind(std::string_view label) {
+    std::erase_if(actions_, [&](const Action& a) { return a.label == label; });
+}
+
 bool Button::boundTo(std::string_view label) const {
     for (const Action& a : actions_)
         if (a.label == label) return true;

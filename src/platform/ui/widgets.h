@@ -68,6 +68,8 @@ public:
     bool pressed = false;
 
     void bind(std::string label, std::function<void()> run);
+    // Removes every action bound under `label`; the others stay in their order.
+    void unbind(std::string_view label);
     const std::vector<Action>& actions() const { return actions_; }
     bool boundTo(std::string_view label) const;
 
