@@ -3,6 +3,8 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 
+#include <algorithm>
+
 namespace stuntline {
 
 namespace {
@@ -28,6 +30,12 @@ Text& makeText(Scene& scene, SceneObject* parent, std::string name, std::string 
     Text& t = o.addComponent<Text>(std::move(text));
     t.fontSize = fontSize;
     t.color = color;
+    // Inside a button the text is its caption: it keeps within the face, shrinking to fit.
+    if (const Button* button = parent ? parent->getComponent<Button>() : nullptr) {
+        t.bestFit = true;
+        t.minFontSize = std::min(fontSize, 14.0f);
+        return place(t, position, button->rect.size * kCaptionShare);
+    }
     return place(t, position, glm::vec2(fontSize * 12.0f, fontSize * 1.4f));
 }
 

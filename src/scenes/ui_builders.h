@@ -23,9 +23,14 @@ inline constexpr glm::vec4 Plain{0.22f, 0.42f, 0.85f, 1.0f};
 inline constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
 } // namespace palette
 
+// The share of a button's face its caption may fill, either way.
+inline constexpr glm::vec2 kCaptionShare{0.84f, 0.7f};
+
 // An object with only a layout rectangle (a panel or group), with a backing image when coloured.
 SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
                        glm::vec4 color = glm::vec4(0.0f));
+// A text; made inside a button (`parent` has one) it is that button's caption: it fits within the
+// face (kCaptionShare), shrinking when too long.
 Text& makeText(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,
                float fontSize = 32.0f, glm::vec4 color = palette::White);
 // A button with a caption child; bound under `label` ("Class.Operation" or "Class.Operation ARG").

@@ -38,6 +38,10 @@ public:
     std::string text;
     float fontSize = 32.0f;
     enum class Align { Left, Center, Right } align = Align::Center;
+    // Best fit: a text too wide or too tall for its rectangle is drawn smaller, down to
+    // minFontSize (below that it spills rather than turning unreadable). Captions use it.
+    bool bestFit = false;
+    float minFontSize = 12.0f;
 };
 
 class Image : public Widget {

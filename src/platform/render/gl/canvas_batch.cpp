@@ -6,6 +6,7 @@
 #include "platform/render/gl/font_atlas.h"
 #include "platform/render/gl/particle_burst.h"
 #include "platform/render/gl/quad_batch.h"
+#include "platform/render/gl/text_fit.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/mesh_effect.h"
@@ -36,6 +37,7 @@ struct Frame {
     std::vector<GlyphQuad> glyphs;
     std::vector<Particle> particles;
     std::vector<RectQuad> quads; // the widget being drawn
+    std::vector<std::string_view> lines;
     UiVertexSet effectVertices;
 };
 
@@ -178,9 +180,8 @@ void drawGlyphs(Frame& f, glm::vec2 origin, glm::vec4 color) {
 void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
     if (!f.font.loaded() || text.text.empty() || text.color.a <= 0.0f || !(text.fontSize > 0.0f)) return;
     PixelRect r = toPixels(f.fit, rect);
-    const float size = text.fontSize * f.fit.scale;
-    const float line = f.font.lineHeight(size);
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = f.lines;
+    lines.clear();
     std::string_view all = text.text;
     for (size_t start = 0;;) {
         size_t end = all.find('\n', start);
@@ -188,6 +189,9 @@ void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
+    float size = text.fontSize * f.fit.scale;
+    if (text.bestFit) size = fitFontSize(f.font, lines, size, text.minFontSize * f.fit.scale, r.max - r.min);
+    const float line = f.font.lineHeight(size);
     const float middle = (f.font.ascent(size) + f.font.descent(size)) * 0.5f;
     const glm::vec2 shadowOffset = glm::vec2(1.0f, -1.0f) * std::max(1.0f, size * 0.05f);
     const glm::vec4 shadow{0.0f, 0.0f, 0.0f, text.color.a * 0.35f};
@@ -235,7 +239,7 @@ void drawParticles(Frame& f, const ParticleEffect& effect, const CanvasRect& rec
 void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, const FontAtlas& font, double now,
                  QuadBatch& batch) {
     CanvasFit fit = CanvasFit::forWindow(windowPixels);
-    Frame f{fit, font, now, batch, {}, {}, {}, {}};
+    Frame f{fit, font, now, batch, {}, {}, {}, {}, {}};
     walkCanvas(scenes, fit.size, [&](const CanvasVisit& v) {
         if (!v.onCanvas) return;
         std::optional<PixelBox> clip;
