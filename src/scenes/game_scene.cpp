@@ -122,10 +122,10 @@ void buildGameScene(Scene& scene) {
     controls.wheel = wheel;
     wheelObject.setActive(false);
 
-    SceneObject& pausePanel = makePanel(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
+    SceneObject& pausePanel = makePopup(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
     makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);
 
-    SceneObject& complete = makePanel(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
+    SceneObject& complete = makePopup(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
     auto& gradient = makeText(scene, &complete, "title", "Level Complete", {0.0f, 230.0f}, 60.0f, palette::Accent)
                          .object()
                          .addComponent<TextGradient>();
@@ -138,7 +138,7 @@ void buildGameScene(Scene& scene) {
     Text& coinsEarned = makeText(scene, &complete, "coinsEarnedText", "", {0.0f, 10.0f}, 40.0f);
     Text& coinsText = makeText(scene, &complete, "coinsText", "", {0.0f, -50.0f}, 40.0f, palette::Accent);
 
-    SceneObject& fail = makePanel(scene, &canvas, "missionFailPanel", {0, 0}, {760, 480}, palette::Panel);
+    SceneObject& fail = makePopup(scene, &canvas, "missionFailPanel", {0, 0}, {760, 480}, palette::Panel);
     SceneObject& failHeader = makePanel(scene, &fail, "header", {0.0f, 180.0f}, {700, 90});
     makeText(scene, &failHeader, "title", "Mission Failed", {0, 0}, 60.0f, palette::Danger);
     Text& coinsEnd = makeText(scene, &fail, "coinsTextEnd", "", {0.0f, 40.0f}, 40.0f, palette::Accent);

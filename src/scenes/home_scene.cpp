@@ -87,7 +87,7 @@ void buildHomeScene(Scene& scene) {
                                {"Quit", "Quit", {150.0f, -230.0f}, &menus::MainMenu::Quit}});
 
     // Mode panel.
-    SceneObject& modePanel = makePanel(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
+    SceneObject& modePanel = makePopup(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
     makeText(scene, &modePanel, "title", "Choose a mode", {0.0f, 190.0f}, 60.0f);
     menus::MainMenu* m = &menu;
     makeButton(scene, &modePanel, "freeDriveButton", "Free drive", {-200.0f, 20.0f}, {340, 160},
@@ -100,7 +100,7 @@ void buildHomeScene(Scene& scene) {
                                 &menus::MainMenu::BackFromModeSelection}});
 
     // Quit confirmation.
-    SceneObject& quitPanel = makePanel(scene, &canvas, "quitPanel", {0, 0}, {640, 360}, palette::Panel);
+    SceneObject& quitPanel = makePopup(scene, &canvas, "quitPanel", {0, 0}, {640, 360}, palette::Panel);
     makeText(scene, &quitPanel, "title", "Leave Stuntline?", {0.0f, 90.0f}, 52.0f);
     bindEach<menus::MainMenu>(scene, quitPanel, &menu, "MainMenu",
                               {{"QuitYes", "Yes", {-150.0f, -70.0f}, &menus::MainMenu::QuitYes},
@@ -108,7 +108,7 @@ void buildHomeScene(Scene& scene) {
                               {240.0f, 90.0f}, palette::Danger);
 
     // Settings panel.
-    SceneObject& settingsPanel = makePanel(scene, &canvas, "settingsPanel", {0, 0}, {900, 600}, palette::Panel);
+    SceneObject& settingsPanel = makePopup(scene, &canvas, "settingsPanel", {0, 0}, {900, 600}, palette::Panel);
     auto& settings = settingsPanel.addComponent<menus::Settings>();
     makeText(scene, &settingsPanel, "title", "Settings", {0.0f, 250.0f}, 60.0f);
     makeText(scene, &settingsPanel, "qualityLabel", "Quality", {-330.0f, 150.0f}, 36.0f);
@@ -200,7 +200,7 @@ void buildHomeScene(Scene& scene) {
                                        {"OpenStore", "Coins", {300.0f, 310.0f}, &menus::VehicleSelection::OpenStore}},
                                       {200.0f, 70.0f});
 
-    SceneObject& cashPanel = makePanel(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
+    SceneObject& cashPanel = makePopup(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
     makeText(scene, &cashPanel, "title", "Not enough coins", {0.0f, 70.0f}, 48.0f, palette::Danger);
     makeButton(scene, &cashPanel, "closeButton", "OK", {0.0f, -80.0f}, {200, 80},
                "VehicleSelection.CloseNotEnoughCashPanel", [vs] { vs->CloseNotEnoughCashPanel(); });
@@ -263,7 +263,7 @@ void buildHomeScene(Scene& scene) {
                                     {200.0f, 70.0f});
 
     // The coin-pack panel's object; its packs come with the rewarded videos.
-    SceneObject& storePanel = makePanel(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);
+    SceneObject& storePanel = makePopup(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);
     makeText(scene, &storePanel, "title", "Coin packs", {0.0f, 190.0f}, 56.0f, palette::Accent);
     SceneObject* store = &storePanel;
     makeButton(scene, &storePanel, "closeButton", "Close", {0.0f, -180.0f}, {240, 80}, "StorePanel.Close",

@@ -2,6 +2,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/modal.h"
 
 #include <algorithm>
 
@@ -21,6 +22,14 @@ SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm:
     SceneObject& o = scene.createObject(std::move(name), parent);
     Widget& w = color.a > 0.0f ? static_cast<Widget&>(o.addComponent<Image>("panel")) : o.addComponent<Widget>();
     place(w, position, size).color = color;
+    return o;
+}
+
+SceneObject& makePopup(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
+                       glm::vec4 color) {
+    color.a = 1.0f; // nothing behind shows through
+    SceneObject& o = makePanel(scene, parent, std::move(name), position, size, color);
+    o.addComponent<Modal>();
     return o;
 }
 

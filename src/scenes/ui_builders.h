@@ -15,7 +15,7 @@ class Scene;
 class SceneObject;
 
 namespace palette {
-inline constexpr glm::vec4 Panel{0.06f, 0.08f, 0.14f, 0.86f};
+inline constexpr glm::vec4 Panel{0.07f, 0.09f, 0.16f, 1.0f};
 inline constexpr glm::vec4 Accent{1.0f, 0.72f, 0.1f, 1.0f};
 inline constexpr glm::vec4 Go{0.2f, 0.78f, 0.35f, 1.0f};
 inline constexpr glm::vec4 Danger{0.86f, 0.2f, 0.18f, 1.0f};
@@ -29,6 +29,11 @@ inline constexpr glm::vec2 kCaptionShare{0.84f, 0.7f};
 // An object with only a layout rectangle (a panel or group), with a backing image when coloured.
 SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
                        glm::vec4 color = glm::vec4(0.0f));
+// A pop-up: an opaque panel that holds the screen while shown (platform/ui/modal.h), dimming what
+// lies behind it and keeping the pointer from reaching it. Every dialog, confirmation and outcome
+// panel is one.
+SceneObject& makePopup(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
+                       glm::vec4 color = palette::Panel);
 // A text; made inside a button (`parent` has one) it is that button's caption: it fits within the
 // face (kCaptionShare), shrinking when too long.
 Text& makeText(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,

@@ -3,6 +3,7 @@
 
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/pointer_presses.h"
 #include "platform/ui/widgets.h"
 #include "support/engine_fixture.h"
@@ -33,6 +34,12 @@ public:
         i.rect.size = size;
         i.color.a = alpha;
         return i;
+    }
+    // A small dialog that holds the screen, as the scene builders make pop-ups.
+    SceneObject& popup(glm::vec2 at) {
+        Image& face = image(canvas, "popup", at, {100, 100});
+        face.object().addComponent<Modal>();
+        return face.object();
     }
     std::string hit(glm::vec2 point, glm::vec2 canvas = kReferenceCanvas) {
         Button* b = buttonAt(engine.loadedScenes(), point, canvas);
@@ -91,6 +98,19 @@ TEST_F(HitTest, TopmostUsableTargetDecides) {
              caption.rect.size = {400, 40};
          },
          {-150, 0}, "under"},
+        {"a pop-up blocks everything drawn before it, far outside its own rectangle",
+         [](HitTest& t) { t.popup({400, 250}); }, {20, 0}, "none"},
+        {"a button on the pop-up is hit", [](HitTest& t) { t.button(&t.popup({0, -100}), "ok", {0, 0}, {80, 40}); },
+         {0, -100}, "ok"},
+        {"what is drawn after the pop-up stays reachable",
+         [](HitTest& t) {
+             t.popup({400, 250});
+             t.button(t.canvas, "later", {0, 0}, {40, 40});
+         },
+         {0, 0}, "later"},
+        {"a closed pop-up holds nothing", [](HitTest& t) { t.popup({400, 250}).setActive(false); }, {20, 0}, "over"},
+        {"a pop-up whose hold is switched off blocks only its rectangle",
+         [](HitTest& t) { t.popup({400, 250}).getComponent<Modal>()->setEnabled(false); }, {20, 0}, "over"},
         {"text outside buttons lets the pointer through",
          [](HitTest& t) { t.create("title", t.canvas).addComponent<Text>("Title").rect.size = {600, 400}; },
          {20, 0}, "over"},

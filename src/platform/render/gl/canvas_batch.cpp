@@ -10,6 +10,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/mesh_effect.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -242,6 +243,13 @@ void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, cons
     Frame f{fit, font, now, batch, {}, {}, {}, {}, {}};
     walkCanvas(scenes, fit.size, [&](const CanvasVisit& v) {
         if (!v.onCanvas) return;
+        if (const Modal* modal = v.object.getComponent<Modal>();
+            modal && modal->isActiveAndEnabled() && modal->backdrop.a > 0.0f) {
+            batch.setClip(std::nullopt);
+            PixelRect all = toPixels(fit, CanvasRect{glm::vec2(0.0f), fit.size});
+            batch.addRect(all.min, all.max, -all.half(), all.half(), modal->backdrop,
+                          QuadShape{QuadMode::RoundedRect, all.half(), 0.0f, 0.0f});
+        }
         std::optional<PixelBox> clip;
         if (v.clip) {
             PixelRect p = toPixels(fit, *v.clip);

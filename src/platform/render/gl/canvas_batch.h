@@ -8,6 +8,7 @@
 //   Button   tints the Image on its own object: darker while pressed, grey when not interactable
 //   Text     glyphs of the font, aligned in its rectangle, lines on '\n', with a soft shadow
 //   ParticleEffect on a canvas object: its particles, flat, sized by the object's rectangle
+//   Modal    the whole canvas dimmed by its backdrop, before anything of its object
 // Colours with alpha 0 draw nothing. Without a loaded font texts draw nothing. Whatever a scrolling
 // list clips (platform/ui/canvas_layout.h) carries its clip, in window pixels.
 // An Image's or Text's quads (a text's glyphs, not their shadow) go through the active
