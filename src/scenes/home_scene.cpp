@@ -42,6 +42,14 @@ void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string
     }
 }
 
+// Sets the icon of the button named `name` among `panel`'s children (bindEach names them
+// "<Operation>Button").
+void iconOn(SceneObject& panel, const char* name, const char* icon) {
+    for (SceneObject* child : panel.children())
+        if (child->name() == name)
+            if (Button* b = child->getComponent<Button>()) setCaptionIcon(*b, icon);
+}
+
 } // namespace
 
 void buildHomeScene(Scene& scene) {
@@ -77,7 +85,7 @@ void buildHomeScene(Scene& scene) {
                          .addComponent<TextGradient>();
     gradient.StartColor = {255, 214, 64, 255};
     gradient.EndColor = {232, 88, 24, 255};
-    Text& coinsText = makeText(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
+    Text& coinsText = makeBalance(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f});
     bindEach<menus::MainMenu>(scene, mainPanel, &menu, "MainMenu",
                               {{"Play", "Play", {0.0f, 40.0f}, &menus::MainMenu::Play},
                                {"OpenStore", "Coins", {-300.0f, -120.0f}, &menus::MainMenu::OpenStore},
@@ -85,6 +93,9 @@ void buildHomeScene(Scene& scene) {
                                {"RateUs", "Rate us", {300.0f, -120.0f}, &menus::MainMenu::RateUs},
                                {"MoreGame", "More games", {-150.0f, -230.0f}, &menus::MainMenu::MoreGame},
                                {"Quit", "Quit", {150.0f, -230.0f}, &menus::MainMenu::Quit}});
+
+    iconOn(mainPanel, "PlayButton", "play");
+    iconOn(mainPanel, "OpenStoreButton", "coin");
 
     // Mode panel.
     SceneObject& modePanel = makePopup(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
@@ -140,21 +151,26 @@ void buildHomeScene(Scene& scene) {
     const char* steeringOps[] = {"Settings.SetButtonsControl", "Settings.SetTiltControl",
                                  "Settings.SetSteeringnsControl"};
     const char* hoverNames[] = {"buttonsHover", "tiltHover", "steeringHover"};
+    const char* steeringIcons[] = {"arrowRight", "tilt", "steeringWheel"};
     Ref<SceneObject> hovers[3];
     for (int i = 0; i < 3; ++i) {
         const Choice& c = steering[i];
         auto op = c.op;
         Button& b = makeButton(scene, &settingsPanel, c.name, c.caption, {c.x, 30.0f}, {200, 80}, steeringOps[i],
                                [st, op] { (st->*op)(); });
+        setCaptionIcon(b, steeringIcons[i]);
         SceneObject& mark = makePanel(scene, &b.object(), hoverNames[i], {0.0f, -50.0f}, {180, 8}, palette::Accent);
         hovers[i] = mark;
     }
     makeText(scene, &settingsPanel, "soundLabel", "Sound", {-330.0f, -90.0f}, 36.0f);
     Button& soundButton = makeButton(scene, &settingsPanel, "soundButton", "", {-120.0f, -90.0f}, {200, 80},
                                      "Settings.SetSound", [st] { st->SetSound(); });
-    SceneObject& soundOn = makeText(scene, &soundButton.object(), "soundOnSprite", "On", {0, 0}, 36.0f, palette::Go).object();
-    SceneObject& soundOff =
-        makeText(scene, &soundButton.object(), "soundOffSprite", "Off", {0, 0}, 36.0f, palette::Danger).object();
+    Text& soundOnText = makeText(scene, &soundButton.object(), "soundOnSprite", "On", {0, 0}, 36.0f, palette::Go);
+    Text& soundOffText = makeText(scene, &soundButton.object(), "soundOffSprite", "Off", {0, 0}, 36.0f, palette::Danger);
+    soundOnText.icon = "soundOn";
+    soundOffText.icon = "soundOff";
+    SceneObject& soundOn = soundOnText.object();
+    SceneObject& soundOff = soundOffText.object();
     makeButton(scene, &settingsPanel, "closeButton", "Close", {0.0f, -230.0f}, {240, 80}, "MainMenu.CloseSettings",
                [m] { m->CloseSettings(); });
     settings.lowQualityImage = qualityImages[0];
@@ -173,7 +189,7 @@ void buildHomeScene(Scene& scene) {
     auto& garage = vehiclePanel.addComponent<menus::VehicleSelection>();
     menus::VehicleSelection* vs = &garage;
     makeText(scene, &vehiclePanel, "title", "Garage", {0.0f, 310.0f}, 56.0f);
-    Text& garageCoins = makeText(scene, &vehiclePanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
+    Text& garageCoins = makeBalance(scene, &vehiclePanel, "coinsText", "0", {520.0f, 320.0f});
     const char* statNames[] = {"Speed", "Brakes", "Handling"};
     Ref<Image> bars[3];
     for (int i = 0; i < 3; ++i) {
@@ -191,14 +207,16 @@ void buildHomeScene(Scene& scene) {
                                    "VehicleSelection.BuyVehicle", [vs] { vs->BuyVehicle(); }, palette::Accent);
     Text& priceText = makeText(scene, &buyButton.object(), "priceText", "Buy: 0", {0, 0}, 40.0f);
     buyButton.object().setActive(false);
-    Button& nextButton = makeButton(scene, &vehiclePanel, "nextButton", ">", {560.0f, 0.0f}, {100, 140},
-                                    "VehicleSelection.Next", [vs] { vs->Next(); });
-    Button& prevButton = makeButton(scene, &vehiclePanel, "prevButton", "<", {-560.0f, 0.0f}, {100, 140},
-                                    "VehicleSelection.Previous", [vs] { vs->Previous(); });
+    Button& nextButton = makeIconButton(scene, &vehiclePanel, "nextButton", "arrowRight", "", {560.0f, 0.0f},
+                                        {100, 140}, "VehicleSelection.Next", [vs] { vs->Next(); });
+    Button& prevButton = makeIconButton(scene, &vehiclePanel, "prevButton", "arrowLeft", "", {-560.0f, 0.0f},
+                                        {100, 140}, "VehicleSelection.Previous", [vs] { vs->Previous(); });
     bindEach<menus::VehicleSelection>(scene, vehiclePanel, &garage, "VehicleSelection",
                                       {{"Back", "Back", {-520.0f, 310.0f}, &menus::VehicleSelection::Back},
                                        {"OpenStore", "Coins", {300.0f, 310.0f}, &menus::VehicleSelection::OpenStore}},
                                       {200.0f, 70.0f});
+    iconOn(vehiclePanel, "BackButton", "arrowLeft");
+    iconOn(vehiclePanel, "OpenStoreButton", "coin");
 
     SceneObject& cashPanel = makePopup(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
     makeText(scene, &cashPanel, "title", "Not enough coins", {0.0f, 70.0f}, 48.0f, palette::Danger);
@@ -243,7 +261,7 @@ void buildHomeScene(Scene& scene) {
             face.rect.position = at;
             face.rect.size = {160, 160};
             face.color = palette::Plain;
-            makeImage(scene, &button, "lock", "lock", {0, 0}, {70, 80}, {0.1f, 0.1f, 0.12f, 0.85f});
+            makeImage(scene, &button, "lock", "lock", {48, -48}, {48, 48}, {0.95f, 0.82f, 0.35f, 1.0f});
             makeText(scene, &button, "number", std::to_string(i + 1), {0.0f, 0.0f}, 56.0f);
             Button& b = button.addComponent<Button>();
             b.rect = face.rect;
@@ -254,13 +272,14 @@ void buildHomeScene(Scene& scene) {
         if (p != 0) page.setActive(false);
     }
     levels.panelsCount = 0;
-    bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
-                                    {{"Left", "<", {-590.0f, -40.0f}, &menus::LevelSelection::Left},
-                                     {"Right", ">", {590.0f, -40.0f}, &menus::LevelSelection::Right}},
-                                    {90.0f, 120.0f});
+    makeIconButton(scene, &levelPanel, "LeftButton", "arrowLeft", "", {-590.0f, -40.0f}, {90, 120},
+                   "LevelSelection.Left", [ls] { ls->Left(); });
+    makeIconButton(scene, &levelPanel, "RightButton", "arrowRight", "", {590.0f, -40.0f}, {90, 120},
+                   "LevelSelection.Right", [ls] { ls->Right(); });
     bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
                                     {{"Back", "Back", {-520.0f, 310.0f}, &menus::LevelSelection::Back}},
                                     {200.0f, 70.0f});
+    iconOn(levelPanel, "BackButton", "arrowLeft");
 
     // The coin-pack panel's object; its packs come with the rewarded videos.
     SceneObject& storePanel = makePopup(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);

@@ -58,6 +58,34 @@ Button& makeButton(Scene& scene, SceneObject* parent, std::string name, std::str
     return b;
 }
 
+void setCaptionIcon(Button& button, std::string icon) {
+    for (SceneObject* child : button.object().children())
+        if (child->name() == "caption")
+            if (Text* caption = child->getComponent<Text>()) {
+                caption->icon = std::move(icon);
+                return;
+            }
+}
+
+Button& makeIconButton(Scene& scene, SceneObject* parent, std::string name, std::string icon, std::string caption,
+                       glm::vec2 position, glm::vec2 size, std::string label, std::function<void()> run,
+                       glm::vec4 color) {
+    bool alone = caption.empty();
+    Button& b = makeButton(scene, parent, std::move(name), std::move(caption), position, size, std::move(label),
+                           std::move(run), color);
+    if (alone) makeText(scene, &b.object(), "caption", "", glm::vec2(0.0f), std::min(size.x, size.y) * 0.55f);
+    setCaptionIcon(b, std::move(icon));
+    return b;
+}
+
+Text& makeBalance(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,
+                  float fontSize, glm::vec4 color) {
+    Text& t = makeText(scene, parent, std::move(name), std::move(text), position, fontSize, color);
+    t.icon = "coin";
+    t.iconColor = palette::Coin;
+    return t;
+}
+
 Image& makeImage(Scene& scene, SceneObject* parent, std::string name, std::string sprite, glm::vec2 position,
                  glm::vec2 size, glm::vec4 color) {
     SceneObject& o = scene.createObject(std::move(name), parent);

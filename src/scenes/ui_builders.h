@@ -21,6 +21,7 @@ inline constexpr glm::vec4 Go{0.2f, 0.78f, 0.35f, 1.0f};
 inline constexpr glm::vec4 Danger{0.86f, 0.2f, 0.18f, 1.0f};
 inline constexpr glm::vec4 Plain{0.22f, 0.42f, 0.85f, 1.0f};
 inline constexpr glm::vec4 White{1.0f, 1.0f, 1.0f, 1.0f};
+inline constexpr glm::vec4 Coin{1.0f, 0.8f, 0.22f, 1.0f};
 } // namespace palette
 
 // The share of a button's face its caption may fill, either way.
@@ -41,6 +42,16 @@ Text& makeText(Scene& scene, SceneObject* parent, std::string name, std::string 
 // A button with a caption child; bound under `label` ("Class.Operation" or "Class.Operation ARG").
 Button& makeButton(Scene& scene, SceneObject* parent, std::string name, std::string caption, glm::vec2 position,
                    glm::vec2 size, std::string label, std::function<void()> run, glm::vec4 color = palette::Plain);
+// A button whose caption starts with a vector icon ("home", "pause", ...); with no caption the
+// icon alone fills the face's middle.
+Button& makeIconButton(Scene& scene, SceneObject* parent, std::string name, std::string icon, std::string caption,
+                       glm::vec2 position, glm::vec2 size, std::string label, std::function<void()> run,
+                       glm::vec4 color = palette::Plain);
+// Sets a vector icon before the caption of a button made by makeButton.
+void setCaptionIcon(Button& button, std::string icon);
+// A coin balance: the text with a coin before it.
+Text& makeBalance(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,
+                  float fontSize = 40.0f, glm::vec4 color = palette::Accent);
 Image& makeImage(Scene& scene, SceneObject* parent, std::string name, std::string sprite, glm::vec2 position,
                  glm::vec2 size, glm::vec4 color = palette::White);
 

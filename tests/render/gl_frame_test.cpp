@@ -442,5 +442,28 @@ TEST_F(GlInterface, ACaptionTooLongForItsButtonShrinksInsideItsFace) {
     }
 }
 
+TEST_F(GlInterface, IconsAreVectorShapesAFivePointedStarAndACoinWithARim) {
+    widget<Image>("backing", {0, 0}, {1280, 720}, {0.0f, 0.0f, 0.0f, 1.0f});
+    const glm::vec4 gold{1.0f, 0.8f, 0.2f, 1.0f};
+    widget<Image>("star", {-300, 0}, {200, 240}, gold).sprite = "star"; // drawn in the square that fits
+    widget<Image>("coin", {300, 0}, {200, 200}, gold).sprite = "coin";
+    Picture p = shoot("icons");
+    auto lit = [&](glm::vec2 at) { return brightness(p.at(px(at).x, px(at).y)); };
+    EXPECT_GT(lit({-300, 0}), 0.6f) << "the star's middle";
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        float tip = glm::radians(90.0f + 72.0f * float(k)), notch = tip + glm::radians(36.0f);
+        EXPECT_GT(lit(glm::vec2(-300, 0) + 80.0f * glm::vec2(std::cos(tip), std::sin(tip))), 0.6f) << "a point";
+        EXPECT_LT(lit(glm::vec2(-300, 0) + 80.0f * glm::vec2(std::cos(notch), std::sin(notch))), 0.1f)
+            << "between two points";
+    }
+    EXPECT_LT(lit({-300, 112}), 0.1f) << "a square, not stretched to the rectangle";
+    float body = lit({300 + 55, 0}), rim = lit({300 + 74, 0});
+    EXPECT_GT(body, 0.6f);
+    EXPECT_LT(rim, body - 0.15f) << "the rim is a darker ring";
+    EXPECT_GT(rim, 0.2f);
+    EXPECT_LT(lit({300 + 70, 70}), 0.1f) << "round: the square's corner is empty";
+}
+
 } // namespace
 } // namespace stuntline::testing

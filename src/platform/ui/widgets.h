@@ -42,6 +42,10 @@ public:
     // minFontSize (below that it spills rather than turning unreadable). Captions use it.
     bool bestFit = false;
     float minFontSize = 12.0f;
+    // A vector icon by name ("coin", "home", ...; the renderer's icon list) set before the first
+    // line, a line tall, in iconColor; the icon and the text are aligned and fitted as one.
+    std::string icon;
+    glm::vec4 iconColor{1.0f};
 };
 
 class Image : public Widget {

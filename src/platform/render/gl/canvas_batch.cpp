@@ -4,6 +4,7 @@
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
 #include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/icon_shapes.h"
 #include "platform/render/gl/particle_burst.h"
 #include "platform/render/gl/quad_batch.h"
 #include "platform/render/gl/text_fit.h"
@@ -93,7 +94,7 @@ glm::vec4 buttonLook(glm::vec4 color, const Button* button) {
     if (!button) return color;
     if (!button->interactable) {
         float grey = glm::dot(glm::vec3(color), glm::vec3(0.3f, 0.59f, 0.11f)) * 0.6f + 0.25f;
-        return {glm::mix(glm::vec3(color), glm::vec3(grey), 0.8f), color.a * 0.75f};
+        return {glm::mix(glm::vec3(color), glm::vec3(grey), 0.8f), color.a};
     }
     if (button->pressed) return {glm::vec3(color) * 0.68f, color.a};
     return color;
@@ -106,17 +107,34 @@ void shapeIn(Frame& f, const PixelRect& r, glm::vec4 color, QuadMode mode, float
     f.quads.push_back({r.min, r.max, -h, h, color, shape});
 }
 
-void drawLock(Frame& f, const PixelRect& r, glm::vec4 color) {
-    glm::vec2 size = r.max - r.min;
-    PixelRect body{r.min, {r.max.x, r.min.y + size.y * 0.6f}};
-    shapeIn(f, body, color, QuadMode::RoundedRect, size.x * 0.14f);
-    float ring = size.x * 0.32f, thick = size.x * 0.13f;
-    glm::vec2 c{r.centre().x, body.max.y - thick * 0.2f};
-    PixelRect arch{c - glm::vec2(ring + thick, 0.0f), c + glm::vec2(ring + thick, ring + thick)};
-    glm::vec2 h = arch.half();
-    // The arch's local origin is the ring's centre at the arch's bottom edge.
-    f.quads.push_back({arch.min, arch.max, {-h.x, 0.0f}, {h.x, h.y * 2.0f}, color,
-                       QuadShape{QuadMode::Arch, {ring, ring}, 0.0f, thick}});
+// The icon in the largest square centred in the rectangle.
+void drawIcon(Frame& f, IconShape icon, const PixelRect& r, glm::vec4 color) {
+    glm::vec2 c = r.centre();
+    float half = std::min(r.half().x, r.half().y);
+    f.quads.push_back({c - glm::vec2(half), c + glm::vec2(half), glm::vec2(-1.0f), glm::vec2(1.0f), color,
+                       QuadShape{QuadMode::Icon, glm::vec2(1.0f), 0.0f, float(int(icon))}});
+}
+
+// A button's face with depth: a darker lip below it, a sheen on its upper part; pressed, it sinks
+// onto the lip.
+void drawButtonFace(Frame& f, PixelRect r, glm::vec4 color, float radius, bool pressed, float fill) {
+    const float lip = std::min(6.0f * f.fit.scale, r.half().y * 0.25f);
+    glm::vec2 h = r.half();
+    if (pressed) {
+        r.min.y -= lip * 0.75f;
+        r.max.y -= lip * 0.75f;
+    }
+    float right = r.min.x + (r.max.x - r.min.x) * fill;
+    QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
+    glm::vec4 shade{glm::vec3(color) * 0.55f, color.a};
+    glm::vec2 down{0.0f, pressed ? lip * 0.25f : lip};
+    f.quads.push_back({r.min - down, glm::vec2(right, r.max.y) - down, -h, {right - r.centre().x, h.y}, shade, shape});
+    f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
+    // The sheen covers the top 45%, clear of the face's middle.
+    float sheenBottom = r.max.y - (r.max.y - r.min.y) * 0.45f;
+    glm::vec4 sheen{1.0f, 1.0f, 1.0f, color.a * (pressed ? 0.05f : 0.12f)};
+    f.quads.push_back({{r.min.x, sheenBottom}, {right, r.max.y}, {-h.x, sheenBottom - r.centre().y},
+                       {right - r.centre().x, h.y}, sheen, shape});
 }
 
 // The sprite's part of its texture over the rectangle, cut at the fill with its texture positions.
@@ -152,20 +170,29 @@ void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Butto
         return;
     }
     const std::string_view sprite = image.sprite;
-    if (sprite == "lock") {
-        drawLock(f, r, color);
+    if (std::optional<IconShape> icon = iconNamed(sprite)) {
+        drawIcon(f, *icon, r, color);
         flush(f, object, r.centre(), true);
         return;
     }
+    const bool face = sprite == "button" || sprite == "buttonSelected";
     float radius = 0.0f;
     if (sprite == "panel") radius = 16.0f * s;
-    else if (sprite == "button" || sprite == "buttonSelected") radius = 20.0f * s;
+    else if (face) radius = 20.0f * s;
     else if (sprite == "bar") radius = h.y;
-    else if (sprite == "star") radius = std::min(h.x, h.y); // a medal
-    QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
-    // Cut at the fill: the quad shrinks, the shape stays that of the whole image.
-    float right = r.min.x + (r.max.x - r.min.x) * fill;
-    f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
+    if (face) {
+        drawButtonFace(f, r, color, radius, button && button->pressed && button->interactable, fill);
+    } else {
+        QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
+        // Cut at the fill: the quad shrinks, the shape stays that of the whole image.
+        float right = r.min.x + (r.max.x - r.min.x) * fill;
+        f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
+    }
+    if (sprite == "panel" && fill >= 1.0f) {
+        // A lighter rim frames a panel against whatever lies behind.
+        glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.16f), color.a};
+        shapeIn(f, r, rim, QuadMode::Outline, radius, 3.0f * s);
+    }
     if (sprite == "buttonSelected") {
         glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.85f), color.a};
         shapeIn(f, r, rim, QuadMode::Outline, radius, 4.0f * s);
@@ -179,7 +206,8 @@ void drawGlyphs(Frame& f, glm::vec2 origin, glm::vec4 color) {
 }
 
 void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
-    if (!f.font.loaded() || text.text.empty() || text.color.a <= 0.0f || !(text.fontSize > 0.0f)) return;
+    const std::optional<IconShape> icon = iconNamed(text.icon);
+    if (!f.font.loaded() || (text.text.empty() && !icon) || text.color.a <= 0.0f || !(text.fontSize > 0.0f)) return;
     PixelRect r = toPixels(f.fit, rect);
     std::vector<std::string_view>& lines = f.lines;
     lines.clear();
@@ -191,7 +219,9 @@ void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
         start = end + 1;
     }
     float size = text.fontSize * f.fit.scale;
-    if (text.bestFit) size = fitFontSize(f.font, lines, size, text.minFontSize * f.fit.scale, r.max - r.min);
+    // The icon takes an em and a quarter before the first line (an em alone without text).
+    const float lead = icon ? (text.text.empty() ? 1.0f : 1.25f) : 0.0f;
+    if (text.bestFit) size = fitFontSize(f.font, lines, size, text.minFontSize * f.fit.scale, r.max - r.min, lead);
     const float line = f.font.lineHeight(size);
     const float middle = (f.font.ascent(size) + f.font.descent(size)) * 0.5f;
     const glm::vec2 shadowOffset = glm::vec2(1.0f, -1.0f) * std::max(1.0f, size * 0.05f);
@@ -200,11 +230,17 @@ void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
     for (bool shadowPass : {true, false}) {
         for (size_t i = 0; i < lines.size(); ++i) {
             f.glyphs.clear();
-            float width = f.font.layout(lines[i], size, &f.glyphs);
+            const float leadPixels = i == 0 ? lead * size : 0.0f;
+            float width = f.font.layout(lines[i], size, &f.glyphs) + leadPixels;
             float x = text.align == Text::Align::Left    ? r.min.x
                       : text.align == Text::Align::Right ? r.max.x - width
                                                          : r.centre().x - width * 0.5f;
             float baseline = r.centre().y + (float(lines.size()) - 1.0f) * 0.5f * line - float(i) * line - middle;
+            if (leadPixels > 0.0f && !shadowPass) {
+                glm::vec2 c{x + size * 0.5f, baseline + middle};
+                drawIcon(f, *icon, PixelRect{c - glm::vec2(size * 0.5f), c + glm::vec2(size * 0.5f)}, text.iconColor);
+            }
+            x += leadPixels;
             if (shadowPass) drawGlyphs(f, glm::vec2(x, baseline) + shadowOffset, shadow);
             else drawGlyphs(f, {x, baseline}, text.color);
         }

@@ -7,10 +7,11 @@
 namespace stuntline::gl {
 
 float fitFontSize(const FontAtlas& font, const std::vector<std::string_view>& lines, float size, float minSize,
-                  glm::vec2 box) {
+                  glm::vec2 box, float firstLineLead) {
     if (!(size > 0.0f) || lines.empty()) return size;
     float widest = 0.0f;
-    for (std::string_view line : lines) widest = std::max(widest, font.layout(line, size, nullptr));
+    for (size_t i = 0; i < lines.size(); ++i)
+        widest = std::max(widest, font.layout(lines[i], size, nullptr) + (i == 0 ? firstLineLead * size : 0.0f));
     // Every measure scales with the size, so one ratio per direction is exact.
     float scale = 1.0f;
     if (widest > box.x) scale = std::min(scale, std::max(box.x, 0.0f) / widest);
