@@ -124,6 +124,13 @@ void buildGameScene(Scene& scene) {
     drag.grip = grip;
     controls.wheel = wheel;
     wheelObject.setActive(false);
+    // The HUD keeps to the screen's edges and corners at any aspect.
+    const glm::vec2 topLeft{0.0f, 1.0f}, top{0.5f, 1.0f}, bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f};
+    for (SceneObject* o : {&timerText.object()}) anchorTo(*o, top);
+    for (SceneObject* o : {&coinsGameplay.object(), &nitroFrame}) anchorTo(*o, topLeft);
+    for (SceneObject* o : {&controls.left->object(), &controls.right->object(), &wheelObject}) anchorTo(*o, bottomLeft);
+    for (SceneObject* o : {&controls.brake->object(), &controls.throttle->object(), &controls.nitro->object()})
+        anchorTo(*o, bottomRight);
 
     SceneObject& pausePanel = makePopup(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
     makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);
@@ -155,6 +162,9 @@ void buildGameScene(Scene& scene) {
                                          {90, 80}, "GameManager.Pause", [g] { g->Pause(); });
     makeIconButton(scene, &gameplayPanel, "respawnButton", "restart", "Respawn", {420.0f, 310.0f}, {200, 80},
                    "GameManager.RespawnCar", [g] { g->RespawnCar(); });
+    anchorTo(pauseButton.object(), {1.0f, 1.0f});
+    for (SceneObject* child : gameplayPanel.children())
+        if (child->name() == "respawnButton") anchorTo(*child, {1.0f, 1.0f});
     struct Exit {
         const char* name;
         const char* caption;

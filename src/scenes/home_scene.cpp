@@ -44,6 +44,12 @@ void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string
 
 // Sets the icon of the button named `name` among `panel`'s children (bindEach names them
 // "<Operation>Button").
+// Anchors the child named `name` of a full-screen panel to `anchor` (ui_builders.h anchorTo).
+void anchorOn(SceneObject& panel, const char* name, glm::vec2 anchor) {
+    for (SceneObject* child : panel.children())
+        if (child->name() == name) anchorTo(*child, anchor);
+}
+
 void iconOn(SceneObject& panel, const char* name, const char* icon) {
     for (SceneObject* child : panel.children())
         if (child->name() == name)
@@ -94,6 +100,7 @@ void buildHomeScene(Scene& scene) {
                                {"MoreGame", "More games", {-150.0f, -230.0f}, &menus::MainMenu::MoreGame},
                                {"Quit", "Quit", {150.0f, -230.0f}, &menus::MainMenu::Quit}});
 
+    anchorTo(coinsText.object(), {1.0f, 1.0f});
     iconOn(mainPanel, "PlayButton", "play");
     iconOn(mainPanel, "OpenStoreButton", "coin");
 
@@ -193,10 +200,15 @@ void buildHomeScene(Scene& scene) {
     const char* statNames[] = {"Speed", "Brakes", "Handling"};
     Ref<Image> bars[3];
     for (int i = 0; i < 3; ++i) {
-        float y = -150.0f - 40.0f * float(i);
-        makeText(scene, &vehiclePanel, std::string(statNames[i]) + "Label", statNames[i], {-420.0f, y}, 28.0f);
-        SceneObject& frame = makePanel(scene, &vehiclePanel, std::string(statNames[i]) + "Frame", {-180.0f, y},
+        // Below and beside the turntable, so the car never covers them.
+        float y = -220.0f - 40.0f * float(i);
+        Text& label = makeText(scene, &vehiclePanel, std::string(statNames[i]) + "Label", statNames[i], {-470.0f, y}, 28.0f);
+        label.align = Text::Align::Right;
+        label.rect.position.x -= label.rect.size.x * 0.5f - 60.0f;
+        SceneObject& frame = makePanel(scene, &vehiclePanel, std::string(statNames[i]) + "Frame", {-240.0f, y},
                                        {300, 20}, palette::Panel);
+        anchorTo(label.object(), {0.0f, 0.0f});
+        anchorTo(frame, {0.0f, 0.0f});
         const char* barNames[] = {"raceFillBar", "brakeFillBar", "handlingFillBar"};
         bars[i] = makeImage(scene, &frame, barNames[i], "bar", {0, 0}, {292, 14}, palette::Accent);
         bars[i]->fillAmount = 0.0f;
@@ -216,6 +228,13 @@ void buildHomeScene(Scene& scene) {
                                        {"OpenStore", "Coins", {300.0f, 310.0f}, &menus::VehicleSelection::OpenStore}},
                                       {200.0f, 70.0f});
     iconOn(vehiclePanel, "BackButton", "arrowLeft");
+    anchorOn(vehiclePanel, "title", {0.5f, 1.0f});
+    anchorOn(vehiclePanel, "BackButton", {0.0f, 1.0f});
+    anchorOn(vehiclePanel, "OpenStoreButton", {1.0f, 1.0f});
+    anchorTo(garageCoins.object(), {1.0f, 1.0f});
+    anchorTo(prevButton.object(), {0.0f, 0.5f});
+    anchorTo(nextButton.object(), {1.0f, 0.5f});
+    for (Button* b : {&selectButton, &buyButton}) anchorTo(b->object(), {1.0f, 0.0f});
     iconOn(vehiclePanel, "OpenStoreButton", "coin");
 
     SceneObject& cashPanel = makePopup(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
@@ -280,6 +299,10 @@ void buildHomeScene(Scene& scene) {
                                     {{"Back", "Back", {-520.0f, 310.0f}, &menus::LevelSelection::Back}},
                                     {200.0f, 70.0f});
     iconOn(levelPanel, "BackButton", "arrowLeft");
+    anchorOn(levelPanel, "BackButton", {0.0f, 1.0f});
+    anchorOn(levelPanel, "title", {0.5f, 1.0f});
+    anchorOn(levelPanel, "LeftButton", {0.0f, 0.5f});
+    anchorOn(levelPanel, "RightButton", {1.0f, 0.5f});
 
     // The coin-pack panel's object; its packs come with the rewarded videos.
     SceneObject& storePanel = makePopup(scene, &canvas, "storePanel", {0, 0}, {900, 520}, palette::Panel);

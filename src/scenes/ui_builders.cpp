@@ -2,6 +2,7 @@
 
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/canvas_layout.h"
 #include "platform/ui/modal.h"
 
 #include <algorithm>
@@ -17,11 +18,20 @@ W& place(W& widget, glm::vec2 position, glm::vec2 size) {
 }
 } // namespace
 
+void anchorTo(SceneObject& object, glm::vec2 anchor) {
+    for (const auto& c : object.components())
+        if (auto* w = dynamic_cast<Widget*>(c.get())) {
+            w->rect.position -= (anchor - w->rect.anchor) * kReferenceCanvas;
+            w->rect.anchor = anchor;
+        }
+}
+
 SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
                        glm::vec4 color) {
     SceneObject& o = scene.createObject(std::move(name), parent);
     Widget& w = color.a > 0.0f ? static_cast<Widget&>(o.addComponent<Image>("panel")) : o.addComponent<Widget>();
     place(w, position, size).color = color;
+    w.rect.stretch = size == kReferenceCanvas && position == glm::vec2(0.0f);
     return o;
 }
 
@@ -62,6 +72,7 @@ void setCaptionIcon(Button& button, std::string icon) {
     for (SceneObject* child : button.object().children())
         if (child->name() == "caption")
             if (Text* caption = child->getComponent<Text>()) {
+                if (icon == "coin") caption->iconColor = palette::Coin;
                 caption->icon = std::move(icon);
                 return;
             }

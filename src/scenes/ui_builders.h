@@ -27,7 +27,13 @@ inline constexpr glm::vec4 Coin{1.0f, 0.8f, 0.22f, 1.0f};
 // The share of a button's face its caption may fill, either way.
 inline constexpr glm::vec2 kCaptionShare{0.84f, 0.7f};
 
-// An object with only a layout rectangle (a panel or group), with a backing image when coloured.
+// Anchors every widget rectangle of `object` to `anchor` on its parent, keeping the place it has on
+// the reference canvas: for children of a full-screen panel, which then follow that edge or corner
+// of a screen of any shape ((0, 1) top left, (1, 0) bottom right).
+void anchorTo(SceneObject& object, glm::vec2 anchor);
+
+// An object with only a layout rectangle; one the size of the reference canvas stretches over the
+// whole canvas of any screen. (a panel or group), with a backing image when coloured.
 SceneObject& makePanel(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, glm::vec2 size,
                        glm::vec4 color = glm::vec4(0.0f));
 // A pop-up: an opaque panel that holds the screen while shown (platform/ui/modal.h), dimming what

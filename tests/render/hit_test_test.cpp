@@ -140,6 +140,24 @@ TEST_F(HitTest, ChildRectanglesFollowTheirParentsAnchors) {
     EXPECT_EQ(hit({640 - 100 + 20, 360 - 50}, wide), "none");
 }
 
+TEST_F(HitTest, AStretchedPanelCoversACanvasOfAnyShapeAndItsCornerButtonsFollowTheCorners) {
+    SceneObject& hud = scene().createObject("hud", canvas);
+    Widget& full = hud.addComponent<Widget>();
+    full.rect.size = kReferenceCanvas; // ignored once stretched
+    full.rect.stretch = true;
+    Button& pause = button(&hud, "pause", {-60, -50}, {90, 80});
+    pause.rect.anchor = {1.0f, 1.0f};
+    for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(2400, 1080), glm::vec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        glm::vec2 size = CanvasFit::forWindow(window).size;
+        std::optional<CanvasRect> rect = canvasRectOf(hud, size);
+        ASSERT_TRUE(rect.has_value());
+        EXPECT_EQ(rect->size, size) << "the whole canvas";
+        glm::vec2 corner = size * 0.5f;
+        EXPECT_EQ(hit(corner + glm::vec2(-60, -50), size), "pause") << "60 in from the right, 50 down from the top";
+    }
+}
+
 TEST(CanvasFit, MapsWindowPixelsToCanvasPoints) {
     struct Case {
         glm::vec2 window, pixel, canvas;

@@ -18,11 +18,14 @@ namespace stuntline {
 struct Sprite;
 
 // Where a widget sits: its centre relative to its anchor on the parent rectangle, in reference
-// pixels (anchor (0.5, 0.5) is the parent's centre; (0, 0) bottom left).
+// pixels (anchor (0.5, 0.5) is the parent's centre; (0, 0) bottom left). A stretched rectangle is
+// its parent's whatever the anchor, position and size say: a full-screen panel that way covers a
+// canvas of any shape, and what is anchored to its edges follows the screen's edges.
 struct RectLayout {
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
+    bool stretch = false;
 };
 
 class Widget : public Component {
