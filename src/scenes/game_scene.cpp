@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/back_key.h"
 #include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
@@ -163,6 +164,10 @@ void buildGameScene(Scene& scene) {
     makeIconButton(scene, &gameplayPanel, "respawnButton", "restart", "Respawn", {420.0f, 310.0f}, {200, 80},
                    "GameManager.RespawnCar", [g] { g->RespawnCar(); });
     anchorTo(pauseButton.object(), {1.0f, 1.0f});
+    // Escape and a phone's Back pause the run, resume it from the pause panel, and leave for the
+    // menu from an outcome panel.
+    pauseButton.backKey = true;
+    scene.createObject("BackKey").addComponent<BackKey>();
     for (SceneObject* child : gameplayPanel.children())
         if (child->name() == "respawnButton") anchorTo(*child, {1.0f, 1.0f});
     struct Exit {
@@ -185,7 +190,9 @@ void buildGameScene(Scene& scene) {
         for (const Exit& e : exits) {
             glm::vec2 at = row ? glm::vec2{(i - (n - 1.0f) / 2.0f) * 220.0f, y} : glm::vec2{0.0f, y - i * 100.0f};
             auto op = e.op;
-            makeIconButton(scene, &panel, e.name, e.icon, e.caption, at, {200, 84}, e.label, [g, op] { (g->*op)(); });
+            Button& b = makeIconButton(scene, &panel, e.name, e.icon, e.caption, at, {200, 84}, e.label,
+                                       [g, op] { (g->*op)(); });
+            b.backKey = e.op == &GameManager::Resume || (e.op == &GameManager::Home && &panel != &pausePanel);
             i += 1.0f;
         }
     };

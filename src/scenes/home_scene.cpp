@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/back_key.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
@@ -48,6 +49,13 @@ void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string
 void anchorOn(SceneObject& panel, const char* name, glm::vec2 anchor) {
     for (SceneObject* child : panel.children())
         if (child->name() == name) anchorTo(*child, anchor);
+}
+
+// Marks the button named `name` among `panel`'s children as the one the back key taps there.
+void backOn(SceneObject& panel, const char* name) {
+    for (SceneObject* child : panel.children())
+        if (child->name() == name)
+            if (Button* b = child->getComponent<Button>()) b->backKey = true;
 }
 
 void iconOn(SceneObject& panel, const char* name, const char* icon) {
@@ -339,6 +347,18 @@ void buildHomeScene(Scene& scene) {
 
     levels.vehicleSelectionPanel = vehiclePanel;
     levels.loadingPanel = loadingPanel;
+
+    // Escape and a phone's Back: the open pop-up's close, else the screen's Back; on the main
+    // menu, the quit confirmation.
+    scene.createObject("BackKey").addComponent<BackKey>();
+    backOn(mainPanel, "QuitButton");
+    backOn(modePanel, "BackFromModeSelectionButton");
+    backOn(quitPanel, "QuitNoButton");
+    backOn(settingsPanel, "closeButton");
+    backOn(vehiclePanel, "BackButton");
+    backOn(cashPanel, "closeButton");
+    backOn(levelPanel, "BackButton");
+    backOn(storePanel, "closeButton");
 
     for (SceneObject* panel : {&modePanel, &quitPanel, &settingsPanel, &vehiclePanel, &cashPanel, &levelPanel,
                                &storePanel, &loadingPanel})

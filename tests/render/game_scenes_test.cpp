@@ -221,5 +221,60 @@ TEST_F(GlGameScenes, APopUpDimsTheScreenAndAPressBehindItDoesNothing) {
     EXPECT_EQ(shown(), 0) << "with the pop-up closed, the same click goes through";
 }
 
+TEST_F(GlGameScenes, TheBackKeyClosesThePopUpGoesBackAScreenAndPausesTheRun) {
+    auto game = session(false);
+    game->start();
+    Engine& e = game->engine();
+    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
+    auto backIn = [](Engine& in) {
+        in.input().queueKey(Key::Escape, true);
+        in.input().queueKey(Key::Escape, false);
+        run(in, 2);
+    };
+    auto back = [&] { backIn(e); };
+    auto shown = [&](const char* name) {
+        for (SceneObject* o : e.scenes().active()->objects())
+            if (o->name() == name) return o->activeInHierarchy();
+        return false;
+    };
+    back();
+    EXPECT_TRUE(shown("quitPanel")) << "the main menu asks before quitting";
+    back();
+    EXPECT_FALSE(shown("quitPanel"));
+    EXPECT_FALSE(e.quitRequested());
+    ASSERT_TRUE(tapLabel(e, "MainMenu.OpenSettings"));
+    back();
+    EXPECT_FALSE(shown("settingsPanel")) << "closes the open pop-up";
+    ASSERT_TRUE(tapLabel(e, "MainMenu.Play"));
+    ASSERT_TRUE(tapLabel(e, "MainMenu.SelectMode 1"));
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.Next"));
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.BuyVehicle"));
+    ASSERT_TRUE(shown("notEnoughCashPanel"));
+    back();
+    EXPECT_FALSE(shown("notEnoughCashPanel"));
+    EXPECT_TRUE(shown("vehicleSelectionPanel")) << "one step at a time";
+    back();
+    EXPECT_FALSE(shown("vehicleSelectionPanel")) << "back one screen";
+
+    // A run, started as the binary starts one straight into the game.
+    game.reset();
+    sessionStore.setInt(keys::CurrentLevel, 0);
+    game = session(true);
+    game->launch().autopilot = false;
+    game->start();
+    Engine& g = game->engine();
+    GameManager* gm = nullptr;
+    for (int f = 0; f < 60 * 10; ++f) {
+        g.step();
+        if ((gm = GameManager::instance.get()) && gm->gameplayPanel->activeInHierarchy()) break;
+    }
+    ASSERT_TRUE(gm && gm->gameplayPanel->activeInHierarchy());
+    run(g, 30);
+    backIn(g);
+    EXPECT_TRUE(gm->pausePanel->activeInHierarchy()) << "pauses the run";
+    backIn(g);
+    EXPECT_FALSE(gm->pausePanel->activeInHierarchy()) << "and resumes it";
+}
+
 } // namespace
 } // namespace stuntline::testing

@@ -1,6 +1,7 @@
 // Which button a pointer presses: the topmost target under it in draw order, through nested
 // rectangles and anchors. No GL needed.
 
+#include "platform/ui/back_key.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
 #include "platform/ui/modal.h"
@@ -156,6 +157,56 @@ TEST_F(HitTest, AStretchedPanelCoversACanvasOfAnyShapeAndItsCornerButtonsFollowT
         glm::vec2 corner = size * 0.5f;
         EXPECT_EQ(hit(corner + glm::vec2(-60, -50), size), "pause") << "60 in from the right, 50 down from the top";
     }
+}
+
+TEST_F(HitTest, TheBackKeyTapsTheLastMarkedButtonWithinTheOpenPopUp) {
+    struct Case {
+        const char* what;
+        std::function<void(HitTest&)> arrange;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing marked: nothing", [](HitTest&) {}, "none"},
+        {"the one marked", [](HitTest& t) { t.under->backKey = true; }, "under"},
+        {"the last drawn of two", [](HitTest& t) { t.under->backKey = t.over->backKey = true; }, "over"},
+        {"not interactable is passed over",
+         [](HitTest& t) {
+             t.under->backKey = t.over->backKey = true;
+             t.over->interactable = false;
+         },
+         "under"},
+        {"a pop-up's close, not the screen's back",
+         [](HitTest& t) {
+             t.under->backKey = true;
+             t.button(&t.popup({400, 250}), "close", {0, 0}, {40, 40}).backKey = true;
+         },
+         "close"},
+        {"a pop-up without one holds the key", [](HitTest& t) {
+             t.under->backKey = true;
+             t.popup({400, 250});
+         },
+         "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCanvas();
+        c.arrange(*this);
+        Button* b = backKeyButton(engine.loadedScenes());
+        EXPECT_EQ(b ? b->object().name() : "none", c.expected);
+    }
+
+    // Escape going down taps it, once.
+    freshCanvas();
+    int taps = 0;
+    under->backKey = true;
+    under->bind("Test.Back", [&] { ++taps; });
+    create("BackKey", nullptr).addComponent<BackKey>();
+    frames(1);
+    engine.input().queueKey(Key::Escape, true);
+    frames(1);
+    EXPECT_EQ(taps, 1);
+    frames(2);
+    EXPECT_EQ(taps, 1) << "held is not pressed again";
 }
 
 TEST(CanvasFit, MapsWindowPixelsToCanvasPoints) {

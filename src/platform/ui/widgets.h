@@ -75,6 +75,9 @@ public:
     };
 
     bool interactable = true;
+    // The back key (back_key.h) taps this button when it is the last usable one so marked on the
+    // screen: a screen's Back, a pop-up's Close, the run's Pause.
+    bool backKey = false;
     // Set on pointer down, cleared on pointer up; held controls (throttle, brake) read it.
     bool pressed = false;
 
