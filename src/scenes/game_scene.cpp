@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/back_key.h"
+#include "platform/ui/mesh_effect.h"
 #include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
@@ -22,6 +23,8 @@
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
+
+#include <cmath>
 
 namespace stuntline {
 
@@ -45,6 +48,20 @@ struct StarLook : Component {
         auto* effect = object().getComponent<ParticleEffect>();
         auto* image = object().getComponent<Image>();
         if (effect && image && effect->material) image->color = effect->material->color;
+    }
+};
+
+// Turns the on-screen wheel's picture with the wheel (clockwise for a positive angle).
+struct WheelTurn : MeshEffect {
+    Ref<SteeringWheel> wheel;
+    void modifyMesh(UiVertexSet& vertices) override {
+        if (!wheel) return;
+        float a = -glm::radians(wheel->angle()), c = std::cos(a), s = std::sin(a);
+        for (size_t i = 0; i < vertices.count(); ++i) {
+            UiVertex v = vertices.vertex(i);
+            v.position = {c * v.position.x - s * v.position.y, s * v.position.x + c * v.position.y};
+            vertices.setVertex(i, v);
+        }
     }
 };
 
@@ -120,6 +137,7 @@ void buildGameScene(Scene& scene) {
     wheelFace.color = {0.92f, 0.94f, 1.0f, 0.92f};
     Button& grip = wheelObject.addComponent<Button>();
     grip.rect = wheel.rect;
+    wheelObject.addComponent<WheelTurn>().wheel = wheel;
     auto& drag = wheelObject.addComponent<SteeringWheelDrag>();
     drag.wheel = wheel;
     drag.grip = grip;

@@ -226,6 +226,8 @@ void buildHomeScene(Scene& scene) {
     Button& buyButton = makeButton(scene, &vehiclePanel, "buyButton", "", {420.0f, -200.0f}, {280, 100},
                                    "VehicleSelection.BuyVehicle", [vs] { vs->BuyVehicle(); }, palette::Accent);
     Text& priceText = makeText(scene, &buyButton.object(), "priceText", "Buy: 0", {0, 0}, 40.0f);
+    priceText.icon = "coin";
+    priceText.iconColor = palette::Coin;
     buyButton.object().setActive(false);
     Button& nextButton = makeIconButton(scene, &vehiclePanel, "nextButton", "arrowRight", "", {560.0f, 0.0f},
                                         {100, 140}, "VehicleSelection.Next", [vs] { vs->Next(); });
