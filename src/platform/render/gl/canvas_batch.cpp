@@ -115,26 +115,18 @@ void drawIcon(Frame& f, IconShape icon, const PixelRect& r, glm::vec4 color) {
                        QuadShape{QuadMode::Icon, glm::vec2(1.0f), 0.0f, float(int(icon))}});
 }
 
-// A button's face with depth: a darker lip below it, a sheen on its upper part; pressed, it sinks
-// onto the lip.
+// A button's face with depth, in one quad: a darker lip below it, a sheen on its upper part;
+// pressed, it sinks onto the lip.
 void drawButtonFace(Frame& f, PixelRect r, glm::vec4 color, float radius, bool pressed, float fill) {
     const float lip = std::min(6.0f * f.fit.scale, r.half().y * 0.25f);
     glm::vec2 h = r.half();
-    if (pressed) {
-        r.min.y -= lip * 0.75f;
-        r.max.y -= lip * 0.75f;
-    }
+    const float sink = pressed ? lip * 0.75f : 0.0f, below = lip - sink;
+    r.min.y -= sink;
+    r.max.y -= sink;
     float right = r.min.x + (r.max.x - r.min.x) * fill;
-    QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
-    glm::vec4 shade{glm::vec3(color) * 0.55f, color.a};
-    glm::vec2 down{0.0f, pressed ? lip * 0.25f : lip};
-    f.quads.push_back({r.min - down, glm::vec2(right, r.max.y) - down, -h, {right - r.centre().x, h.y}, shade, shape});
-    f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
-    // The sheen covers the top 45%, clear of the face's middle.
-    float sheenBottom = r.max.y - (r.max.y - r.min.y) * 0.45f;
-    glm::vec4 sheen{1.0f, 1.0f, 1.0f, color.a * (pressed ? 0.05f : 0.12f)};
-    f.quads.push_back({{r.min.x, sheenBottom}, {right, r.max.y}, {-h.x, sheenBottom - r.centre().y},
-                       {right - r.centre().x, h.y}, sheen, shape});
+    QuadShape shape{QuadMode::ButtonFace, h, std::min({radius, h.x, h.y}), pressed ? -below : below};
+    f.quads.push_back({{r.min.x, r.min.y - below}, {right, r.max.y}, {-h.x, -h.y - below},
+                       {right - r.centre().x, h.y}, color, shape});
 }
 
 // The sprite's part of its texture over the rectangle, cut at the fill with its texture positions.

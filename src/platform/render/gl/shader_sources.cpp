@@ -347,6 +347,16 @@ void main() {
     vec2 d = icon(int(vShape.w + 0.5), vLocal);
     a = cover(d.x);
     rgb *= mix(1.0, 0.62, cover(d.y));
+#elif QUAD_MODE == 8
+    float lip = abs(vShape.w);
+    float face = roundRect(vLocal, vShape.xy, vShape.z);
+    float under = roundRect(vLocal + vec2(0.0, lip), vShape.xy, vShape.z);
+    a = cover(min(face, under));
+    float onFace = cover(face);
+    // The sheen over the top 45%, clear of the face's middle.
+    float sheen = (vShape.w < 0.0 ? 0.05 : 0.12) * step(vShape.y * 0.1, vLocal.y) * onFace;
+    rgb = mix(rgb * 0.55, rgb, onFace);
+    rgb = mix(rgb, vec3(1.0), sheen);
 #elif QUAD_MODE == 5
     float d = abs(length(vLocal) - vShape.x) - vShape.w * 0.5;
     a = cover(max(d, -vLocal.y));
