@@ -116,10 +116,10 @@ void buildHomeScene(Scene& scene) {
     SceneObject& modePanel = makePopup(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
     makeText(scene, &modePanel, "title", "Choose a mode", {0.0f, 190.0f}, 60.0f);
     menus::MainMenu* m = &menu;
-    makeButton(scene, &modePanel, "freeDriveButton", "Free drive", {-200.0f, 20.0f}, {340, 160},
-               "MainMenu.SelectMode 0", [m] { m->SelectMode(0); }, palette::Go);
-    makeButton(scene, &modePanel, "levelsButton", "Levels", {200.0f, 20.0f}, {340, 160}, "MainMenu.SelectMode 1",
-               [m] { m->SelectMode(1); }, palette::Accent);
+    makeIconButton(scene, &modePanel, "freeDriveButton", "steeringWheel", "Free drive", {-200.0f, 20.0f}, {340, 160},
+                   "MainMenu.SelectMode 0", [m] { m->SelectMode(0); }, palette::Go);
+    makeIconButton(scene, &modePanel, "levelsButton", "star", "Levels", {200.0f, 20.0f}, {340, 160},
+                   "MainMenu.SelectMode 1", [m] { m->SelectMode(1); }, palette::Accent);
     bindEach<menus::MainMenu>(scene, modePanel, &menu, "MainMenu",
                               {{"OpenBikesPanel", "Garage", {-150.0f, -180.0f}, &menus::MainMenu::OpenBikesPanel},
                                {"BackFromModeSelection", "Back", {150.0f, -180.0f},
