@@ -14,6 +14,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/ui/back_key.h"
+#include "platform/ui/mesh_effect.h"
 #include "platform/log/log.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
@@ -24,14 +26,16 @@
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
 
+#include <cmath>
+
 namespace stuntline {
 
 namespace {
 
 // A held control: pressed while a finger (or key, or the autopilot) holds it; bound to no action.
-Ref<Button> control(Scene& scene, SceneObject& parent, const char* name, const char* caption, glm::vec2 at,
-                    glm::vec2 size, glm::vec4 color) {
-    return makeButton(scene, &parent, name, caption, at, size, "", nullptr, color);
+Ref<Button> control(Scene& scene, SceneObject& parent, const char* name, const char* icon, const char* caption,
+                    glm::vec2 at, glm::vec2 size, glm::vec4 color) {
+    return makeIconButton(scene, &parent, name, icon, caption, at, size, "", nullptr, color);
 }
 
 template <class Driver>
@@ -46,6 +50,20 @@ struct StarLook : Component {
         auto* effect = object().getComponent<ParticleEffect>();
         auto* image = object().getComponent<Image>();
         if (effect && image && effect->material) image->color = effect->material->color;
+    }
+};
+
+// Turns the on-screen wheel's picture with the wheel (clockwise for a positive angle).
+struct WheelTurn : MeshEffect {
+    Ref<SteeringWheel> wheel;
+    void modifyMesh(UiVertexSet& vertices) override {
+        if (!wheel) return;
+        float a = -glm::radians(wheel->angle()), c = std::cos(a), s = std::sin(a);
+        for (size_t i = 0; i < vertices.count(); ++i) {
+            UiVertex v = vertices.vertex(i);
+            v.position = {c * v.position.x - s * v.position.y, s * v.position.x + c * v.position.y};
+            vertices.setVertex(i, v);
+        }
     }
 };
 
@@ -97,40 +115,51 @@ void buildGameScene(Scene& scene) {
 
     SceneObject& gameplayPanel = makePanel(scene, &canvas, "gameplayPanel", {0, 0}, {1280, 720});
     Text& timerText = makeText(scene, &gameplayPanel, "timerText", "", {0.0f, 320.0f}, 48.0f);
-    Text& coinsGameplay = makeText(scene, &gameplayPanel, "coinsTextGameplay", "0", {-520.0f, 320.0f}, 40.0f,
-                                   palette::Accent);
+    Text& coinsGameplay = makeBalance(scene, &gameplayPanel, "coinsTextGameplay", "0", {-520.0f, 320.0f});
     SceneObject& nitroFrame = makePanel(scene, &gameplayPanel, "nitroBarFrame", {-470.0f, 260.0f}, {300.0f, 26.0f},
                                         palette::Panel);
     Image& nitroBar = makeImage(scene, &nitroFrame, "nitroBar", "bar", {0, 0}, {292.0f, 18.0f}, {0.3f, 0.7f, 1.0f, 1.0f});
 
     VehicleControls controls;
-    controls.left = control(scene, gameplayPanel, "leftButton", "<", {-560.0f, -270.0f}, {140, 140}, palette::Plain);
-    controls.right = control(scene, gameplayPanel, "rightButton", ">", {-390.0f, -270.0f}, {140, 140}, palette::Plain);
-    controls.brake = control(scene, gameplayPanel, "brakeButton", "Brake", {390.0f, -280.0f}, {140, 120}, palette::Danger);
-    controls.throttle = control(scene, gameplayPanel, "raceButton", "Go", {560.0f, -260.0f}, {150, 170}, palette::Go);
-    controls.nitro = control(scene, gameplayPanel, "nitroButton", "Nitro", {560.0f, -90.0f}, {130, 110}, palette::Accent);
+    controls.left = control(scene, gameplayPanel, "leftButton", "arrowLeft", "", {-560.0f, -270.0f}, {140, 140},
+                            palette::Plain);
+    controls.right = control(scene, gameplayPanel, "rightButton", "arrowRight", "", {-390.0f, -270.0f}, {140, 140},
+                             palette::Plain);
+    controls.brake = control(scene, gameplayPanel, "brakeButton", "arrowDown", "Brake", {390.0f, -280.0f}, {140, 120},
+                             palette::Danger);
+    controls.throttle = control(scene, gameplayPanel, "raceButton", "arrowUp", "Go", {560.0f, -260.0f}, {150, 170},
+                                palette::Go);
+    controls.nitro = control(scene, gameplayPanel, "nitroButton", "nitro", "Nitro", {560.0f, -90.0f}, {130, 110},
+                             palette::Accent);
     // The on-screen wheel, shown instead of the left and right buttons in wheel steering.
     SceneObject& wheelObject = scene.createObject("steeringWheel", &gameplayPanel);
     auto& wheel = wheelObject.addComponent<SteeringWheel>();
     wheel.rect.position = {-470.0f, -230.0f};
     wheel.rect.size = {230.0f, 230.0f};
-    Image& wheelFace = wheelObject.addComponent<Image>("star");
+    Image& wheelFace = wheelObject.addComponent<Image>("steeringWheel");
     wheelFace.rect = wheel.rect;
-    wheelFace.color = {0.15f, 0.17f, 0.22f, 0.9f};
+    wheelFace.color = {0.92f, 0.94f, 1.0f, 0.92f};
     Button& grip = wheelObject.addComponent<Button>();
     grip.rect = wheel.rect;
+    wheelObject.addComponent<WheelTurn>().wheel = wheel;
     auto& drag = wheelObject.addComponent<SteeringWheelDrag>();
     drag.wheel = wheel;
     drag.grip = grip;
-    makeImage(scene, &wheelObject, "spoke", "bar", {0.0f, 0.0f}, {200.0f, 22.0f}, palette::Accent);
     controls.wheel = wheel;
     wheelObject.setActive(false);
+    // The HUD keeps to the screen's edges and corners at any aspect.
+    const glm::vec2 topLeft{0.0f, 1.0f}, top{0.5f, 1.0f}, bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f};
+    for (SceneObject* o : {&timerText.object()}) anchorTo(*o, top);
+    for (SceneObject* o : {&coinsGameplay.object(), &nitroFrame}) anchorTo(*o, topLeft);
+    for (SceneObject* o : {&controls.left->object(), &controls.right->object(), &wheelObject}) anchorTo(*o, bottomLeft);
+    for (SceneObject* o : {&controls.brake->object(), &controls.throttle->object(), &controls.nitro->object()})
+        anchorTo(*o, bottomRight);
 
-    SceneObject& pausePanel = makePanel(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
+    SceneObject& pausePanel = makePopup(scene, &canvas, "pausePanel", {0, 0}, {560, 460}, palette::Panel);
     makeText(scene, &pausePanel, "title", "Paused", {0.0f, 160.0f}, 64.0f);
     addAdsCaller(scene, pausePanel, AdLocation::Pause);
 
-    SceneObject& complete = makePanel(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
+    SceneObject& complete = makePopup(scene, &canvas, "missionCompletePanel", {0, 0}, {760, 560}, palette::Panel);
     auto& gradient = makeText(scene, &complete, "title", "Level Complete", {0.0f, 230.0f}, 60.0f, palette::Accent)
                          .object()
                          .addComponent<TextGradient>();
@@ -141,42 +170,52 @@ void buildGameScene(Scene& scene) {
     std::vector<Ref<SceneObject>> stars;
     for (int i = 0; i < 3; ++i) stars.emplace_back(star(scene, complete, i, greyStarMat));
     Text& coinsEarned = makeText(scene, &complete, "coinsEarnedText", "", {0.0f, 10.0f}, 40.0f);
-    Text& coinsText = makeText(scene, &complete, "coinsText", "", {0.0f, -50.0f}, 40.0f, palette::Accent);
+    Text& coinsText = makeBalance(scene, &complete, "coinsText", "", {0.0f, -50.0f});
 
-    SceneObject& fail = makePanel(scene, &canvas, "missionFailPanel", {0, 0}, {760, 480}, palette::Panel);
+    SceneObject& fail = makePopup(scene, &canvas, "missionFailPanel", {0, 0}, {760, 480}, palette::Panel);
     SceneObject& failHeader = makePanel(scene, &fail, "header", {0.0f, 180.0f}, {700, 90});
     makeText(scene, &failHeader, "title", "Mission Failed", {0, 0}, 60.0f, palette::Danger);
-    Text& coinsEnd = makeText(scene, &fail, "coinsTextEnd", "", {0.0f, 40.0f}, 40.0f, palette::Accent);
+    Text& coinsEnd = makeBalance(scene, &fail, "coinsTextEnd", "", {0.0f, 40.0f});
 
     SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
     makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);
 
     auto& gm = managerObject.addComponent<GameManager>();
     GameManager* g = &gm;
-    Button& pauseButton = makeButton(scene, &gameplayPanel, "pauseButton", "II", {580.0f, 310.0f}, {90, 80},
-                                     "GameManager.Pause", [g] { g->Pause(); });
-    makeButton(scene, &gameplayPanel, "respawnButton", "Respawn", {420.0f, 310.0f}, {200, 80}, "GameManager.RespawnCar",
-               [g] { g->RespawnCar(); });
+    Button& pauseButton = makeIconButton(scene, &gameplayPanel, "pauseButton", "pause", "", {580.0f, 310.0f},
+                                         {90, 80}, "GameManager.Pause", [g] { g->Pause(); });
+    makeIconButton(scene, &gameplayPanel, "respawnButton", "restart", "Respawn", {420.0f, 310.0f}, {200, 80},
+                   "GameManager.RespawnCar", [g] { g->RespawnCar(); });
+    anchorTo(pauseButton.object(), {1.0f, 1.0f});
+    // Escape and a phone's Back pause the run, resume it from the pause panel, and leave for the
+    // menu from an outcome panel.
+    pauseButton.backKey = true;
+    scene.createObject("BackKey").addComponent<BackKey>();
+    for (SceneObject* child : gameplayPanel.children())
+        if (child->name() == "respawnButton") anchorTo(*child, {1.0f, 1.0f});
     struct Exit {
         const char* name;
         const char* caption;
         const char* label;
         void (GameManager::*op)();
+        const char* icon;
     };
-    const Exit pauseExits[] = {{"resumeButton", "Resume", "GameManager.Resume", &GameManager::Resume},
-                               {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart},
-                               {"homeButton", "Home", "GameManager.Home", &GameManager::Home}};
-    const Exit completeExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home},
-                                  {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart},
-                                  {"nextButton", "Next", "GameManager.Next", &GameManager::Next}};
-    const Exit failExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home},
-                              {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart}};
+    const Exit pauseExits[] = {{"resumeButton", "Resume", "GameManager.Resume", &GameManager::Resume, "play"},
+                               {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart, "restart"},
+                               {"homeButton", "Home", "GameManager.Home", &GameManager::Home, "home"}};
+    const Exit completeExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home, "home"},
+                                  {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart, "restart"},
+                                  {"nextButton", "Next", "GameManager.Next", &GameManager::Next, "next"}};
+    const Exit failExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home, "home"},
+                              {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart, "restart"}};
     auto addExits = [&](SceneObject& panel, auto& exits, float y, bool row) {
         float i = 0.0f, n = float(std::size(exits));
         for (const Exit& e : exits) {
             glm::vec2 at = row ? glm::vec2{(i - (n - 1.0f) / 2.0f) * 220.0f, y} : glm::vec2{0.0f, y - i * 100.0f};
             auto op = e.op;
-            makeButton(scene, &panel, e.name, e.caption, at, {200, 84}, e.label, [g, op] { (g->*op)(); });
+            Button& b = makeIconButton(scene, &panel, e.name, e.icon, e.caption, at, {200, 84}, e.label,
+                                       [g, op] { (g->*op)(); });
+            b.backKey = e.op == &GameManager::Resume || (e.op == &GameManager::Home && &panel != &pausePanel);
             i += 1.0f;
         }
     };

@@ -19,6 +19,7 @@
 #include "platform/core/scene_object.h"
 #include "scenes/ads_scene_objects.h"
 #include "scenes/promo_panels.h"
+#include "platform/ui/back_key.h"
 #include "scenes/scene_builders.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
@@ -44,6 +45,27 @@ void bindEach(Scene& scene, SceneObject& panel, C* controller, const std::string
         makeButton(scene, &panel, std::string(name) + "Button", caption, at, size, cls + "." + opName,
                    [controller, fn] { (controller->*fn)(); }, color);
     }
+}
+
+// Sets the icon of the button named `name` among `panel`'s children (bindEach names them
+// "<Operation>Button").
+// Anchors the child named `name` of a full-screen panel to `anchor` (ui_builders.h anchorTo).
+void anchorOn(SceneObject& panel, const char* name, glm::vec2 anchor) {
+    for (SceneObject* child : panel.children())
+        if (child->name() == name) anchorTo(*child, anchor);
+}
+
+// Marks the button named `name` among `panel`'s children as the one the back key taps there.
+void backOn(SceneObject& panel, const char* name) {
+    for (SceneObject* child : panel.children())
+        if (child->name() == name)
+            if (Button* b = child->getComponent<Button>()) b->backKey = true;
+}
+
+void iconOn(SceneObject& panel, const char* name, const char* icon) {
+    for (SceneObject* child : panel.children())
+        if (child->name() == name)
+            if (Button* b = child->getComponent<Button>()) setCaptionIcon(*b, icon);
 }
 
 } // namespace
@@ -81,7 +103,7 @@ void buildHomeScene(Scene& scene) {
                          .addComponent<TextGradient>();
     gradient.StartColor = {255, 214, 64, 255};
     gradient.EndColor = {232, 88, 24, 255};
-    Text& coinsText = makeText(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
+    Text& coinsText = makeBalance(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f});
     bindEach<menus::MainMenu>(scene, mainPanel, &menu, "MainMenu",
                               {{"Play", "Play", {0.0f, 40.0f}, &menus::MainMenu::Play},
                                {"OpenStore", "Coins", {-300.0f, -120.0f}, &menus::MainMenu::OpenStore},
@@ -90,21 +112,25 @@ void buildHomeScene(Scene& scene) {
                                {"MoreGame", "More games", {-150.0f, -230.0f}, &menus::MainMenu::MoreGame},
                                {"Quit", "Quit", {150.0f, -230.0f}, &menus::MainMenu::Quit}});
 
+    anchorTo(coinsText.object(), {1.0f, 1.0f});
+    iconOn(mainPanel, "PlayButton", "play");
+    iconOn(mainPanel, "OpenStoreButton", "coin");
+
     // Mode panel.
-    SceneObject& modePanel = makePanel(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
+    SceneObject& modePanel = makePopup(scene, &canvas, "modePanel", {0, 0}, {900, 520}, palette::Panel);
     makeText(scene, &modePanel, "title", "Choose a mode", {0.0f, 190.0f}, 60.0f);
     menus::MainMenu* m = &menu;
-    makeButton(scene, &modePanel, "freeDriveButton", "Free drive", {-200.0f, 20.0f}, {340, 160},
-               "MainMenu.SelectMode 0", [m] { m->SelectMode(0); }, palette::Go);
-    makeButton(scene, &modePanel, "levelsButton", "Levels", {200.0f, 20.0f}, {340, 160}, "MainMenu.SelectMode 1",
-               [m] { m->SelectMode(1); }, palette::Accent);
+    makeIconButton(scene, &modePanel, "freeDriveButton", "steeringWheel", "Free drive", {-200.0f, 20.0f}, {340, 160},
+                   "MainMenu.SelectMode 0", [m] { m->SelectMode(0); }, palette::Go);
+    makeIconButton(scene, &modePanel, "levelsButton", "star", "Levels", {200.0f, 20.0f}, {340, 160},
+                   "MainMenu.SelectMode 1", [m] { m->SelectMode(1); }, palette::Accent);
     bindEach<menus::MainMenu>(scene, modePanel, &menu, "MainMenu",
                               {{"OpenBikesPanel", "Garage", {-150.0f, -180.0f}, &menus::MainMenu::OpenBikesPanel},
                                {"BackFromModeSelection", "Back", {150.0f, -180.0f},
                                 &menus::MainMenu::BackFromModeSelection}});
 
     // Quit confirmation.
-    SceneObject& quitPanel = makePanel(scene, &canvas, "quitPanel", {0, 0}, {640, 360}, palette::Panel);
+    SceneObject& quitPanel = makePopup(scene, &canvas, "quitPanel", {0, 0}, {640, 360}, palette::Panel);
     makeText(scene, &quitPanel, "title", "Leave Stuntline?", {0.0f, 90.0f}, 52.0f);
     bindEach<menus::MainMenu>(scene, quitPanel, &menu, "MainMenu",
                               {{"QuitYes", "Yes", {-150.0f, -70.0f}, &menus::MainMenu::QuitYes},
@@ -112,7 +138,7 @@ void buildHomeScene(Scene& scene) {
                               {240.0f, 90.0f}, palette::Danger);
 
     // Settings panel.
-    SceneObject& settingsPanel = makePanel(scene, &canvas, "settingsPanel", {0, 0}, {900, 600}, palette::Panel);
+    SceneObject& settingsPanel = makePopup(scene, &canvas, "settingsPanel", {0, 0}, {900, 600}, palette::Panel);
     auto& settings = settingsPanel.addComponent<menus::Settings>();
     makeText(scene, &settingsPanel, "title", "Settings", {0.0f, 250.0f}, 60.0f);
     makeText(scene, &settingsPanel, "qualityLabel", "Quality", {-330.0f, 150.0f}, 36.0f);
@@ -144,21 +170,26 @@ void buildHomeScene(Scene& scene) {
     const char* steeringOps[] = {"Settings.SetButtonsControl", "Settings.SetTiltControl",
                                  "Settings.SetSteeringnsControl"};
     const char* hoverNames[] = {"buttonsHover", "tiltHover", "steeringHover"};
+    const char* steeringIcons[] = {"arrowRight", "tilt", "steeringWheel"};
     Ref<SceneObject> hovers[3];
     for (int i = 0; i < 3; ++i) {
         const Choice& c = steering[i];
         auto op = c.op;
         Button& b = makeButton(scene, &settingsPanel, c.name, c.caption, {c.x, 30.0f}, {200, 80}, steeringOps[i],
                                [st, op] { (st->*op)(); });
+        setCaptionIcon(b, steeringIcons[i]);
         SceneObject& mark = makePanel(scene, &b.object(), hoverNames[i], {0.0f, -50.0f}, {180, 8}, palette::Accent);
         hovers[i] = mark;
     }
     makeText(scene, &settingsPanel, "soundLabel", "Sound", {-330.0f, -90.0f}, 36.0f);
     Button& soundButton = makeButton(scene, &settingsPanel, "soundButton", "", {-120.0f, -90.0f}, {200, 80},
                                      "Settings.SetSound", [st] { st->SetSound(); });
-    SceneObject& soundOn = makeText(scene, &soundButton.object(), "soundOnSprite", "On", {0, 0}, 36.0f, palette::Go).object();
-    SceneObject& soundOff =
-        makeText(scene, &soundButton.object(), "soundOffSprite", "Off", {0, 0}, 36.0f, palette::Danger).object();
+    Text& soundOnText = makeText(scene, &soundButton.object(), "soundOnSprite", "On", {0, 0}, 36.0f, palette::Go);
+    Text& soundOffText = makeText(scene, &soundButton.object(), "soundOffSprite", "Off", {0, 0}, 36.0f, palette::Danger);
+    soundOnText.icon = "soundOn";
+    soundOffText.icon = "soundOff";
+    SceneObject& soundOn = soundOnText.object();
+    SceneObject& soundOff = soundOffText.object();
     makeButton(scene, &settingsPanel, "closeButton", "Close", {0.0f, -230.0f}, {240, 80}, "MainMenu.CloseSettings",
                [m] { m->CloseSettings(); });
     settings.lowQualityImage = qualityImages[0];
@@ -177,14 +208,19 @@ void buildHomeScene(Scene& scene) {
     auto& garage = vehiclePanel.addComponent<menus::VehicleSelection>();
     menus::VehicleSelection* vs = &garage;
     makeText(scene, &vehiclePanel, "title", "Garage", {0.0f, 310.0f}, 56.0f);
-    Text& garageCoins = makeText(scene, &vehiclePanel, "coinsText", "0", {520.0f, 320.0f}, 40.0f, palette::Accent);
+    Text& garageCoins = makeBalance(scene, &vehiclePanel, "coinsText", "0", {520.0f, 320.0f});
     const char* statNames[] = {"Speed", "Brakes", "Handling"};
     Ref<Image> bars[3];
     for (int i = 0; i < 3; ++i) {
-        float y = -150.0f - 40.0f * float(i);
-        makeText(scene, &vehiclePanel, std::string(statNames[i]) + "Label", statNames[i], {-420.0f, y}, 28.0f);
-        SceneObject& frame = makePanel(scene, &vehiclePanel, std::string(statNames[i]) + "Frame", {-180.0f, y},
+        // Below and beside the turntable, so the car never covers them.
+        float y = -220.0f - 40.0f * float(i);
+        Text& label = makeText(scene, &vehiclePanel, std::string(statNames[i]) + "Label", statNames[i], {-470.0f, y}, 28.0f);
+        label.align = Text::Align::Right;
+        label.rect.position.x -= label.rect.size.x * 0.5f - 60.0f;
+        SceneObject& frame = makePanel(scene, &vehiclePanel, std::string(statNames[i]) + "Frame", {-240.0f, y},
                                        {300, 20}, palette::Panel);
+        anchorTo(label.object(), {0.0f, 0.0f});
+        anchorTo(frame, {0.0f, 0.0f});
         const char* barNames[] = {"raceFillBar", "brakeFillBar", "handlingFillBar"};
         bars[i] = makeImage(scene, &frame, barNames[i], "bar", {0, 0}, {292, 14}, palette::Accent);
         bars[i]->fillAmount = 0.0f;
@@ -194,17 +230,28 @@ void buildHomeScene(Scene& scene) {
     Button& buyButton = makeButton(scene, &vehiclePanel, "buyButton", "", {420.0f, -200.0f}, {280, 100},
                                    "VehicleSelection.BuyVehicle", [vs] { vs->BuyVehicle(); }, palette::Accent);
     Text& priceText = makeText(scene, &buyButton.object(), "priceText", "Buy: 0", {0, 0}, 40.0f);
+    priceText.icon = "coin";
+    priceText.iconColor = palette::Coin;
     buyButton.object().setActive(false);
-    Button& nextButton = makeButton(scene, &vehiclePanel, "nextButton", ">", {560.0f, 0.0f}, {100, 140},
-                                    "VehicleSelection.Next", [vs] { vs->Next(); });
-    Button& prevButton = makeButton(scene, &vehiclePanel, "prevButton", "<", {-560.0f, 0.0f}, {100, 140},
-                                    "VehicleSelection.Previous", [vs] { vs->Previous(); });
+    Button& nextButton = makeIconButton(scene, &vehiclePanel, "nextButton", "arrowRight", "", {560.0f, 0.0f},
+                                        {100, 140}, "VehicleSelection.Next", [vs] { vs->Next(); });
+    Button& prevButton = makeIconButton(scene, &vehiclePanel, "prevButton", "arrowLeft", "", {-560.0f, 0.0f},
+                                        {100, 140}, "VehicleSelection.Previous", [vs] { vs->Previous(); });
     bindEach<menus::VehicleSelection>(scene, vehiclePanel, &garage, "VehicleSelection",
                                       {{"Back", "Back", {-520.0f, 310.0f}, &menus::VehicleSelection::Back},
                                        {"OpenStore", "Coins", {300.0f, 310.0f}, &menus::VehicleSelection::OpenStore}},
                                       {200.0f, 70.0f});
+    iconOn(vehiclePanel, "BackButton", "arrowLeft");
+    anchorOn(vehiclePanel, "title", {0.5f, 1.0f});
+    anchorOn(vehiclePanel, "BackButton", {0.0f, 1.0f});
+    anchorOn(vehiclePanel, "OpenStoreButton", {1.0f, 1.0f});
+    anchorTo(garageCoins.object(), {1.0f, 1.0f});
+    anchorTo(prevButton.object(), {0.0f, 0.5f});
+    anchorTo(nextButton.object(), {1.0f, 0.5f});
+    for (Button* b : {&selectButton, &buyButton}) anchorTo(b->object(), {1.0f, 0.0f});
+    iconOn(vehiclePanel, "OpenStoreButton", "coin");
 
-    SceneObject& cashPanel = makePanel(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
+    SceneObject& cashPanel = makePopup(scene, &canvas, "notEnoughCashPanel", {0, 0}, {640, 320}, palette::Panel);
     makeText(scene, &cashPanel, "title", "Not enough coins", {0.0f, 70.0f}, 48.0f, palette::Danger);
     makeButton(scene, &cashPanel, "closeButton", "OK", {0.0f, -80.0f}, {200, 80},
                "VehicleSelection.CloseNotEnoughCashPanel", [vs] { vs->CloseNotEnoughCashPanel(); });
@@ -247,7 +294,7 @@ void buildHomeScene(Scene& scene) {
             face.rect.position = at;
             face.rect.size = {160, 160};
             face.color = palette::Plain;
-            makeImage(scene, &button, "lock", "lock", {0, 0}, {70, 80}, {0.1f, 0.1f, 0.12f, 0.85f});
+            makeImage(scene, &button, "lock", "lock", {48, -48}, {48, 48}, {0.95f, 0.82f, 0.35f, 1.0f});
             makeText(scene, &button, "number", std::to_string(i + 1), {0.0f, 0.0f}, 56.0f);
             Button& b = button.addComponent<Button>();
             b.rect = face.rect;
@@ -258,20 +305,25 @@ void buildHomeScene(Scene& scene) {
         if (p != 0) page.setActive(false);
     }
     levels.panelsCount = 0;
-    bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
-                                    {{"Left", "<", {-590.0f, -40.0f}, &menus::LevelSelection::Left},
-                                     {"Right", ">", {590.0f, -40.0f}, &menus::LevelSelection::Right}},
-                                    {90.0f, 120.0f});
+    makeIconButton(scene, &levelPanel, "LeftButton", "arrowLeft", "", {-590.0f, -40.0f}, {90, 120},
+                   "LevelSelection.Left", [ls] { ls->Left(); });
+    makeIconButton(scene, &levelPanel, "RightButton", "arrowRight", "", {590.0f, -40.0f}, {90, 120},
+                   "LevelSelection.Right", [ls] { ls->Right(); });
     bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
                                     {{"Back", "Back", {-520.0f, 310.0f}, &menus::LevelSelection::Back}},
                                     {200.0f, 70.0f});
+    iconOn(levelPanel, "BackButton", "arrowLeft");
+    anchorOn(levelPanel, "BackButton", {0.0f, 1.0f});
+    anchorOn(levelPanel, "title", {0.5f, 1.0f});
+    anchorOn(levelPanel, "LeftButton", {0.0f, 0.5f});
+    anchorOn(levelPanel, "RightButton", {1.0f, 0.5f});
 
     // The coin-pack panel: the balance, the two packs with their progress, Back.
-    SceneObject& storePanel = makePanel(scene, &canvas, "storePanel", {0, 0}, {900, 560}, palette::Panel);
+    SceneObject& storePanel = makePopup(scene, &canvas, "storePanel", {0, 0}, {900, 560}, palette::Panel);
     auto& packs = storePanel.addComponent<CoinPackPanel>();
     CoinPackPanel* cp = &packs;
     makeText(scene, &storePanel, "title", "Coin packs", {0.0f, 220.0f}, 56.0f, palette::Accent);
-    packs.coinsText = makeText(scene, &storePanel, "coinsText", "0", {330.0f, 220.0f}, 40.0f, palette::Accent);
+    packs.coinsText = makeBalance(scene, &storePanel, "coinsText", "0", {330.0f, 220.0f}, 40.0f);
     makeButton(scene, &storePanel, "pack1Button", "300 coins", {-200.0f, 40.0f}, {340, 160},
                                "CoinPackPanel.RewardCoinPack1", [cp] { cp->RewardCoinPack1(); }, palette::Go);
     makeText(scene, &storePanel, "pack1Label", "Watch 1 video", {-200.0f, -70.0f}, 30.0f);
@@ -322,6 +374,18 @@ void buildHomeScene(Scene& scene) {
 
     levels.vehicleSelectionPanel = vehiclePanel;
     levels.loadingPanel = loadingPanel;
+
+    // Escape and a phone's Back: the open pop-up's close, else the screen's Back; on the main
+    // menu, the quit confirmation.
+    scene.createObject("BackKey").addComponent<BackKey>();
+    backOn(mainPanel, "QuitButton");
+    backOn(modePanel, "BackFromModeSelectionButton");
+    backOn(quitPanel, "QuitNoButton");
+    backOn(settingsPanel, "closeButton");
+    backOn(vehiclePanel, "BackButton");
+    backOn(cashPanel, "closeButton");
+    backOn(levelPanel, "BackButton");
+    backOn(storePanel, "backButton");
 
     for (SceneObject* panel : {&modePanel, &quitPanel, &settingsPanel, &vehiclePanel, &cashPanel, &levelPanel,
                                &storePanel, &loadingPanel})

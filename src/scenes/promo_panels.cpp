@@ -52,7 +52,7 @@ void buildPromoWindow(Scene& scene, SceneObject& canvas, const Settings* setting
     auto& handler = holder.addComponent<SelfCrossPromotionHandler>();
     configure(handler, settings, "selfCrossPromo");
 
-    SceneObject& window = makePanel(scene, &holder, "PromoWindow", {0, 0}, {620, 520}, palette::Panel);
+    SceneObject& window = makePopup(scene, &holder, "PromoWindow", {0, 0}, {620, 520}, palette::Panel);
     makeText(scene, &window, "title", "Try our other game", {0.0f, 210.0f}, 44.0f, palette::Accent);
     Image& image = makeImage(scene, &window, "PromoImage", "panel", {0.0f, 30.0f}, {256, 256});
     SceneObject* w = &window;
@@ -61,6 +61,7 @@ void buildPromoWindow(Scene& scene, SceneObject& canvas, const Settings* setting
     Button& ok = makeButton(scene, &window, "OkBtn", "OK", {130.0f, -190.0f}, {220, 80}, "", nullptr);
     Button& close = makeButton(scene, &window, "closeBtn", "X", {270.0f, 220.0f}, {64, 64}, "PromoWindow.Close",
                                [w] { w->setActive(false); }, palette::Danger);
+    close.backKey = true; // Escape or Back closes the window
     handler.PromoImage = image;
     handler.PlayBtn = play;
     handler.OkBtn = ok;
@@ -111,7 +112,7 @@ void buildMoreAppsPage(Scene& scene, SceneObject& canvas, SceneObject& mainPanel
         {shippedIcon(engine, settings, "sky_courier.png"), "Sky Courier", "com.brenlow.skycourier"},
     };
 
-    SceneObject& page = makePanel(scene, &holder, "page", {0, 0}, {900, 600}, palette::Panel);
+    SceneObject& page = makePopup(scene, &holder, "page", {0, 0}, {900, 600}, palette::Panel);
     makeText(scene, &page, "title", "More apps", {0.0f, 250.0f}, 56.0f, palette::Accent);
     SceneObject& viewport = makePanel(scene, &page, "list", {0.0f, 0.0f}, {800, 400});
     auto& scroll = viewport.addComponent<ScrollList>();
@@ -123,7 +124,8 @@ void buildMoreAppsPage(Scene& scene, SceneObject& canvas, SceneObject& mainPanel
     scroll.padding = 10.0f;
     SceneObject* p = &page;
     makeButton(scene, &page, "closeButton", "Close", {0.0f, -250.0f}, {240, 70}, "MoreAppsPage.Close",
-               [p] { p->setActive(false); });
+               [p] { p->setActive(false); })
+        .backKey = true; // Escape or Back closes the page
     controller._itemTemplate = tileTemplate();
     controller._fitter = scroll;
 

@@ -2,6 +2,7 @@
 
 #include "platform/app/window.h"
 #include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/text_fit.h"
 #include "platform/render/gl_renderer.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -223,6 +225,36 @@ TEST(WindowOptions, ParsesResolutions) {
                           {"99999x720", std::nullopt},
                           {"", std::nullopt}};
     for (const Case& c : cases) EXPECT_EQ(parseResolution(c.text), c.size) << c.text;
+}
+
+TEST_F(FontAtlasTest, BestFitShrinksTextToItsBoxButNotBelowTheMinimum) {
+    const float wide = font->layout("Free drive", 40.0f, nullptr);
+    const float tall = font->ascent(40.0f) - font->descent(40.0f);
+    struct Case {
+        const char* what;
+        std::vector<std::string_view> lines;
+        glm::vec2 box;
+        float minSize, expected;
+    };
+    const Case cases[] = {
+        {"room to spare keeps the size", {"Free drive"}, {wide * 2.0f, tall * 2.0f}, 10.0f, 40.0f},
+        {"half the width halves the size", {"Free drive"}, {wide * 0.5f, tall * 2.0f}, 10.0f, 20.0f},
+        {"too low shrinks by the height", {"Free drive"}, {wide * 2.0f, tall * 0.75f}, 10.0f, 30.0f},
+        {"the widest line decides", {"Go", "Free drive"}, {wide * 0.5f, 1000.0f}, 10.0f, 20.0f},
+        {"never below the minimum", {"Free drive"}, {wide * 0.1f, tall}, 16.0f, 16.0f},
+        {"a box of nothing stops at the minimum", {"Free drive"}, {0.0f, 0.0f}, 12.0f, 12.0f},
+        {"a minimum above the size does not grow it", {"Free drive"}, {1.0f, 1.0f}, 80.0f, 40.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        float size = fitFontSize(*font, c.lines, 40.0f, c.minSize, c.box);
+        EXPECT_NEAR(size, c.expected, 0.05f);
+        if (c.expected < 40.0f && c.expected > c.minSize) {
+            float w = 0.0f;
+            for (std::string_view l : c.lines) w = std::max(w, font->layout(l, size, nullptr));
+            EXPECT_LE(w, c.box.x + 0.01f) << "the fitted text is within the box";
+        }
+    }
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "gl_fixture.h"
 
 #include "gameplay/game_manager.h"
+#include "menus/vehicle_selection.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/store/memory_store.h"
@@ -175,6 +176,104 @@ TEST_F(GlGameScenes, TimesUpShowsTheFailPanelWithItsRedTitle) {
     auto red = [](glm::vec3 c) { return c.r > 0.7f && c.g < 0.35f && c.b < 0.35f; };
     glm::ivec2 title = px(0.0f, 180.0f);
     EXPECT_GT(p.share(title.x - 200, title.y - 30, title.x + 200, title.y + 30, red), 0.05f) << "\"Time's Up\"";
+}
+
+TEST_F(GlGameScenes, APopUpDimsTheScreenAndAPressBehindItDoesNothing) {
+    auto game = session(false);
+    game->start();
+    Engine& e = game->engine();
+    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
+    ASSERT_TRUE(tapLabel(e, "MainMenu.Play"));
+    ASSERT_TRUE(tapLabel(e, "MainMenu.SelectMode 1"));
+    run(e, 30);
+    menus::VehicleSelection* garage = nullptr;
+    for (SceneObject* o : e.scenes().active()->objects())
+        if (auto* v = o->getComponent<menus::VehicleSelection>()) garage = v;
+    ASSERT_NE(garage, nullptr);
+    // The display model shown, which the arrows change.
+    auto shown = [&] {
+        for (size_t i = 0; i < garage->vehicles.size(); ++i)
+            if (garage->vehicles[i] && garage->vehicles[i]->activeSelf()) return int(i);
+        return -1;
+    };
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.Next"));
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.BuyVehicle")) << "no coins: \"Not enough coins\"";
+    ASSERT_TRUE(garage->notEnoughCashPanel->activeInHierarchy());
+    run(e, 30);
+    // A click on "<" (canvas (-560, 0)), well outside the pop-up.
+    auto clickPrevious = [&] {
+        e.input().queuePointer({PointerEvent::Kind::Down, PointerEvent::kMouse, {-560.0f, 0.0f}});
+        e.input().queuePointer({PointerEvent::Kind::Up, PointerEvent::kMouse, {-560.0f, 0.0f}});
+        run(e, 2);
+    };
+    clickPrevious();
+    EXPECT_EQ(shown(), 1) << "the car behind the pop-up did not change";
+    Picture p = shoot("not_enough_coins", e);
+    auto plain = [](glm::vec3 c) { return c.b > 0.7f && c.r < 0.35f; };
+    glm::ivec2 prev = px(-560.0f, 50.0f); // the "<" face, clear of its caption
+    EXPECT_LT(p.share(prev.x - 8, prev.y - 8, prev.x + 8, prev.y + 8, plain), 0.05f) << "dimmed behind the pop-up";
+    glm::ivec2 ok = px(-80.0f, -80.0f); // the OK button's left end on the pop-up
+    EXPECT_GT(p.share(ok.x - 4, ok.y - 6, ok.x + 4, ok.y + 6, plain), 0.9f) << "the pop-up itself is bright";
+
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.CloseNotEnoughCashPanel"));
+    run(e, 2);
+    clickPrevious();
+    EXPECT_EQ(shown(), 0) << "with the pop-up closed, the same click goes through";
+}
+
+TEST_F(GlGameScenes, TheBackKeyClosesThePopUpGoesBackAScreenAndPausesTheRun) {
+    auto game = session(false);
+    game->start();
+    Engine& e = game->engine();
+    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
+    auto backIn = [](Engine& in) {
+        in.input().queueKey(Key::Escape, true);
+        in.input().queueKey(Key::Escape, false);
+        run(in, 2);
+    };
+    auto back = [&] { backIn(e); };
+    auto shown = [&](const char* name) {
+        for (SceneObject* o : e.scenes().active()->objects())
+            if (o->name() == name) return o->activeInHierarchy();
+        return false;
+    };
+    back();
+    EXPECT_TRUE(shown("quitPanel")) << "the main menu asks before quitting";
+    back();
+    EXPECT_FALSE(shown("quitPanel"));
+    EXPECT_FALSE(e.quitRequested());
+    ASSERT_TRUE(tapLabel(e, "MainMenu.OpenSettings"));
+    back();
+    EXPECT_FALSE(shown("settingsPanel")) << "closes the open pop-up";
+    ASSERT_TRUE(tapLabel(e, "MainMenu.Play"));
+    ASSERT_TRUE(tapLabel(e, "MainMenu.SelectMode 1"));
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.Next"));
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.BuyVehicle"));
+    ASSERT_TRUE(shown("notEnoughCashPanel"));
+    back();
+    EXPECT_FALSE(shown("notEnoughCashPanel"));
+    EXPECT_TRUE(shown("vehicleSelectionPanel")) << "one step at a time";
+    back();
+    EXPECT_FALSE(shown("vehicleSelectionPanel")) << "back one screen";
+
+    // A run, started as the binary starts one straight into the game.
+    game.reset();
+    sessionStore.setInt(keys::CurrentLevel, 0);
+    game = session(true);
+    game->launch().autopilot = false;
+    game->start();
+    Engine& g = game->engine();
+    GameManager* gm = nullptr;
+    for (int f = 0; f < 60 * 10; ++f) {
+        g.step();
+        if ((gm = GameManager::instance.get()) && gm->gameplayPanel->activeInHierarchy()) break;
+    }
+    ASSERT_TRUE(gm && gm->gameplayPanel->activeInHierarchy());
+    run(g, 30);
+    backIn(g);
+    EXPECT_TRUE(gm->pausePanel->activeInHierarchy()) << "pauses the run";
+    backIn(g);
+    EXPECT_FALSE(gm->pausePanel->activeInHierarchy()) << "and resumes it";
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/mesh_effect.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
+#include "scenes/ui_builders.h"
 
 #include <cmath>
 #include <algorithm>
@@ -415,6 +416,53 @@ TEST_F(GlInterface, BadFontsAndPathsGiveErrorLinesNotCrashes) {
     EXPECT_NE(quiet.recent().back().text.find("/nonexistent/folder/shot.png"), std::string::npos);
     noFont.reset();
     window->swap();
+}
+
+TEST_F(GlInterface, ACaptionTooLongForItsButtonShrinksInsideItsFace) {
+    widget<Image>("backing", {0, 0}, {1280, 720}, {0.0f, 0.0f, 0.0f, 1.0f});
+    // The driving controls' sizes, with captions that spill at their builders' font size.
+    makeButton(scene(), canvas, "brake", "Brake", {-300, 0}, {140, 120}, "", nullptr, palette::Danger);
+    makeButton(scene(), canvas, "freeDrive", "Free drive", {100, 0}, {340, 160}, "", nullptr, palette::Go);
+    Picture p = shoot("caption_fit");
+    auto white = [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    struct Face {
+        const char* what;
+        glm::vec2 centre, size;
+    };
+    for (const Face& f : {Face{"Brake", {-300, 0}, {140, 120}}, Face{"Free drive", {100, 0}, {340, 160}}}) {
+        SCOPED_TRACE(f.what);
+        glm::ivec2 a = px(f.centre - f.size * 0.5f + glm::vec2(4)), b = px(f.centre + f.size * 0.5f - glm::vec2(4));
+        EXPECT_GT(p.share(a.x, b.y, b.x, a.y, white), 0.02f) << "the caption is drawn";
+        // Strips just beyond the face's left and right ends stay black.
+        for (float side : {-1.0f, 1.0f}) {
+            glm::ivec2 c = px(f.centre + glm::vec2(side * (f.size.x * 0.5f + 12.0f), f.size.y * 0.3f));
+            glm::ivec2 d = px(f.centre + glm::vec2(side * (f.size.x * 0.5f + 40.0f), -f.size.y * 0.3f));
+            EXPECT_EQ(p.share(std::min(c.x, d.x), c.y, std::max(c.x, d.x), d.y, white), 0.0f) << "nothing spills out";
+        }
+    }
+}
+
+TEST_F(GlInterface, IconsAreVectorShapesAFivePointedStarAndACoinWithARim) {
+    widget<Image>("backing", {0, 0}, {1280, 720}, {0.0f, 0.0f, 0.0f, 1.0f});
+    const glm::vec4 gold{1.0f, 0.8f, 0.2f, 1.0f};
+    widget<Image>("star", {-300, 0}, {200, 240}, gold).sprite = "star"; // drawn in the square that fits
+    widget<Image>("coin", {300, 0}, {200, 200}, gold).sprite = "coin";
+    Picture p = shoot("icons");
+    auto lit = [&](glm::vec2 at) { return brightness(p.at(px(at).x, px(at).y)); };
+    EXPECT_GT(lit({-300, 0}), 0.6f) << "the star's middle";
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        float tip = glm::radians(90.0f + 72.0f * float(k)), notch = tip + glm::radians(36.0f);
+        EXPECT_GT(lit(glm::vec2(-300, 0) + 80.0f * glm::vec2(std::cos(tip), std::sin(tip))), 0.6f) << "a point";
+        EXPECT_LT(lit(glm::vec2(-300, 0) + 80.0f * glm::vec2(std::cos(notch), std::sin(notch))), 0.1f)
+            << "between two points";
+    }
+    EXPECT_LT(lit({-300, 112}), 0.1f) << "a square, not stretched to the rectangle";
+    float body = lit({300 + 55, 0}), rim = lit({300 + 74, 0});
+    EXPECT_GT(body, 0.6f);
+    EXPECT_LT(rim, body - 0.15f) << "the rim is a darker ring";
+    EXPECT_GT(rim, 0.2f);
+    EXPECT_LT(lit({300 + 70, 70}), 0.1f) << "round: the square's corner is empty";
 }
 
 } // namespace

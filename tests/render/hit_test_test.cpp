@@ -1,8 +1,10 @@
 // Which button a pointer presses: the topmost target under it in draw order, through nested
 // rectangles and anchors. No GL needed.
 
+#include "platform/ui/back_key.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/pointer_presses.h"
 #include "platform/ui/widgets.h"
 #include "support/engine_fixture.h"
@@ -33,6 +35,12 @@ public:
         i.rect.size = size;
         i.color.a = alpha;
         return i;
+    }
+    // A small dialog that holds the screen, as the scene builders make pop-ups.
+    SceneObject& popup(glm::vec2 at) {
+        Image& face = image(canvas, "popup", at, {100, 100});
+        face.object().addComponent<Modal>();
+        return face.object();
     }
     std::string hit(glm::vec2 point, glm::vec2 canvas = kReferenceCanvas) {
         Button* b = buttonAt(engine.loadedScenes(), point, canvas);
@@ -91,6 +99,19 @@ TEST_F(HitTest, TopmostUsableTargetDecides) {
              caption.rect.size = {400, 40};
          },
          {-150, 0}, "under"},
+        {"a pop-up blocks everything drawn before it, far outside its own rectangle",
+         [](HitTest& t) { t.popup({400, 250}); }, {20, 0}, "none"},
+        {"a button on the pop-up is hit", [](HitTest& t) { t.button(&t.popup({0, -100}), "ok", {0, 0}, {80, 40}); },
+         {0, -100}, "ok"},
+        {"what is drawn after the pop-up stays reachable",
+         [](HitTest& t) {
+             t.popup({400, 250});
+             t.button(t.canvas, "later", {0, 0}, {40, 40});
+         },
+         {0, 0}, "later"},
+        {"a closed pop-up holds nothing", [](HitTest& t) { t.popup({400, 250}).setActive(false); }, {20, 0}, "over"},
+        {"a pop-up whose hold is switched off blocks only its rectangle",
+         [](HitTest& t) { t.popup({400, 250}).getComponent<Modal>()->setEnabled(false); }, {20, 0}, "over"},
         {"text outside buttons lets the pointer through",
          [](HitTest& t) { t.create("title", t.canvas).addComponent<Text>("Title").rect.size = {600, 400}; },
          {20, 0}, "over"},
@@ -118,6 +139,74 @@ TEST_F(HitTest, ChildRectanglesFollowTheirParentsAnchors) {
     glm::vec2 wide = CanvasFit::forWindow({2560, 1080}).size;
     EXPECT_EQ(hit({wide.x / 2 - 100 + 20, 360 - 50}, wide), "cornerButton");
     EXPECT_EQ(hit({640 - 100 + 20, 360 - 50}, wide), "none");
+}
+
+TEST_F(HitTest, AStretchedPanelCoversACanvasOfAnyShapeAndItsCornerButtonsFollowTheCorners) {
+    SceneObject& hud = scene().createObject("hud", canvas);
+    Widget& full = hud.addComponent<Widget>();
+    full.rect.size = kReferenceCanvas; // ignored once stretched
+    full.rect.stretch = true;
+    Button& pause = button(&hud, "pause", {-60, -50}, {90, 80});
+    pause.rect.anchor = {1.0f, 1.0f};
+    for (glm::vec2 window : {glm::vec2(1280, 720), glm::vec2(1024, 768), glm::vec2(2400, 1080), glm::vec2(720, 1280)}) {
+        SCOPED_TRACE(std::to_string(int(window.x)) + "x" + std::to_string(int(window.y)));
+        glm::vec2 size = CanvasFit::forWindow(window).size;
+        std::optional<CanvasRect> rect = canvasRectOf(hud, size);
+        ASSERT_TRUE(rect.has_value());
+        EXPECT_EQ(rect->size, size) << "the whole canvas";
+        glm::vec2 corner = size * 0.5f;
+        EXPECT_EQ(hit(corner + glm::vec2(-60, -50), size), "pause") << "60 in from the right, 50 down from the top";
+    }
+}
+
+TEST_F(HitTest, TheBackKeyTapsTheLastMarkedButtonWithinTheOpenPopUp) {
+    struct Case {
+        const char* what;
+        std::function<void(HitTest&)> arrange;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing marked: nothing", [](HitTest&) {}, "none"},
+        {"the one marked", [](HitTest& t) { t.under->backKey = true; }, "under"},
+        {"the last drawn of two", [](HitTest& t) { t.under->backKey = t.over->backKey = true; }, "over"},
+        {"not interactable is passed over",
+         [](HitTest& t) {
+             t.under->backKey = t.over->backKey = true;
+             t.over->interactable = false;
+         },
+         "under"},
+        {"a pop-up's close, not the screen's back",
+         [](HitTest& t) {
+             t.under->backKey = true;
+             t.button(&t.popup({400, 250}), "close", {0, 0}, {40, 40}).backKey = true;
+         },
+         "close"},
+        {"a pop-up without one holds the key", [](HitTest& t) {
+             t.under->backKey = true;
+             t.popup({400, 250});
+         },
+         "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshCanvas();
+        c.arrange(*this);
+        Button* b = backKeyButton(engine.loadedScenes());
+        EXPECT_EQ(b ? b->object().name() : "none", c.expected);
+    }
+
+    // Escape going down taps it, once.
+    freshCanvas();
+    int taps = 0;
+    under->backKey = true;
+    under->bind("Test.Back", [&] { ++taps; });
+    create("BackKey", nullptr).addComponent<BackKey>();
+    frames(1);
+    engine.input().queueKey(Key::Escape, true);
+    frames(1);
+    EXPECT_EQ(taps, 1);
+    frames(2);
+    EXPECT_EQ(taps, 1) << "held is not pressed again";
 }
 
 TEST(CanvasFit, MapsWindowPixelsToCanvasPoints) {

@@ -112,6 +112,9 @@ TEST_F(GlWindow, KeysReachTheEngineOncePerPressWithoutRepeats) {
     poll();
     EXPECT_TRUE(engine.input().wentUp(Key::W));
     EXPECT_FALSE(engine.input().isHeld(Key::W));
+    key(SDL_SCANCODE_AC_BACK, true);
+    poll();
+    EXPECT_TRUE(engine.input().wentDown(Key::Escape)) << "a phone's Back key is the back key, as Escape is";
 }
 
 TEST_F(GlWindow, AClickTapsTheButtonUnderThePointer) {

@@ -29,7 +29,8 @@ std::optional<Key> keyOf(SDL_Scancode code) {
     case SDL_SCANCODE_LEFT: return Key::Left;
     case SDL_SCANCODE_RIGHT: return Key::Right;
     case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return Key::Escape; // a phone's Back key does what Escape does
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: return Key::Return;
     case SDL_SCANCODE_LSHIFT:
@@ -243,7 +244,8 @@ void Window::pollEvents(Engine& engine) {
     while (SDL_PollEvent(&e)) {
         if (m.adTakesInput(engine) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&
             e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) {
-            if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
+            if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
                 if (AdStage* ads = engine.service<AdStage>()) ads->backKey();
             } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
                        e.button.button == SDL_BUTTON_LEFT) {

@@ -16,6 +16,7 @@ bool CanvasRect::contains(glm::vec2 point) const {
 }
 
 CanvasRect CanvasRect::child(const RectLayout& layout) const {
+    if (layout.stretch) return *this;
     glm::vec2 corner = centre - size * 0.5f;
     return CanvasRect{corner + layout.anchor * size + layout.position, layout.size};
 }

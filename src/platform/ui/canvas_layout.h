@@ -6,7 +6,9 @@
 //
 // A widget's rectangle is relative to its parent rectangle: the rectangle of the first Widget on
 // the nearest ancestor that has one, else the whole canvas. An object without a Widget passes its
-// parent rectangle on to its children.
+// parent rectangle on to its children. A stretched rectangle (RectLayout::stretch) is its parent's
+// whole: a full-screen panel that way is the canvas of any shape, and its children's anchors
+// hold them to the screen's edges.
 //
 // A scrolling list (scroll_list.h) clips what lies under it to its own rectangle: its descendants
 // are drawn and hit only inside it (and inside every list above it).

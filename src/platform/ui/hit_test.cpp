@@ -2,6 +2,7 @@
 
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas_layout.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 
 namespace stuntline {
@@ -23,6 +24,8 @@ Button* owningButton(SceneObject& object) {
 Button* buttonAt(const std::vector<Scene*>& scenes, glm::vec2 point, glm::vec2 canvasSize) {
     Button* hit = nullptr;
     walkCanvas(scenes, canvasSize, [&](const CanvasVisit& v) {
+        if (const Modal* modal = v.object.getComponent<Modal>(); modal && modal->isActiveAndEnabled())
+            hit = nullptr; // its backdrop covers everything drawn so far
         for (const auto& c : v.object.components()) {
             auto* widget = dynamic_cast<Widget*>(c.get());
             if (!widget || !widget->isActiveAndEnabled()) continue;

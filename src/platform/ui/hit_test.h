@@ -8,7 +8,9 @@
 //     button's object tree (a caption, a lock icon): that button;
 //   - a visible Image elsewhere (a panel's backing): blocks what lies beneath, nothing is hit;
 //   - a Button that is not interactable, and Text outside buttons, neither hit nor block;
-//   - whatever a scrolling list clips away (scrolled out of its view) neither hits nor blocks.
+//   - whatever a scrolling list clips away (scrolled out of its view) neither hits nor blocks;
+//   - an object with an enabled Modal (modal.h) blocks everything drawn before it, anywhere on
+//     the canvas: only it, its children and what is drawn after them can be hit.
 
 #include <vector>
 

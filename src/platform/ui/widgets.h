@@ -18,11 +18,14 @@ namespace stuntline {
 struct Sprite;
 
 // Where a widget sits: its centre relative to its anchor on the parent rectangle, in reference
-// pixels (anchor (0.5, 0.5) is the parent's centre; (0, 0) bottom left).
+// pixels (anchor (0.5, 0.5) is the parent's centre; (0, 0) bottom left). A stretched rectangle is
+// its parent's whatever the anchor, position and size say: a full-screen panel that way covers a
+// canvas of any shape, and what is anchored to its edges follows the screen's edges.
 struct RectLayout {
     glm::vec2 anchor{0.5f, 0.5f};
     glm::vec2 position{0.0f};
     glm::vec2 size{100.0f, 100.0f};
+    bool stretch = false;
 };
 
 class Widget : public Component {
@@ -38,6 +41,14 @@ public:
     std::string text;
     float fontSize = 32.0f;
     enum class Align { Left, Center, Right } align = Align::Center;
+    // Best fit: a text too wide or too tall for its rectangle is drawn smaller, down to
+    // minFontSize (below that it spills rather than turning unreadable). Captions use it.
+    bool bestFit = false;
+    float minFontSize = 12.0f;
+    // A vector icon by name ("coin", "home", ...; the renderer's icon list) set before the first
+    // line, a line tall, in iconColor; the icon and the text are aligned and fitted as one.
+    std::string icon;
+    glm::vec4 iconColor{1.0f};
 };
 
 class Image : public Widget {
@@ -64,6 +75,9 @@ public:
     };
 
     bool interactable = true;
+    // The back key (back_key.h) taps this button when it is the last usable one so marked on the
+    // screen: a screen's Back, a pop-up's Close, the run's Pause.
+    bool backKey = false;
     // Set on pointer down, cleared on pointer up; held controls (throttle, brake) read it.
     bool pressed = false;
 

@@ -4,11 +4,14 @@
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
 #include "platform/render/gl/font_atlas.h"
+#include "platform/render/gl/icon_shapes.h"
 #include "platform/render/gl/particle_burst.h"
 #include "platform/render/gl/quad_batch.h"
+#include "platform/render/gl/text_fit.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/mesh_effect.h"
+#include "platform/ui/modal.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
@@ -36,6 +39,7 @@ struct Frame {
     std::vector<GlyphQuad> glyphs;
     std::vector<Particle> particles;
     std::vector<RectQuad> quads; // the widget being drawn
+    std::vector<std::string_view> lines;
     UiVertexSet effectVertices;
 };
 
@@ -90,7 +94,7 @@ glm::vec4 buttonLook(glm::vec4 color, const Button* button) {
     if (!button) return color;
     if (!button->interactable) {
         float grey = glm::dot(glm::vec3(color), glm::vec3(0.3f, 0.59f, 0.11f)) * 0.6f + 0.25f;
-        return {glm::mix(glm::vec3(color), glm::vec3(grey), 0.8f), color.a * 0.75f};
+        return {glm::mix(glm::vec3(color), glm::vec3(grey), 0.8f), color.a};
     }
     if (button->pressed) return {glm::vec3(color) * 0.68f, color.a};
     return color;
@@ -103,17 +107,26 @@ void shapeIn(Frame& f, const PixelRect& r, glm::vec4 color, QuadMode mode, float
     f.quads.push_back({r.min, r.max, -h, h, color, shape});
 }
 
-void drawLock(Frame& f, const PixelRect& r, glm::vec4 color) {
-    glm::vec2 size = r.max - r.min;
-    PixelRect body{r.min, {r.max.x, r.min.y + size.y * 0.6f}};
-    shapeIn(f, body, color, QuadMode::RoundedRect, size.x * 0.14f);
-    float ring = size.x * 0.32f, thick = size.x * 0.13f;
-    glm::vec2 c{r.centre().x, body.max.y - thick * 0.2f};
-    PixelRect arch{c - glm::vec2(ring + thick, 0.0f), c + glm::vec2(ring + thick, ring + thick)};
-    glm::vec2 h = arch.half();
-    // The arch's local origin is the ring's centre at the arch's bottom edge.
-    f.quads.push_back({arch.min, arch.max, {-h.x, 0.0f}, {h.x, h.y * 2.0f}, color,
-                       QuadShape{QuadMode::Arch, {ring, ring}, 0.0f, thick}});
+// The icon in the largest square centred in the rectangle.
+void drawIcon(Frame& f, IconShape icon, const PixelRect& r, glm::vec4 color) {
+    glm::vec2 c = r.centre();
+    float half = std::min(r.half().x, r.half().y);
+    f.quads.push_back({c - glm::vec2(half), c + glm::vec2(half), glm::vec2(-1.0f), glm::vec2(1.0f), color,
+                       QuadShape{QuadMode::Icon, glm::vec2(1.0f), 0.0f, float(int(icon))}});
+}
+
+// A button's face with depth, in one quad: a darker lip below it, a sheen on its upper part;
+// pressed, it sinks onto the lip.
+void drawButtonFace(Frame& f, PixelRect r, glm::vec4 color, float radius, bool pressed, float fill) {
+    const float lip = std::min(6.0f * f.fit.scale, r.half().y * 0.25f);
+    glm::vec2 h = r.half();
+    const float sink = pressed ? lip * 0.75f : 0.0f, below = lip - sink;
+    r.min.y -= sink;
+    r.max.y -= sink;
+    float right = r.min.x + (r.max.x - r.min.x) * fill;
+    QuadShape shape{QuadMode::ButtonFace, h, std::min({radius, h.x, h.y}), pressed ? -below : below};
+    f.quads.push_back({{r.min.x, r.min.y - below}, {right, r.max.y}, {-h.x, -h.y - below},
+                       {right - r.centre().x, h.y}, color, shape});
 }
 
 // The sprite's part of its texture over the rectangle, cut at the fill with its texture positions.
@@ -149,20 +162,29 @@ void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Butto
         return;
     }
     const std::string_view sprite = image.sprite;
-    if (sprite == "lock") {
-        drawLock(f, r, color);
+    if (std::optional<IconShape> icon = iconNamed(sprite)) {
+        drawIcon(f, *icon, r, color);
         flush(f, object, r.centre(), true);
         return;
     }
+    const bool face = sprite == "button" || sprite == "buttonSelected";
     float radius = 0.0f;
     if (sprite == "panel") radius = 16.0f * s;
-    else if (sprite == "button" || sprite == "buttonSelected") radius = 20.0f * s;
+    else if (face) radius = 20.0f * s;
     else if (sprite == "bar") radius = h.y;
-    else if (sprite == "star") radius = std::min(h.x, h.y); // a medal
-    QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
-    // Cut at the fill: the quad shrinks, the shape stays that of the whole image.
-    float right = r.min.x + (r.max.x - r.min.x) * fill;
-    f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
+    if (face) {
+        drawButtonFace(f, r, color, radius, button && button->pressed && button->interactable, fill);
+    } else {
+        QuadShape shape{QuadMode::RoundedRect, h, std::min({radius, h.x, h.y}), 0.0f};
+        // Cut at the fill: the quad shrinks, the shape stays that of the whole image.
+        float right = r.min.x + (r.max.x - r.min.x) * fill;
+        f.quads.push_back({r.min, {right, r.max.y}, -h, {right - r.centre().x, h.y}, color, shape});
+    }
+    if (sprite == "panel" && fill >= 1.0f) {
+        // A lighter rim frames a panel against whatever lies behind.
+        glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.16f), color.a};
+        shapeIn(f, r, rim, QuadMode::Outline, radius, 3.0f * s);
+    }
     if (sprite == "buttonSelected") {
         glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.85f), color.a};
         shapeIn(f, r, rim, QuadMode::Outline, radius, 4.0f * s);
@@ -176,11 +198,11 @@ void drawGlyphs(Frame& f, glm::vec2 origin, glm::vec4 color) {
 }
 
 void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
-    if (!f.font.loaded() || text.text.empty() || text.color.a <= 0.0f || !(text.fontSize > 0.0f)) return;
+    const std::optional<IconShape> icon = iconNamed(text.icon);
+    if (!f.font.loaded() || (text.text.empty() && !icon) || text.color.a <= 0.0f || !(text.fontSize > 0.0f)) return;
     PixelRect r = toPixels(f.fit, rect);
-    const float size = text.fontSize * f.fit.scale;
-    const float line = f.font.lineHeight(size);
-    std::vector<std::string_view> lines;
+    std::vector<std::string_view>& lines = f.lines;
+    lines.clear();
     std::string_view all = text.text;
     for (size_t start = 0;;) {
         size_t end = all.find('\n', start);
@@ -188,6 +210,11 @@ void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
         if (end == std::string_view::npos) break;
         start = end + 1;
     }
+    float size = text.fontSize * f.fit.scale;
+    // The icon takes an em and a quarter before the first line (an em alone without text).
+    const float lead = icon ? (text.text.empty() ? 1.0f : 1.25f) : 0.0f;
+    if (text.bestFit) size = fitFontSize(f.font, lines, size, text.minFontSize * f.fit.scale, r.max - r.min, lead);
+    const float line = f.font.lineHeight(size);
     const float middle = (f.font.ascent(size) + f.font.descent(size)) * 0.5f;
     const glm::vec2 shadowOffset = glm::vec2(1.0f, -1.0f) * std::max(1.0f, size * 0.05f);
     const glm::vec4 shadow{0.0f, 0.0f, 0.0f, text.color.a * 0.35f};
@@ -195,11 +222,17 @@ void drawText(Frame& f, const Text& text, const CanvasRect& rect) {
     for (bool shadowPass : {true, false}) {
         for (size_t i = 0; i < lines.size(); ++i) {
             f.glyphs.clear();
-            float width = f.font.layout(lines[i], size, &f.glyphs);
+            const float leadPixels = i == 0 ? lead * size : 0.0f;
+            float width = f.font.layout(lines[i], size, &f.glyphs) + leadPixels;
             float x = text.align == Text::Align::Left    ? r.min.x
                       : text.align == Text::Align::Right ? r.max.x - width
                                                          : r.centre().x - width * 0.5f;
             float baseline = r.centre().y + (float(lines.size()) - 1.0f) * 0.5f * line - float(i) * line - middle;
+            if (leadPixels > 0.0f && !shadowPass) {
+                glm::vec2 c{x + size * 0.5f, baseline + middle};
+                drawIcon(f, *icon, PixelRect{c - glm::vec2(size * 0.5f), c + glm::vec2(size * 0.5f)}, text.iconColor);
+            }
+            x += leadPixels;
             if (shadowPass) drawGlyphs(f, glm::vec2(x, baseline) + shadowOffset, shadow);
             else drawGlyphs(f, {x, baseline}, text.color);
         }
@@ -235,9 +268,16 @@ void drawParticles(Frame& f, const ParticleEffect& effect, const CanvasRect& rec
 void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, const FontAtlas& font, double now,
                  QuadBatch& batch) {
     CanvasFit fit = CanvasFit::forWindow(windowPixels);
-    Frame f{fit, font, now, batch, {}, {}, {}, {}};
+    Frame f{fit, font, now, batch, {}, {}, {}, {}, {}};
     walkCanvas(scenes, fit.size, [&](const CanvasVisit& v) {
         if (!v.onCanvas) return;
+        if (const Modal* modal = v.object.getComponent<Modal>();
+            modal && modal->isActiveAndEnabled() && modal->backdrop.a > 0.0f) {
+            batch.setClip(std::nullopt);
+            PixelRect all = toPixels(fit, CanvasRect{glm::vec2(0.0f), fit.size});
+            batch.addRect(all.min, all.max, -all.half(), all.half(), modal->backdrop,
+                          QuadShape{QuadMode::RoundedRect, all.half(), 0.0f, 0.0f});
+        }
         std::optional<PixelBox> clip;
         if (v.clip) {
             PixelRect p = toPixels(fit, *v.clip);

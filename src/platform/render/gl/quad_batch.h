@@ -32,6 +32,9 @@ enum class QuadMode : int {
     Outline = 4,     // the edge of a rounded rectangle, `thickness` wide
     Arch = 5,        // the upper half of a ring of radius half.x, `thickness` wide
     Texture = 6,     // the run's texture tinted by the colour: local is the texture position
+    Icon = 7,        // a vector icon (icon_shapes.h) numbered by `thickness`: local runs -1..1 over its square
+    ButtonFace = 8,  // a rounded face over a darker lip `thickness` below it, with a sheen on its top;
+                     // a negative thickness is a pressed face (a fainter sheen). Local in pixels.
 };
 
 // The line that compiles a mode into the shared quad shader ("#define QUAD_MODE N\n").

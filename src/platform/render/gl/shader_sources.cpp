@@ -233,6 +233,97 @@ float cover(float d) {
     return clamp(0.5 - d / w, 0.0, 1.0);
 }
 
+#if QUAD_MODE == 7
+float circle(vec2 p, vec2 c, float r) { return length(p - c) - r; }
+float box(vec2 p, vec2 c, vec2 h, float r) { return roundRect(p - c, h, r); }
+float segment(vec2 p, vec2 a, vec2 b, float r) {
+    vec2 pa = p - a, ba = b - a;
+    float h = clamp(dot(pa, ba) / dot(ba, ba), 0.0, 1.0);
+    return length(pa - ba * h) - r;
+}
+float triangle(vec2 p, vec2 p0, vec2 p1, vec2 p2) {
+    vec2 e0 = p1 - p0, e1 = p2 - p1, e2 = p0 - p2;
+    vec2 v0 = p - p0, v1 = p - p1, v2 = p - p2;
+    vec2 q0 = v0 - e0 * clamp(dot(v0, e0) / dot(e0, e0), 0.0, 1.0);
+    vec2 q1 = v1 - e1 * clamp(dot(v1, e1) / dot(e1, e1), 0.0, 1.0);
+    vec2 q2 = v2 - e2 * clamp(dot(v2, e2) / dot(e2, e2), 0.0, 1.0);
+    float s = sign(e0.x * e2.y - e0.y * e2.x);
+    vec2 d = min(min(vec2(dot(q0, q0), s * (v0.x * e0.y - v0.y * e0.x)), vec2(dot(q1, q1), s * (v1.x * e1.y - v1.y * e1.x))),
+                 vec2(dot(q2, q2), s * (v2.x * e2.y - v2.y * e2.x)));
+    return -sqrt(d.x) * sign(d.y);
+}
+float ring(vec2 p, vec2 c, float r, float w) { return abs(length(p - c) - r) - w; }
+float speaker(vec2 p) {
+    return min(box(p, vec2(-0.62, 0.0), vec2(0.16, 0.24), 0.05), triangle(p, vec2(-0.6, 0.0), vec2(-0.05, 0.62), vec2(-0.05, -0.62)));
+}
+// A wave of the speaker: a ring's piece within the speaker's cone.
+float wave(vec2 p, float r) {
+    vec2 q = p - vec2(-0.2, 0.0);
+    return max(ring(p, vec2(-0.2, 0.0), r, 0.07), abs(q.y) - q.x * 1.1);
+}
+// The silhouette's distance in x, its darker detail's in y (large: none).
+vec2 icon(int id, vec2 p) {
+    const float none = 1e3;
+    if (id == 0) { // coin: rim ring and a star mark
+        float body = length(p) - 0.95;
+        float detail = min(ring(p, vec2(0.0), 0.74, 0.06), star(p * 1.0 + vec2(0.0, 0.04), 0.42));
+        return vec2(body, detail);
+    }
+    if (id == 1) return vec2(min(box(p, vec2(-0.34, 0.0), vec2(0.17, 0.72), 0.07), box(p, vec2(0.34, 0.0), vec2(0.17, 0.72), 0.07)), none);
+    if (id == 2 || id == 3 || id == 15 || id == 16) { // chevrons
+        vec2 q = id == 3 ? vec2(-p.x, p.y) : id == 15 ? vec2(-p.y, p.x) : id == 16 ? vec2(p.y, p.x) : p;
+        q.x += 0.12;
+        return vec2(min(segment(q, vec2(0.32, 0.66), vec2(-0.3, 0.0), 0.16), segment(q, vec2(-0.3, 0.0), vec2(0.32, -0.66), 0.16)), none);
+    }
+    if (id == 4) { // a lightning bolt
+        float a = triangle(p, vec2(0.12, 0.98), vec2(-0.58, -0.08), vec2(0.2, -0.08));
+        float b = triangle(p, vec2(-0.12, -0.98), vec2(0.58, 0.08), vec2(-0.2, 0.08));
+        float mid = triangle(p, vec2(-0.58, -0.08), vec2(0.58, 0.08), vec2(0.2, -0.08));
+        return vec2(min(min(a, b), min(mid, triangle(p, vec2(-0.58, -0.08), vec2(-0.2, 0.08), vec2(0.58, 0.08)))), none);
+    }
+    if (id == 5) { // steering wheel: rim, hub and three spokes
+        float d = min(ring(p, vec2(0.0), 0.78, 0.13), circle(p, vec2(0.0), 0.22));
+        d = min(d, segment(p, vec2(-0.75, 0.08), vec2(0.75, 0.08), 0.1));
+        d = min(d, segment(p, vec2(0.0), vec2(0.0, -0.75), 0.1));
+        return vec2(d, circle(p, vec2(0.0), 0.1));
+    }
+    if (id == 6) { // tilt: a phone leaning, with a swing arc over it
+        float c = cos(0.45), s = sin(0.45);
+        vec2 q = mat2(c, -s, s, c) * (p - vec2(0.0, -0.1));
+        float phone = abs(roundRect(q, vec2(0.3, 0.6), 0.1)) - 0.07;
+        float arc = max(ring(p, vec2(0.0, -0.1), 0.9, 0.06), 0.35 - p.y);
+        return vec2(min(phone, arc), box(q, vec2(0.0, -0.45), vec2(0.08, 0.03), 0.02));
+    }
+    if (id == 7) return vec2(min(speaker(p), min(wave(p, 0.42), wave(p, 0.72))), none);
+    if (id == 8) {
+        float x = min(segment(p, vec2(0.25, 0.28), vec2(0.8, -0.28), 0.09), segment(p, vec2(0.25, -0.28), vec2(0.8, 0.28), 0.09));
+        return vec2(min(speaker(p), x), none);
+    }
+    if (id == 9) { // padlock
+        float body = box(p, vec2(0.0, -0.32), vec2(0.62, 0.48), 0.12);
+        float shackle = max(ring(p, vec2(0.0, 0.2), 0.38, 0.1), -p.y + 0.1);
+        shackle = min(shackle, min(box(p, vec2(-0.38, 0.12), vec2(0.1, 0.12), 0.0), box(p, vec2(0.38, 0.12), vec2(0.1, 0.12), 0.0)));
+        float hole = min(circle(p, vec2(0.0, -0.22), 0.13), box(p, vec2(0.0, -0.42), vec2(0.05, 0.16), 0.03));
+        return vec2(min(body, shackle), hole);
+    }
+    if (id == 10) return vec2(star(p + vec2(0.0, 0.06), 0.98), none);
+    if (id == 11) { // house
+        float roof = triangle(p, vec2(-0.92, 0.02), vec2(0.92, 0.02), vec2(0.0, 0.9));
+        float walls = box(p, vec2(0.0, -0.4), vec2(0.6, 0.46), 0.04);
+        float door = box(p, vec2(0.0, -0.56), vec2(0.15, 0.3), 0.04);
+        return vec2(max(min(roof, walls), -door), none);
+    }
+    if (id == 12) { // restart: a ring open at the top right, with its arrowhead
+        float r = max(ring(p, vec2(0.0), 0.62, 0.14), -max(-p.x, -p.y + 0.05));
+        float head = triangle(p, vec2(-0.05, 0.98), vec2(-0.05, 0.26), vec2(0.45, 0.62));
+        return vec2(min(r, head), none);
+    }
+    if (id == 13) return vec2(min(triangle(p, vec2(-0.62, 0.7), vec2(-0.62, -0.7), vec2(0.45, 0.0)), box(p, vec2(0.62, 0.0), vec2(0.13, 0.7), 0.05)), none);
+    if (id == 14) return vec2(triangle(p, vec2(-0.5, 0.78), vec2(-0.5, -0.78), vec2(0.8, 0.0)), none);
+    return vec2(none);
+}
+#endif
+
 void main() {
     float a;
     vec3 rgb = vColor.rgb;
@@ -252,6 +343,20 @@ void main() {
 #elif QUAD_MODE == 4
     float d = roundRect(vLocal, vShape.xy, vShape.z);
     a = cover(abs(d + vShape.w * 0.5) - vShape.w * 0.5);
+#elif QUAD_MODE == 7
+    vec2 d = icon(int(vShape.w + 0.5), vLocal);
+    a = cover(d.x);
+    rgb *= mix(1.0, 0.62, cover(d.y));
+#elif QUAD_MODE == 8
+    float lip = abs(vShape.w);
+    float face = roundRect(vLocal, vShape.xy, vShape.z);
+    float under = roundRect(vLocal + vec2(0.0, lip), vShape.xy, vShape.z);
+    a = cover(min(face, under));
+    float onFace = cover(face);
+    // The sheen over the top 45%, clear of the face's middle.
+    float sheen = (vShape.w < 0.0 ? 0.05 : 0.12) * step(vShape.y * 0.1, vLocal.y) * onFace;
+    rgb = mix(rgb * 0.55, rgb, onFace);
+    rgb = mix(rgb, vec3(1.0), sheen);
 #elif QUAD_MODE == 5
     float d = abs(length(vLocal) - vShape.x) - vShape.w * 0.5;
     a = cover(max(d, -vLocal.y));
