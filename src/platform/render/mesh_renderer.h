@@ -1,9 +1,10 @@
 #pragma once
-// Draws a simple shape at its object's transform. Course pieces, vehicles and props are built
-// from these shapes; the shape is scaled by the transform.
+// Draws a simple shape, or a mesh built by game code, at its object's transform. Course pieces,
+// vehicles and props are built from these; the shape or mesh is scaled by `size` and the transform.
 
 #include "platform/core/component.h"
 #include "platform/render/material.h"
+#include "platform/render/mesh_data.h"
 
 #include <glm/vec3.hpp>
 
@@ -16,11 +17,13 @@ public:
     MeshRenderer() = default;
     MeshRenderer(MeshShape shape, MaterialRef material, glm::vec3 size = glm::vec3(1.0f))
         : shape(shape), material(std::move(material)), size(size) {}
+    MeshRenderer(MeshRef mesh, MaterialRef material) : material(std::move(material)), mesh(std::move(mesh)) {}
 
-    MeshShape shape = MeshShape::Box;
+    MeshShape shape = MeshShape::Box; // drawn when there is no mesh
     MaterialRef material;
-    glm::vec3 size{1.0f}; // full extents before the transform's scale
+    glm::vec3 size{1.0f}; // full extents of a shape, or the scale of a mesh, before the transform's
     bool castShadows = true;
+    MeshRef mesh; // when set, drawn instead of the shape
 };
 
 } // namespace stuntline

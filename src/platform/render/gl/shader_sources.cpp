@@ -31,25 +31,45 @@ float emissionAmount() { return clamp(uEmission, 0.0, 1.0); }
 
 // PIXEL_LIGHTING lights every pixel. Without it the sun, the ambient, the highlight and the fog
 // are worked out at the corners (for flat faces under a directional sun the light is the same;
-// the fog changes slowly over a face) and only the shadow is looked up per pixel.
+// the fog changes slowly over a face) and only the texture and the shadow are looked up per pixel.
+// The corner's colour and the material's colour tint the texture. A material with flow (water)
+// swells the surface and scrolls its texture with time.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uTime;
+uniform float uFlow;
 out vec3 vLight; // the light's projection is orthographic: no w to divide by
+out vec2 vUv;
+out vec4 vTint;
 #ifdef PIXEL_LIGHTING
 out vec3 vFromEye;
 out vec3 vNormal;
 #else
-out vec3 vShade; // what reaches the pixel without the sun, fogged
-out vec3 vSun;   // what the sun adds where it is not shadowed
+out vec3 vAmbient;   // what lights the pixel without the sun, faded by the fog
+out vec3 vSun;       // what the sun adds where it is not shadowed
+out float vHighlight;
+out float vFog;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
+    vec2 uv = aUv;
+    if (uFlow > 0.0) {
+        float w = world.x * 0.45 + world.z * 0.3 + uTime * 1.7;
+        float w2 = world.z * 0.61 - world.x * 0.2 + uTime * 1.1;
+        world.y += (sin(w) + 0.6 * sin(w2)) * 0.07 * uFlow;
+        n = normalize(n + vec3(-cos(w) * 0.12, 0.0, -cos(w2) * 0.08) * uFlow);
+        uv += uTime * uFlow * vec2(0.015, 0.03);
+    }
+    vUv = uv;
+    vTint = uColor * aColor;
     vec3 fromEye = world.xyz - uCameraPosition;
     // A small push along the normal keeps lit faces from shadowing themselves.
     vLight = (uLightViewProj * vec4(world.xyz + n * 0.04, 1.0)).xyz * 0.5 + 0.5;
@@ -58,28 +78,34 @@ void main() {
     vFromEye = fromEye;
     vNormal = n;
 #else
-    vec3 base = uColor.rgb;
     float emission = emissionAmount();
     float diffuse = sunDiffuse(n);
-    float highlight = diffuse > 0.0 ? highlightFor(n, fromEye) : 0.0;
     float fog = fogFor(fromEye);
-    vShade = mix(mix(base * ambientFor(n), base, emission), uFogColor, fog);
-    vSun = (base * diffuse + highlight) * uSunColor * (1.0 - emission) * (1.0 - fog);
+    float keep = (1.0 - emission) * (1.0 - fog);
+    vAmbient = mix(ambientFor(n), vec3(1.0), emission) * (1.0 - fog);
+    vSun = diffuse * uSunColor * keep;
+    vHighlight = diffuse > 0.0 ? highlightFor(n, fromEye) * keep : 0.0;
+    vFog = fog;
 #endif
 }
 )";
 
-// SHADOWS: 0 none, 1 one lookup (unfiltered at medium), 2 a 3x3 patch of filtered ones.
+// SHADOWS: 0 none, 1 a 2x2 filtered lookup, 2 a 3x3 patch of filtered ones.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
+in vec2 vUv;
+in vec4 vTint;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uAlbedo;
 #ifdef PIXEL_LIGHTING
 in vec3 vFromEye;
 in vec3 vNormal;
 #else
-in vec3 vShade;
+in vec3 vAmbient;
 in vec3 vSun;
+in float vHighlight;
+in float vFog;
 #endif
 out vec4 outColor;
 
@@ -103,17 +129,19 @@ float sunVisible() {
 }
 
 void main() {
+    vec4 base = vTint * texture(uAlbedo, vUv);
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
-    vec3 base = uColor.rgb;
     float diffuse = sunDiffuse(n);
     float visible = diffuse > 0.0 ? sunVisible() : 0.0;
-    vec3 lit = base * (ambientFor(n) + uSunColor * diffuse * visible);
+    vec3 lit = base.rgb * (ambientFor(n) + uSunColor * diffuse * visible);
     lit += uSunColor * highlightFor(n, vFromEye) * visible;
-    vec3 color = mix(lit, base, emissionAmount());
-    outColor = vec4(mix(color, uFogColor, fogFor(vFromEye)), uColor.a);
+    vec3 color = mix(lit, base.rgb, emissionAmount());
+    outColor = vec4(mix(color, uFogColor, fogFor(vFromEye)), base.a);
 #else
-    outColor = vec4(vShade + vSun * sunVisible(), uColor.a);
+    float visible = sunVisible();
+    vec3 color = base.rgb * (vAmbient + vSun * visible) + uSunColor * (vHighlight * visible) + uFogColor * vFog;
+    outColor = vec4(color, base.a);
 #endif
 }
 )";

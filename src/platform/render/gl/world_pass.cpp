@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -38,12 +39,13 @@ const glm::vec3 kHorizon{0.72f, 0.83f, 0.93f};
 const glm::vec3 kGround{0.38f, 0.40f, 0.38f};
 
 const Material& defaultMaterial() {
-    static const Material m{"default", glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 0.0f, 0.2f};
+    static const Material m{"default", glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 0.0f, 0.2f, nullptr, 0.0f};
     return m;
 }
 
 struct DrawItem {
     MeshShape shape;
+    MeshRef mesh; // drawn instead of the shape when set
     const Material* material;
     bool castShadows;
     glm::mat4 model;
@@ -79,8 +81,41 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap, albedo, time, flow;
 };
+
+// A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
+// made at the same address reads as expired, so the new one is uploaded afresh.
+struct CachedMesh {
+    std::weak_ptr<const MeshData> source;
+    GpuMesh gpu;
+};
+struct CachedTexture {
+    std::weak_ptr<const TextureImage> source;
+    unsigned id = 0;
+    CachedTexture() = default;
+    CachedTexture(const CachedTexture&) = delete;
+    CachedTexture& operator=(const CachedTexture&) = delete;
+    ~CachedTexture() {
+        if (id) DeleteTextures(1, &id);
+    }
+};
+constexpr unsigned kPruneEveryFrames = 120;
+
+// Repeating, mipmapped, filtered between mip levels.
+unsigned uploadTexture(const TextureImage& image) {
+    unsigned id = 0;
+    GenTextures(1, &id);
+    BindTexture(GL_TEXTURE_2D, id);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    GenerateMipmap(GL_TEXTURE_2D);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
 
 struct MeshProgram {
     const ShaderProgram* program = nullptr;
@@ -105,6 +140,7 @@ struct WorldPass::Impl {
     explicit Impl(ProgramCache& p) : programs(p) {}
     ~Impl() {
         if (emptyVao) DeleteVertexArrays(1, &emptyVao);
+        if (whiteTexture) DeleteTextures(1, &whiteTexture);
     }
 
     ProgramCache& programs;
@@ -117,6 +153,11 @@ struct WorldPass::Impl {
     QuadBatch particleBatch;
     ShadowTarget shadow;
     unsigned emptyVao = 0;
+    unsigned whiteTexture = 0; // what an untextured material samples
+    unsigned boundTexture = 0;
+    std::unordered_map<const MeshData*, std::unique_ptr<CachedMesh>> meshCache;
+    std::unordered_map<const TextureImage*, std::unique_ptr<CachedTexture>> textureCache;
+    unsigned framesSincePrune = 0;
     Counts counts;
     // The view of this frame, from prepare().
     glm::mat4 viewProj{1.0f}, lightViewProj{1.0f}, rotation{1.0f};
@@ -133,6 +174,9 @@ struct WorldPass::Impl {
     void drawShadows();
     void drawWorld(const QualityProfile& q, double now, unsigned quadTexture);
     void drawMesh(const DrawItem& item);
+    const GpuMesh& gpuMesh(const DrawItem& item);
+    unsigned textureOf(const Material& material);
+    void pruneCaches();
 };
 
 WorldPass::WorldPass(ProgramCache& programs) : impl_(std::make_unique<Impl>(programs)) {}
@@ -148,6 +192,13 @@ bool WorldPass::build() {
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Wedge})
         m.shapes[int(s)].upload(buildShapeMesh(s));
     GenVertexArrays(1, &m.emptyVao);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    GenTextures(1, &m.whiteTexture);
+    BindTexture(GL_TEXTURE_2D, m.whiteTexture);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -208,7 +259,8 @@ const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMo
                           m->location("uShininess"),     m->location("uSunDirection"),  m->location("uSunColor"),
                           m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
                           m->location("uFogColor"),      m->location("uFogRange"),      m->location("uShadowTexel"),
-                          m->location("uShadowMap")};
+                          m->location("uShadowMap"),     m->location("uAlbedo"),        m->location("uTime"),
+                          m->location("uFlow")};
     return slot;
 }
 
@@ -219,17 +271,58 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
         if (!c->enabled()) continue;
         if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             glm::mat4 model = glm::scale(world, r->size);
+            glm::vec3 centre(model[3]);
             float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+            if (r->mesh) {
+                if (r->mesh->indices.empty()) continue;
+                const glm::vec3 half = 0.5f * (r->mesh->boundsMax - r->mesh->boundsMin);
+                centre = glm::vec3(model * glm::vec4(0.5f * (r->mesh->boundsMax + r->mesh->boundsMin), 1.0f));
+                float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                                  glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                                  glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+                radius = std::max(glm::length(half) * scale, 1e-3f);
+            }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
-            items.push_back(DrawItem{r->shape, material, r->castShadows, model, glm::vec3(model[3]), radius});
+            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, model, centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
             effects.push_back(WorldEffect{e, glm::vec3(world[3])});
         }
     }
     for (SceneObject* child : object.children()) collect(*child, world);
+}
+
+const GpuMesh& WorldPass::Impl::gpuMesh(const DrawItem& item) {
+    if (!item.mesh) return shapes[int(item.shape)];
+    std::unique_ptr<CachedMesh>& slot = meshCache[item.mesh.get()];
+    if (!slot || slot->source.lock() != item.mesh) {
+        slot = std::make_unique<CachedMesh>();
+        slot->source = item.mesh;
+        slot->gpu.upload(*item.mesh);
+    }
+    return slot->gpu;
+}
+
+unsigned WorldPass::Impl::textureOf(const Material& material) {
+    const TextureRef& image = material.texture;
+    if (!image || !image->valid()) return whiteTexture;
+    std::unique_ptr<CachedTexture>& slot = textureCache[image.get()];
+    if (!slot || slot->source.lock() != image) {
+        slot = std::make_unique<CachedTexture>();
+        slot->source = image;
+        slot->id = uploadTexture(*image);
+        boundTexture = slot->id;
+    }
+    return slot->id;
+}
+
+void WorldPass::Impl::pruneCaches() {
+    if (++framesSincePrune < kPruneEveryFrames) return;
+    framesSincePrune = 0;
+    std::erase_if(meshCache, [](const auto& e) { return e.second->source.expired(); });
+    std::erase_if(textureCache, [](const auto& e) { return e.second->source.expired(); });
 }
 
 void WorldPass::Impl::drawMesh(const DrawItem& item) {
@@ -240,7 +333,13 @@ void WorldPass::Impl::drawMesh(const DrawItem& item) {
     Uniform4f(mu->color, m.color.r, m.color.g, m.color.b, m.color.a);
     Uniform1f(mu->emission, m.emission);
     Uniform1f(mu->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
-    shapes[int(item.shape)].draw();
+    Uniform1f(mu->flow, m.flow);
+    unsigned texture = textureOf(m);
+    if (texture != boundTexture) {
+        BindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+    }
+    gpuMesh(item).draw();
 }
 
 void WorldPass::Impl::drawShadows() {
@@ -263,7 +362,7 @@ void WorldPass::Impl::drawShadows() {
     for (const DrawItem& item : items) {
         if (!item.castShadows || item.material->color.a < 0.999f || !light.sees(item.centre, item.radius)) continue;
         UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        shapes[int(item.shape)].draw();
+        gpuMesh(item).draw();
     }
     Disable(GL_POLYGON_OFFSET_FILL);
     CullFace(GL_BACK);
@@ -297,12 +396,17 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
         Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
         Uniform1i(mu->shadowMap, 1);
+        Uniform1i(mu->albedo, 0);
+        Uniform1f(mu->time, float(std::fmod(now, 3600.0)));
     } else {
         items.clear(); // reported once; the sky and the particles still draw
     }
     ActiveTexture(GL_TEXTURE1);
     BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
     ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, whiteTexture);
+    boundTexture = whiteTexture;
+    pruneCaches();
 
     const Frustum view = Frustum::of(viewProj);
     opaque.clear();
