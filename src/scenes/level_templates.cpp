@@ -11,6 +11,7 @@
 #include "platform/files/data_folder.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/course_art.h"
+#include "scenes/world_ground.h"
 #include "scenes/world_textures.h"
 
 #include <algorithm>
@@ -107,6 +108,7 @@ Prefab levelTemplate(const LevelLayout& layout) {
                       int i = 0;
                       for (const Box& b : source->solids) addBox(root, b, false, i++, true);
                       buildCourseArt(root, *source, texturesFor(root));
+                      buildGroundAndScenery(root, *source, texturesFor(root));
                       // Coins spin under their own parent; nitro pick-ups and the checkpoints
                       // (for the P shortcut) hang off the props spinner.
                       SceneObject& coins = root.scene().createObject("coins", &root);

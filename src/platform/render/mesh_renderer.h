@@ -23,6 +23,9 @@ public:
     MaterialRef material;
     glm::vec3 size{1.0f}; // full extents of a shape, or the scale of a mesh, before the transform's
     bool castShadows = true;
+    // Drawn after the other opaque meshes (the ground): what stands on it then hides it from
+    // shading instead of being drawn over it.
+    bool background = false;
     MeshRef mesh; // when set, drawn instead of the shape
 };
 

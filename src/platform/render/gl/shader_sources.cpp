@@ -98,6 +98,7 @@ in vec4 vTint;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uAlbedo;
+uniform bool uTextured; // an untextured material skips the lookup
 #ifdef PIXEL_LIGHTING
 in vec3 vFromEye;
 in vec3 vNormal;
@@ -129,7 +130,7 @@ float sunVisible() {
 }
 
 void main() {
-    vec4 base = vTint * texture(uAlbedo, vUv);
+    vec4 base = uTextured ? vTint * texture(uAlbedo, vUv) : vTint;
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
     float diffuse = sunDiffuse(n);

@@ -48,6 +48,7 @@ struct DrawItem {
     MeshRef mesh; // drawn instead of the shape when set
     const Material* material;
     bool castShadows;
+    bool background;
     glm::mat4 model;
     glm::vec3 centre;
     float radius;
@@ -81,7 +82,7 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap, albedo, time, flow;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap, albedo, time, flow, textured;
 };
 
 // A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
@@ -102,7 +103,7 @@ struct CachedTexture {
 };
 constexpr unsigned kPruneEveryFrames = 120;
 
-// Repeating, mipmapped, filtered between mip levels.
+// Repeating and mipmapped, filtered within the nearest mip level.
 unsigned uploadTexture(const TextureImage& image) {
     unsigned id = 0;
     GenTextures(1, &id);
@@ -110,7 +111,7 @@ unsigned uploadTexture(const TextureImage& image) {
     PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
     GenerateMipmap(GL_TEXTURE_2D);
-    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST); // one mip level a pixel: half the texture reads
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -260,7 +261,7 @@ const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMo
                           m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
                           m->location("uFogColor"),      m->location("uFogRange"),      m->location("uShadowTexel"),
                           m->location("uShadowMap"),     m->location("uAlbedo"),        m->location("uTime"),
-                          m->location("uFlow")};
+                          m->location("uFlow"),          m->location("uTextured")};
     return slot;
 }
 
@@ -286,7 +287,7 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
             }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
-            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, model, centre, radius});
+            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->background, model, centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
             effects.push_back(WorldEffect{e, glm::vec3(world[3])});
         }
@@ -335,6 +336,7 @@ void WorldPass::Impl::drawMesh(const DrawItem& item) {
     Uniform1f(mu->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
     Uniform1f(mu->flow, m.flow);
     unsigned texture = textureOf(m);
+    Uniform1i(mu->textured, texture != whiteTexture ? 1 : 0);
     if (texture != boundTexture) {
         BindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
@@ -418,6 +420,7 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     }
     // Nearest first: the depth test then spares the shading of whatever they hide.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->background != b->background) return b->background;
         return a->depth - a->radius < b->depth - b->radius;
     });
     for (const DrawItem* item : opaque) {
