@@ -11,6 +11,7 @@
 #include "platform/files/data_folder.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/course_art.h"
+#include "scenes/pickup_models.h"
 #include "scenes/world_ground.h"
 #include "scenes/world_textures.h"
 
@@ -84,6 +85,22 @@ SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index, 
     if (withArt && drawnByArt(box.kind)) return o;
     if (withArt && box.kind == BoxKind::Crate) {
         o.addComponent<MeshRenderer>(MeshShape::Box, crateMaterial(root), box.halfExtents * 2.0f);
+        return o;
+    }
+    if (withArt && box.kind == BoxKind::Coin) {
+        auto& r = o.addComponent<MeshRenderer>(coinMesh(), coinMaterial());
+        r.size = glm::vec3(box.halfExtents.x / 0.7f);
+        r.castShadows = false;
+        return o;
+    }
+    if (withArt && box.kind == BoxKind::Nitro) {
+        auto& r = o.addComponent<MeshRenderer>(nitroMesh(), nitroMaterial());
+        r.size = glm::vec3(box.halfExtents.x / 0.8f * 1.2f);
+        r.castShadows = false;
+        return o;
+    }
+    if (withArt && box.kind == BoxKind::Water) {
+        o.addComponent<MeshRenderer>(waterSurfaceMesh(box.halfExtents), waterMaterial(texturesFor(root))).castShadows = false;
         return o;
     }
     if (MaterialRef mat = materialOf(box.kind)) {

@@ -179,6 +179,8 @@ uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
 out vec4 outColor;
+// Far ranges on the horizon, clouds from a cheap layered wave pattern over a plane above, and the
+// sun (the shadows' light) as a disc with a glow.
 void main() {
     vec3 dir = normalize(vRay);
     float h = dir.y;
@@ -191,6 +193,21 @@ void main() {
         float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
         float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
         color += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.12);
+        if (h > 0.02) {
+            vec2 p = dir.xz / (h + 0.08) * 1.6;
+            float n = sin(p.x * 1.1 + sin(p.y * 0.7) * 1.8) * sin(p.y * 0.9 + sin(p.x * 0.6) * 1.6);
+            n += 0.5 * sin(p.x * 2.7 + p.y * 1.3) * sin(p.y * 2.3 - p.x * 0.8);
+            float cloud = smoothstep(0.35, 0.95, n) * smoothstep(0.02, 0.18, h);
+            vec3 cloudColor = mix(vec3(0.82, 0.85, 0.9), vec3(1.0), smoothstep(0.35, 1.2, n));
+            color = mix(color, cloudColor, cloud * 0.85);
+        }
+        if (h < 0.1) {
+            float az = atan(dir.x, dir.z);
+            float ridge = 0.045 + 0.025 * sin(az * 3.0 + 1.3) + 0.018 * sin(az * 7.0 + 0.4) + 0.008 * sin(az * 19.0 + 2.1);
+            float near = 0.02 + 0.014 * sin(az * 5.0 + 2.7) + 0.008 * sin(az * 13.0 + 0.9);
+            if (h < ridge) color = mix(vec3(0.52, 0.60, 0.70), uHorizon, 0.35 + 0.65 * smoothstep(0.0, ridge, h) * 0.5);
+            if (h < near) color = mix(vec3(0.42, 0.52, 0.52), uHorizon, 0.3 + 0.3 * h / max(near, 1e-3));
+        }
     } else {
         color = mix(uHorizon, uGround, min(-h * 6.0, 1.0));
     }
