@@ -17,7 +17,7 @@ namespace stuntline {
 
 namespace {
 
-constexpr float kCell = 80.0f;         // metres: merged meshes cover one cell of the ground each
+constexpr float kCell = 40.0f;         // metres: merged meshes cover one cell of the ground each
 constexpr float kRoadRepeat = 8.0f;    // metres of road per repeat of its texture
 constexpr float kPillarEvery = 22.0f;  // metres of road between pillars
 constexpr float kLineLift = 0.03f;     // start and finish lines above the road
