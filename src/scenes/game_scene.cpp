@@ -14,6 +14,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
+#include "platform/render/camera_lens.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/vehicle_controls.h"
@@ -70,6 +71,7 @@ void buildGameScene(Scene& scene) {
     SceneObject& camera = scene.createObject("Main Camera");
     camera.transform().localPosition = {0.0f, 4.0f, -9.0f};
     auto& chase = camera.addComponent<ChaseCamera>();
+    camera.addComponent<CameraLens>();
 
     SceneObject& follower = scene.createObject("box");
     SceneObject& freeModePos = scene.createObject("freeModePos");

@@ -8,12 +8,15 @@
 #include "platform/core/scene_object.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/files/data_folder.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/vehicle_effects.h"
+#include "scenes/world_textures.h"
 #include "shell/player_keys.h"
 
 #include <algorithm>
@@ -168,6 +171,30 @@ MeshRef wheelMesh(float r, float width, float outward) {
     return mb.finish("wheel");
 }
 
+// The exhaust's flame, the rear wheels' smoke and the component that runs them.
+void addVehicleEffects(SceneObject& root, const VehicleEntry& entry) {
+    Scene& scene = root.scene();
+    const glm::vec3 half = entry.physics.halfExtents;
+    auto& fx = root.addComponent<VehicleEffects>();
+    SceneObject& exhaust = scene.createObject("exhaustFlame", &root);
+    exhaust.transform().localPosition = {0.5f * half.x, -0.6f * half.y, -1.08f * half.z};
+    auto& flame = exhaust.addComponent<ParticleEffect>(ParticleStyle::Flame,
+                                                       makeMaterial("nitro flame", {1.0f, 0.6f, 0.35f, 1.0f}, 1.0f), 36, 0.3f);
+    flame.loop = true;
+    fx.flame = flame;
+    const VehicleTuning tuning = driveTuning(entry);
+    for (int side : {-1, 1}) {
+        SceneObject& o = scene.createObject(side < 0 ? "smokeLeft" : "smokeRight", &root);
+        o.transform().localPosition = {float(side) * tuning.wheelOffset.x,
+                                       tuning.wheelOffset.y - tuning.suspensionRestLength - 0.5f * tuning.wheelRadius,
+                                       -tuning.wheelOffset.z};
+        auto& smoke = o.addComponent<ParticleEffect>(ParticleStyle::Smoke,
+                                                     makeMaterial("tyre smoke", {0.85f, 0.85f, 0.85f, 0.55f}, 1.0f), 18, 1.1f);
+        smoke.loop = true;
+        (side < 0 ? fx.smokeLeft : fx.smokeRight) = smoke;
+    }
+}
+
 } // namespace
 
 void buildVehicleModel(SceneObject& root, const VehicleEntry& entry) {
@@ -214,6 +241,9 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                       auto fire = makeMaterial("explosion", {1.0f, 0.45f, 0.1f, 1.0f}, 1.0f);
                       root.addComponent<ParticleEffect>(ParticleStyle::Explosion, fire, 80, 1.6f);
                       root.addComponent<BurstOnStart>();
+                      // Half the debris is the crate's own boards.
+                      auto boards = makeTexturedMaterial(
+                          "crate debris", worldTextures(root.engine().service<DataFolder>(), &root.engine().log()).crate);
 
                       const glm::vec3 half = e->physics.halfExtents;
                       // The shell: a light husk, so the blast visibly lifts it.
@@ -230,8 +260,14 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                           piece.transform().localPosition = {std::cos(a) * half.x, half.y + size, std::sin(a) * half.z};
                           piece.addComponent<RigidBody>().setMass(15.0f);
                           piece.addComponent<BoxCollider>(glm::vec3(size * 0.5f));
-                          piece.addComponent<MeshRenderer>(MeshShape::Box, burnt, glm::vec3(size));
+                          glm::vec3 shape = i % 2 ? glm::vec3(size) : glm::vec3(size * 1.6f, size * 0.25f, size);
+                          piece.addComponent<MeshRenderer>(MeshShape::Box, i % 2 ? burnt : boards, shape);
                       }
+                      // After the shell: the blast pushes the first child.
+                      SceneObject& smoke = scene.createObject("smoke", &root);
+                      smoke.addComponent<ParticleEffect>(ParticleStyle::Smoke,
+                                                         makeMaterial("blast smoke", {0.2f, 0.19f, 0.18f, 0.8f}, 1.0f), 40, 3.5f);
+                      smoke.addComponent<BurstOnStart>();
                   }};
 }
 
@@ -244,6 +280,7 @@ std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const Vehicl
                                  Vehicle& vehicle = Vehicle::addTo(root, driveTuning(*e));
                                  vehicle.controls = controls;
                                  buildVehicleModel(root, *e);
+                                 addVehicleEffects(root, *e);
 
                                  // The game's nitro rules: consumption by level, and the bar. In
                                  // a run the level is the game manager's (a stored index with no

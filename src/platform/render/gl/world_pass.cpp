@@ -11,6 +11,7 @@
 #include "platform/render/gl/quality_profile.h"
 #include "platform/render/gl/shader_sources.h"
 #include "platform/render/gl/shape_mesh.h"
+#include "platform/render/camera_lens.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/widgets.h"
@@ -58,6 +59,7 @@ struct DrawItem {
 struct WorldEffect {
     const ParticleEffect* effect;
     glm::vec3 origin;
+    glm::mat3 axes; // the object's rotation: a flame streams along its -z
 };
 
 struct Frustum {
@@ -164,6 +166,7 @@ struct WorldPass::Impl {
     glm::mat4 viewProj{1.0f}, lightViewProj{1.0f}, rotation{1.0f};
     glm::vec3 cameraPos{0.0f};
     float aspect = 1.0f;
+    float fovY = kFovY;
     bool shadows = false;
     std::vector<DrawItem> items;
     std::vector<const DrawItem*> opaque, seeThrough;
@@ -219,7 +222,10 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
         glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), m.cameraPos) * m.rotation;
         // Camera space looks along +z with +x right; GL's looks along -z: mirror z.
         glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraWorld);
-        m.viewProj = glm::perspective(kFovY, aspect, kNear, q.drawDistance) * view;
+        m.fovY = kFovY;
+        if (const auto* lens = camera->getComponent<CameraLens>())
+            m.fovY = glm::radians(std::clamp(lens->fieldOfView, 20.0f, 120.0f));
+        m.viewProj = glm::perspective(m.fovY, aspect, kNear, q.drawDistance) * view;
         for (Scene* scene : scenes)
             for (SceneObject* root : scene->roots()) m.collect(*root, glm::mat4(1.0f));
     }
@@ -289,7 +295,9 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
             items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->background, model, centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
-            effects.push_back(WorldEffect{e, glm::vec3(world[3])});
+            glm::mat3 axes(glm::normalize(glm::vec3(world[0])), glm::normalize(glm::vec3(world[1])),
+                           glm::normalize(glm::vec3(world[2])));
+            effects.push_back(WorldEffect{e, glm::vec3(world[3]), axes});
         }
     }
     for (SceneObject* child : object.children()) collect(*child, world);
@@ -434,7 +442,7 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     DepthMask(GL_FALSE);
     Disable(GL_CULL_FACE);
     sky->use();
-    const float tanHalf = std::tan(kFovY * 0.5f);
+    const float tanHalf = std::tan(fovY * 0.5f);
     Uniform3f(sky->location("uRight"), right.x, right.y, right.z);
     Uniform3f(sky->location("uUp"), up.x, up.y, up.z);
     Uniform3f(sky->location("uForward"), forward.x, forward.y, forward.z);
@@ -466,7 +474,8 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         for (const Particle& p : particles) {
             float half = p.size * kWorldParticleUnit * 0.5f;
             if (half <= 0.0f || p.color.a <= 0.0f) continue;
-            glm::vec3 centre = e.origin + p.offset * kWorldParticleUnit;
+            glm::vec3 offset = e.effect->style == ParticleStyle::Flame ? e.axes * p.offset : p.offset;
+            glm::vec3 centre = e.origin + offset * kWorldParticleUnit;
             if (!view.sees(centre, half * 1.5f)) continue;
             float c = std::cos(p.spin), s = std::sin(p.spin);
             glm::vec3 ax = (right * c + up * s) * half;
