@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -163,6 +164,7 @@ private:
             if (f == 4 || f == 5) return glm::vec2(p.x, p.y);
             return glm::vec2(p.z, p.y);
         });
+        hasGate_.insert(int(std::floor(b.centre.x / kCell)) * 65536 + int(std::floor(b.centre.z / kCell)));
         if (h.x > 2.0f) { // the beam: a banner hangs from it on both sides
             MeshBuilder& banner = at(Banner, b.centre);
             banner.setTransform(boxFrame(b));
@@ -224,6 +226,7 @@ private:
             SceneObject& o = root_.scene().createObject("art", &root_);
             auto& r = o.addComponent<MeshRenderer>(mb.finish("course"), looks_.of[look]);
             r.castShadows = look != Road; // the slab's sides cast the road's shadow
+            r.landmark = look == Banner || (look == Gate && hasGate_.count(std::get<1>(key) * 65536 + std::get<2>(key)));
         }
     }
 
@@ -231,6 +234,7 @@ private:
     const LevelLayout& layout_;
     Looks looks_;
     std::map<std::tuple<int, int, int>, MeshBuilder> builders_;
+    std::set<int> hasGate_; // cells holding the finish gate's posts or beam
 };
 
 } // namespace

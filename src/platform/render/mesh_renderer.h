@@ -26,6 +26,9 @@ public:
     // Drawn after the other opaque meshes (the ground): what stands on it then hides it from
     // shading instead of being drawn over it.
     bool background = false;
+    // Seen from afar (the finish gate): drawn past the quality's draw distance, with the fog only
+    // veiling it, so the goal stays in view at every quality.
+    bool landmark = false;
     MeshRef mesh; // when set, drawn instead of the shape
 };
 

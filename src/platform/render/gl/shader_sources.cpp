@@ -90,12 +90,11 @@ void main() {
 }
 )";
 
-// SHADOWS: 0 none, 1 a 2x2 filtered lookup, 2 a 3x3 patch of filtered ones.
+// SHADOWS: 0 none, 1 one lookup (filtered 2x2 by the map's own filter), 2 four of them.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
 in vec2 vUv;
 in vec4 vTint;
-uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uAlbedo;
 uniform bool uTextured; // an untextured material skips the lookup
@@ -116,15 +115,15 @@ float sunVisible() {
 #else
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float ref = p.z - 0.0008;
+    float ref = p.z - 0.00015; // about 7 cm over the light's 500 m of depth
 #if SHADOWS == 1
     return texture(uShadowMap, vec3(p.xy, ref));
 #else
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, ref));
-    return sum / 9.0;
+    // Four filtered lookups a texel apart, written out: a tent over 3 x 3 texels.
+    float d = 0.75 / float(textureSize(uShadowMap, 0).x);
+    float sum = texture(uShadowMap, vec3(p.x - d, p.y - d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y - d, ref)) +
+                texture(uShadowMap, vec3(p.x - d, p.y + d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y + d, ref));
+    return sum * 0.25;
 #endif
 #endif
 }

@@ -32,6 +32,7 @@ constexpr float kFovY = 1.0471976f; // 60 degrees
 constexpr float kNear = 0.1f;
 constexpr float kWorldParticleUnit = 2.5f; // m per particle unit in the world
 constexpr int kMeshesPerFlush = 24;
+constexpr float kLandmarkFog = 2.5f;        // landmarks' fog reaches this much further
 const glm::vec3 kSunColor{1.0f, 0.95f, 0.86f};
 const glm::vec3 kSkyAmbient{0.50f, 0.56f, 0.66f};
 const glm::vec3 kGroundAmbient{0.30f, 0.27f, 0.24f};
@@ -50,6 +51,7 @@ struct DrawItem {
     const Material* material;
     bool castShadows;
     bool background;
+    bool landmark;
     glm::mat4 model;
     glm::vec3 centre;
     float radius;
@@ -84,7 +86,7 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap, albedo, time, flow, textured;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowMap, albedo, time, flow, textured;
 };
 
 // A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
@@ -158,6 +160,7 @@ struct WorldPass::Impl {
     unsigned emptyVao = 0;
     unsigned whiteTexture = 0; // what an untextured material samples
     unsigned boundTexture = 0;
+    bool fogForLandmark = false;
     std::unordered_map<const MeshData*, std::unique_ptr<CachedMesh>> meshCache;
     std::unordered_map<const TextureImage*, std::unique_ptr<CachedTexture>> textureCache;
     unsigned framesSincePrune = 0;
@@ -167,6 +170,7 @@ struct WorldPass::Impl {
     glm::vec3 cameraPos{0.0f};
     float aspect = 1.0f;
     float fovY = kFovY;
+    float drawDistance = 0.0f;
     bool shadows = false;
     std::vector<DrawItem> items;
     std::vector<const DrawItem*> opaque, seeThrough;
@@ -225,12 +229,18 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
         m.fovY = kFovY;
         if (const auto* lens = camera->getComponent<CameraLens>())
             m.fovY = glm::radians(std::clamp(lens->fieldOfView, 20.0f, 120.0f));
-        m.viewProj = glm::perspective(m.fovY, aspect, kNear, q.drawDistance) * view;
+        m.drawDistance = q.drawDistance;
         for (Scene* scene : scenes)
             for (SceneObject* root : scene->roots()) m.collect(*root, glm::mat4(1.0f));
+        // The far plane reaches out to a landmark past the draw distance, where the quality allows.
+        float far = q.drawDistance;
+        for (const DrawItem& item : m.items)
+            if (item.landmark)
+                far = std::max(far, std::min(glm::length(item.centre - m.cameraPos) + item.radius, q.landmarkDistance));
+        m.viewProj = glm::perspective(m.fovY, aspect, kNear, far) * view;
     }
 
-    m.shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, q.softShadows);
+    m.shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, true);
     if (!m.shadows) return;
     const glm::vec3 sun = sunDirection();
     glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -265,7 +275,7 @@ const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMo
                           m->location("uLightViewProj"), m->location("uColor"),         m->location("uEmission"),
                           m->location("uShininess"),     m->location("uSunDirection"),  m->location("uSunColor"),
                           m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
-                          m->location("uFogColor"),      m->location("uFogRange"),      m->location("uShadowTexel"),
+                          m->location("uFogColor"),      m->location("uFogRange"),
                           m->location("uShadowMap"),     m->location("uAlbedo"),        m->location("uTime"),
                           m->location("uFlow"),          m->location("uTextured")};
     return slot;
@@ -293,7 +303,8 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
             }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
-            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->background, model, centre, radius});
+            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->background, r->landmark, model,
+                                   centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
             glm::mat3 axes(glm::normalize(glm::vec3(world[0])), glm::normalize(glm::vec3(world[1])),
                            glm::normalize(glm::vec3(world[2])));
@@ -338,6 +349,11 @@ void WorldPass::Impl::drawMesh(const DrawItem& item) {
     glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
     UniformMatrix4fv(mu->model, 1, GL_FALSE, glm::value_ptr(item.model));
     UniformMatrix3fv(mu->normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    if (item.landmark != fogForLandmark) {
+        float reach = item.landmark ? kLandmarkFog : 1.0f;
+        Uniform2f(mu->fogRange, drawDistance * 0.4f * reach, drawDistance * reach);
+        fogForLandmark = item.landmark;
+    }
     const Material& m = *item.material;
     Uniform4f(mu->color, m.color.r, m.color.g, m.color.b, m.color.a);
     Uniform1f(mu->emission, m.emission);
@@ -365,7 +381,7 @@ void WorldPass::Impl::drawShadows() {
     FrontFace(GL_CCW);
     CullFace(GL_FRONT);
     Enable(GL_POLYGON_OFFSET_FILL);
-    PolygonOffset(2.0f, 4.0f);
+    PolygonOffset(1.5f, 2.0f);
     depth->use();
     UniformMatrix4fv(depth->location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     const int model = depth->location("uModel");
@@ -404,7 +420,7 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
         Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
         Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
-        Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
+        fogForLandmark = false;
         Uniform1i(mu->shadowMap, 1);
         Uniform1i(mu->albedo, 0);
         Uniform1f(mu->time, float(std::fmod(now, 3600.0)));
@@ -423,6 +439,7 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     seeThrough.clear();
     for (DrawItem& item : items) {
         if (!view.sees(item.centre, item.radius)) continue;
+        if (!item.landmark && glm::length(item.centre - cameraPos) - item.radius > drawDistance) continue;
         item.depth = glm::dot(item.centre - cameraPos, forward);
         (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
     }
