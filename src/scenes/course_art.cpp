@@ -225,7 +225,8 @@ private:
             int look = std::get<0>(key);
             SceneObject& o = root_.scene().createObject("art", &root_);
             auto& r = o.addComponent<MeshRenderer>(mb.finish("course"), looks_.of[look]);
-            r.castShadows = look != Road; // the slab's sides cast the road's shadow
+            // The road's slab and pillars would only shadow the ground, which takes no shadows.
+            r.castShadows = look != Road && look != RoadSide;
             r.landmark = look == Banner || (look == Gate && hasGate_.count(std::get<1>(key) * 65536 + std::get<2>(key)));
         }
     }

@@ -27,7 +27,8 @@ constexpr float kFlatReach = 22.0f;   // metres from the road's centre line kept
 constexpr float kHillReach = 150.0f;  // where the hills are fully grown
 constexpr float kDetailRepeat = 8.0f; // metres per repeat of the ground's detail texture
 constexpr float kSceneryEvery = 12.0f; // metres of road between scenery candidates
-constexpr float kSceneryCell = 120.0f;
+constexpr float kSceneryCell = 60.0f;
+constexpr float kSceneryReach = 230.0f; // m: farther scenery is left to the fog
 
 struct WaterRect {
     glm::vec3 centre;
@@ -221,7 +222,10 @@ private:
                 mesh.name = "ground";
                 SceneObject& o = root_.scene().createObject("ground", &root_);
                 auto& r = o.addComponent<MeshRenderer>(std::make_shared<const MeshData>(std::move(mesh)), material);
+                // Nothing stands near enough to the ground to shadow it but what the road lifts 12 m
+                // over it: spare it the shadow map.
                 r.castShadows = false;
+                r.receiveShadows = false;
                 r.background = true;
             }
     }
@@ -363,7 +367,10 @@ private:
             if (mb.empty()) continue;
             SceneObject& o = root_.scene().createObject("scenery", &root_);
             // No shadows: the shadow pass would draw every tree of a cell again for a few dark patches.
-            o.addComponent<MeshRenderer>(mb.finish("scenery"), material).castShadows = false;
+            auto& r = o.addComponent<MeshRenderer>(mb.finish("scenery"), material);
+            r.castShadows = false;
+            r.receiveShadows = false;
+            r.maxDistance = kSceneryReach;
         }
     }
 

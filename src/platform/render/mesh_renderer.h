@@ -23,12 +23,16 @@ public:
     MaterialRef material;
     glm::vec3 size{1.0f}; // full extents of a shape, or the scale of a mesh, before the transform's
     bool castShadows = true;
+    bool receiveShadows = true; // false spares the shadow lookup where nothing falls (the ground)
     // Drawn after the other opaque meshes (the ground): what stands on it then hides it from
     // shading instead of being drawn over it.
     bool background = false;
     // Seen from afar (the finish gate): drawn past the quality's draw distance, with the fog only
     // veiling it, so the goal stays in view at every quality.
     bool landmark = false;
+    // Not drawn farther than this from the camera (m; 0: the quality's draw distance): small
+    // things the fog would all but hide.
+    float maxDistance = 0.0f;
     MeshRef mesh; // when set, drawn instead of the shape
 };
 

@@ -97,7 +97,8 @@ in vec2 vUv;
 in vec4 vTint;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uAlbedo;
-uniform bool uTextured; // an untextured material skips the lookup
+uniform bool uTextured;       // an untextured material skips the lookup
+uniform bool uReceiveShadows; // and a mesh nothing shadows skips the shadow map
 #ifdef PIXEL_LIGHTING
 in vec3 vFromEye;
 in vec3 vNormal;
@@ -113,6 +114,7 @@ float sunVisible() {
 #if SHADOWS == 0
     return 1.0;
 #else
+    if (!uReceiveShadows) return 1.0;
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - 0.00015; // about 7 cm over the light's 500 m of depth
@@ -177,8 +179,9 @@ uniform vec3 uSunDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform sampler2D uClouds;
 out vec4 outColor;
-// Far ranges on the horizon, clouds from a cheap layered wave pattern over a plane above, and the
+// Far ranges on the horizon, clouds from a cover texture over a plane above, and the
 // sun (the shadows' light) as a disc with a glow.
 void main() {
     vec3 dir = normalize(vRay);
@@ -193,12 +196,11 @@ void main() {
         float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
         color += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.12);
         if (h > 0.02) {
-            vec2 p = dir.xz / (h + 0.08) * 1.6;
-            float n = sin(p.x * 1.1 + sin(p.y * 0.7) * 1.8) * sin(p.y * 0.9 + sin(p.x * 0.6) * 1.6);
-            n += 0.5 * sin(p.x * 2.7 + p.y * 1.3) * sin(p.y * 2.3 - p.x * 0.8);
-            float cloud = smoothstep(0.35, 0.95, n) * smoothstep(0.02, 0.18, h);
-            vec3 cloudColor = mix(vec3(0.82, 0.85, 0.9), vec3(1.0), smoothstep(0.35, 1.2, n));
-            color = mix(color, cloudColor, cloud * 0.85);
+            // The cloud layer: a plane above, its cover read from the texture.
+            float n = texture(uClouds, dir.xz / (h + 0.08) * 0.09).r * 1.9 - 0.45;
+            float cloud = smoothstep(0.44, 0.66, n) * smoothstep(0.02, 0.18, h);
+            vec3 cloudColor = mix(vec3(0.8, 0.84, 0.9), vec3(1.0), smoothstep(0.5, 0.8, n));
+            color = mix(color, cloudColor, cloud * 0.9);
         }
         if (h < 0.1) {
             float az = atan(dir.x, dir.z);

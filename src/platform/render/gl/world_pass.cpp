@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/gl/cloud_texture.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_geometry.h"
 #include "platform/render/gl/particle_burst.h"
@@ -50,8 +51,10 @@ struct DrawItem {
     MeshRef mesh; // drawn instead of the shape when set
     const Material* material;
     bool castShadows;
+    bool receiveShadows;
     bool background;
     bool landmark;
+    float maxDistance;
     glm::mat4 model;
     glm::vec3 centre;
     float radius;
@@ -86,7 +89,7 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowMap, albedo, time, flow, textured;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowMap, albedo, time, flow, textured, receiveShadows;
 };
 
 // A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
@@ -146,6 +149,7 @@ struct WorldPass::Impl {
     ~Impl() {
         if (emptyVao) DeleteVertexArrays(1, &emptyVao);
         if (whiteTexture) DeleteTextures(1, &whiteTexture);
+        if (cloudTexture) DeleteTextures(1, &cloudTexture);
     }
 
     ProgramCache& programs;
@@ -159,6 +163,7 @@ struct WorldPass::Impl {
     ShadowTarget shadow;
     unsigned emptyVao = 0;
     unsigned whiteTexture = 0; // what an untextured material samples
+    unsigned cloudTexture = 0; // the sky's cloud cover
     unsigned boundTexture = 0;
     bool fogForLandmark = false;
     std::unordered_map<const MeshData*, std::unique_ptr<CachedMesh>> meshCache;
@@ -206,6 +211,17 @@ bool WorldPass::build() {
     TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const int cloudSize = 128;
+    const std::vector<uint8_t> cover = cloudCoverage(cloudSize);
+    GenTextures(1, &m.cloudTexture);
+    BindTexture(GL_TEXTURE_2D, m.cloudTexture);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_R8, cloudSize, cloudSize, 0, GL_RED, GL_UNSIGNED_BYTE, cover.data());
+    GenerateMipmap(GL_TEXTURE_2D);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
@@ -277,7 +293,8 @@ const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMo
                           m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
                           m->location("uFogColor"),      m->location("uFogRange"),
                           m->location("uShadowMap"),     m->location("uAlbedo"),        m->location("uTime"),
-                          m->location("uFlow"),          m->location("uTextured")};
+                          m->location("uFlow"),          m->location("uTextured"),
+                          m->location("uReceiveShadows")};
     return slot;
 }
 
@@ -303,7 +320,8 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
             }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
-            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->background, r->landmark, model,
+            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->receiveShadows, r->background, r->landmark,
+                                   r->maxDistance, model,
                                    centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
             glm::mat3 axes(glm::normalize(glm::vec3(world[0])), glm::normalize(glm::vec3(world[1])),
@@ -361,6 +379,7 @@ void WorldPass::Impl::drawMesh(const DrawItem& item) {
     Uniform1f(mu->flow, m.flow);
     unsigned texture = textureOf(m);
     Uniform1i(mu->textured, texture != whiteTexture ? 1 : 0);
+    Uniform1i(mu->receiveShadows, item.receiveShadows ? 1 : 0);
     if (texture != boundTexture) {
         BindTexture(GL_TEXTURE_2D, texture);
         boundTexture = texture;
@@ -439,7 +458,8 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     seeThrough.clear();
     for (DrawItem& item : items) {
         if (!view.sees(item.centre, item.radius)) continue;
-        if (!item.landmark && glm::length(item.centre - cameraPos) - item.radius > drawDistance) continue;
+        float reach = item.maxDistance > 0.0f ? std::min(item.maxDistance, drawDistance) : drawDistance;
+        if (!item.landmark && glm::length(item.centre - cameraPos) - item.radius > reach) continue;
         item.depth = glm::dot(item.centre - cameraPos, forward);
         (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
     }
@@ -468,6 +488,9 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     Uniform3f(sky->location("uZenith"), kZenith.r, kZenith.g, kZenith.b);
     Uniform3f(sky->location("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
     Uniform3f(sky->location("uGround"), kGround.r, kGround.g, kGround.b);
+    Uniform1i(sky->location("uClouds"), 0);
+    BindTexture(GL_TEXTURE_2D, cloudTexture);
+    boundTexture = cloudTexture;
     BindVertexArray(emptyVao);
     DrawArrays(GL_TRIANGLES, 0, 3);
 
