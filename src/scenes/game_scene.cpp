@@ -17,6 +17,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/mesh_effect.h"
 #include "platform/log/log.h"
+#include "platform/render/camera_lens.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
 #include "platform/vehicle/vehicle_controls.h"
@@ -90,6 +91,7 @@ void buildGameScene(Scene& scene) {
     SceneObject& camera = scene.createObject("Main Camera");
     camera.transform().localPosition = {0.0f, 4.0f, -9.0f};
     auto& chase = camera.addComponent<ChaseCamera>();
+    camera.addComponent<CameraLens>();
 
     SceneObject& follower = scene.createObject("box");
     SceneObject& freeModePos = scene.createObject("freeModePos");

@@ -7,7 +7,13 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/box_collider.h"
+#include "platform/core/engine.h"
+#include "platform/files/data_folder.h"
 #include "platform/render/mesh_renderer.h"
+#include "scenes/course_art.h"
+#include "scenes/pickup_models.h"
+#include "scenes/world_ground.h"
+#include "scenes/world_textures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,6 +41,15 @@ const CourseMaterials& materials() {
     return m;
 }
 
+const WorldTextures& texturesFor(SceneObject& root) {
+    return worldTextures(root.engine().service<DataFolder>(), &root.engine().log());
+}
+
+MaterialRef crateMaterial(SceneObject& root) {
+    static const MaterialRef m = makeTexturedMaterial("explosive crate", texturesFor(root).crate, glm::vec4(1.0f), 0.05f, 0.2f);
+    return m;
+}
+
 MaterialRef materialOf(BoxKind kind) {
     const CourseMaterials& m = materials();
     switch (kind) {
@@ -53,7 +68,13 @@ MaterialRef materialOf(BoxKind kind) {
     return nullptr;
 }
 
-SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index) {
+// Kinds the course art draws (course_art.h); the rest draw as their own objects.
+bool drawnByArt(BoxKind kind) {
+    return kind == BoxKind::Road || kind == BoxKind::Ramp || kind == BoxKind::Wall || kind == BoxKind::Rail ||
+           kind == BoxKind::Gate || kind == BoxKind::Finish;
+}
+
+SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index, bool withArt) {
     SceneObject& o = root.scene().createObject(std::string(boxKindName(box.kind)) + "_" + std::to_string(index), &root);
     o.setTag(box.tag);
     o.transform().localPosition = box.centre;
@@ -61,6 +82,27 @@ SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index) 
     auto& collider = o.addComponent<BoxCollider>(box.halfExtents);
     collider.isTrigger = trigger;
     collider.followsTransform = false; // the course never moves
+    if (withArt && drawnByArt(box.kind)) return o;
+    if (withArt && box.kind == BoxKind::Crate) {
+        o.addComponent<MeshRenderer>(MeshShape::Box, crateMaterial(root), box.halfExtents * 2.0f);
+        return o;
+    }
+    if (withArt && box.kind == BoxKind::Coin) {
+        auto& r = o.addComponent<MeshRenderer>(coinMesh(), coinMaterial());
+        r.size = glm::vec3(box.halfExtents.x / 0.7f);
+        r.castShadows = false;
+        return o;
+    }
+    if (withArt && box.kind == BoxKind::Nitro) {
+        auto& r = o.addComponent<MeshRenderer>(nitroMesh(), nitroMaterial());
+        r.size = glm::vec3(box.halfExtents.x / 0.8f * 1.2f);
+        r.castShadows = false;
+        return o;
+    }
+    if (withArt && box.kind == BoxKind::Water) {
+        o.addComponent<MeshRenderer>(waterSurfaceMesh(box.halfExtents), waterMaterial(texturesFor(root))).castShadows = false;
+        return o;
+    }
     if (MaterialRef mat = materialOf(box.kind)) {
         MeshShape shape = box.kind == BoxKind::Coin ? MeshShape::Cylinder
                           : box.kind == BoxKind::Nitro ? MeshShape::Sphere
@@ -81,14 +123,16 @@ Prefab levelTemplate(const LevelLayout& layout) {
                       info.waypoints = source->waypoints;
                       info.courseLength = source->courseLength;
                       int i = 0;
-                      for (const Box& b : source->solids) addBox(root, b, false, i++);
+                      for (const Box& b : source->solids) addBox(root, b, false, i++, true);
+                      buildCourseArt(root, *source, texturesFor(root));
+                      buildGroundAndScenery(root, *source, texturesFor(root));
                       // Coins spin under their own parent; nitro pick-ups and the checkpoints
                       // (for the P shortcut) hang off the props spinner.
                       SceneObject& coins = root.scene().createObject("coins", &root);
                       auto& props = root.addComponent<ObjRotate>();
                       props.ySpeed = 90.0f;
                       for (const Box& b : source->triggers) {
-                          SceneObject& o = addBox(b.kind == BoxKind::Coin ? coins : root, b, true, i++);
+                          SceneObject& o = addBox(b.kind == BoxKind::Coin ? coins : root, b, true, i++, true);
                           if (b.kind == BoxKind::Nitro) props.yRotate.emplace_back(o);
                       }
                       coins.addComponent<CoinsRotator>();
@@ -112,7 +156,7 @@ Prefab fallbackLevelTemplate() {
                       Box ground;
                       ground.centre = {0.0f, -0.5f, 0.0f};
                       ground.halfExtents = {200.0f, 0.5f, 200.0f};
-                      addBox(root, ground, false, 0);
+                      addBox(root, ground, false, 0, false);
                   }};
 }
 

@@ -88,6 +88,10 @@ TEST_F(GlGameScenes, ARunDrawsTheCourseTheCarAndTheDrivingControls) {
     // Sky above the course, clear of the timer and the coin count.
     auto sky = [](glm::vec3 c) { return c.b > 0.5f && c.b > c.r + 0.05f; };
     EXPECT_GT(p.share(200, 5, 400, 30, sky), 0.8f);
+    // Ground beside the course below the horizon: grass and trees, not haze or sky.
+    auto ground = [](glm::vec3 c) { return c.g > c.b + 0.05f; };
+    EXPECT_GT(p.share(120, 190, 420, 240, ground), 0.6f);
+    EXPECT_GT(p.share(1000, 280, 1200, 330, ground), 0.4f);
     EXPECT_GT(colourCount(p), 40);
 }
 

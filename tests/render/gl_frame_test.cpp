@@ -14,6 +14,7 @@
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 #include "scenes/ui_builders.h"
+#include "scenes/pickup_models.h"
 
 #include <cmath>
 #include <algorithm>
@@ -66,6 +67,28 @@ TEST_F(GlFrame, TheCameraSeesABoxInFrontOfItWithSkyAboveAndWorldRightOnScreenRig
     EXPECT_NE(p.at(640, 5), p.at(640, 300)) << "the sky is a gradient, not one colour";
     EXPECT_EQ(renderer->lastFrame().meshesDrawn, 2);
     EXPECT_TRUE(renderer->lastFrame().cameraFound);
+}
+
+// A coin reads as a coin: round face on, a thin edge side on.
+TEST_F(GlFrame, ACoinIsARoundThinDisc) {
+    SceneObject& coin = scene().createObject("coin");
+    coin.transform().localPosition = {0, 1, 0};
+    coin.addComponent<MeshRenderer>(coinMesh(), coinMaterial());
+    auto gold = [](glm::vec3 c) { return c.r > 0.45f && c.g > 0.3f && c.b < 0.6f * c.r; };
+    // Face on from 3 m: a radius of 0.66 m is about 137 pixels.
+    SceneObject& eye = camera({0, 1, -3});
+    Picture face = shoot("coin_face");
+    EXPECT_GT(face.share(600, 320, 680, 400, gold), 0.95f);
+    EXPECT_GT(face.share(712, 432, 722, 442, gold), 0.9f) << "inside the rim along the diagonal";
+    EXPECT_EQ(face.share(760, 480, 770, 490, gold), 0.0f) << "round: the corners of its square are empty";
+    EXPECT_GT(face.share(770, 355, 772, 365, gold), 0.9f) << "the rim reaches the full radius";
+    // Side on: as tall as before, a sliver wide.
+    eye.transform().localPosition = {-3, 1, 0};
+    eye.transform().localRotation = glm::angleAxis(1.5707963f, glm::vec3(0, 1, 0));
+    Picture side = shoot("coin_side");
+    EXPECT_GT(side.share(636, 250, 644, 470, gold), 0.9f);
+    EXPECT_EQ(side.share(680, 300, 700, 420, gold), 0.0f);
+    EXPECT_EQ(side.share(580, 300, 600, 420, gold), 0.0f);
 }
 
 TEST_F(GlFrame, TheCameraIsFoundByNameAndTurnsWithItsObject) {

@@ -9,7 +9,9 @@
 
 namespace stuntline {
 
-enum class ParticleStyle { Sparkle, Confetti, Explosion, Star };
+// Flame streams out along the object's -z; Smoke puffs rise and spread; Splash throws droplets up
+// and out. Looping flames and smoke give each particle a phase of its own, so they flow.
+enum class ParticleStyle { Sparkle, Confetti, Explosion, Star, Flame, Smoke, Splash };
 
 class ParticleEffect : public Component {
 public:

@@ -1,9 +1,13 @@
 #pragma once
-// Geometry on the GPU: a shape's static mesh, and a stream of quads re-filled every frame.
+// Geometry on the GPU: a shape's or a game-built mesh's static triangles, and a stream of quads re-filled every frame.
 // Both need the GL context current for their whole life.
 
 #include <cstddef>
 #include <functional>
+
+namespace stuntline {
+struct MeshData;
+}
 
 namespace stuntline::gl {
 
@@ -18,7 +22,9 @@ public:
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
 
+    // A shape's corners get a white colour and each face's own 0..1 texture coordinates.
     void upload(const ShapeMesh& mesh);
+    void upload(const MeshData& mesh);
     // Binds and draws every triangle.
     void draw() const;
 

@@ -88,6 +88,38 @@ void burstParticles(const ParticleEffect& effect, double now, bool flat, std::ve
             p.shape = ParticleShape::Puff;
             break;
         }
+        case ParticleStyle::Flame: {
+            // Each particle at its own point of the stream: t_i runs 0..1 from the nozzle out.
+            float ti = effect.loop ? std::fmod(t + random01(seed + 11), 1.0f) : t;
+            glm::vec3 jitter = direction(seed + uint32_t(ti * 8.0f), false, false) * 0.05f;
+            p.offset = glm::vec3(0.0f, 0.0f, -1.0f) * (0.05f + 0.55f * ti) + jitter * (0.3f + ti);
+            p.size = (0.16f + 0.1f * r) * (1.0f - 0.6f * ti);
+            glm::vec3 hot(1.0f, 0.95f, 0.8f), cool(1.0f, 0.35f, 0.08f);
+            p.color = glm::vec4(glm::mix(hot, cool * glm::vec3(base), ti) , base.a * (1.0f - ti * ti));
+            p.shape = ParticleShape::Dot;
+            break;
+        }
+        case ParticleStyle::Smoke: {
+            float ti = effect.loop ? std::fmod(t + random01(seed + 11), 1.0f) : t;
+            glm::vec3 drift = direction(seed, false, true);
+            float ease = 1.0f - (1.0f - ti) * (1.0f - ti);
+            p.offset = glm::vec3(drift.x * 0.5f, 0.25f + drift.y * 0.6f, drift.z * 0.5f) * ease * (1.0f + r);
+            p.size = (0.3f + 0.3f * r) * (0.5f + 1.5f * ti);
+            p.color = glm::vec4(glm::vec3(base), base.a * (1.0f - ti) * std::min(1.0f, ti * 6.0f));
+            p.spin = 3.0f * random01(seed + 5) + ti;
+            p.shape = ParticleShape::Puff;
+            break;
+        }
+        case ParticleStyle::Splash: {
+            glm::vec3 dir = direction(seed, false, true);
+            float secs = float(age);
+            glm::vec3 velocity = glm::vec3(dir.x * 1.2f, 1.5f + 1.5f * dir.y, dir.z * 1.2f) * (0.6f + 0.6f * r);
+            p.offset = velocity * secs + glm::vec3(0.0f, -1.6f * secs * secs, 0.0f);
+            p.size = (0.1f + 0.12f * random01(seed + 3)) * (1.0f - 0.5f * t);
+            p.color = glm::vec4(glm::mix(glm::vec3(base), glm::vec3(1.0f), r * 0.6f), base.a * fade);
+            p.shape = ParticleShape::Dot;
+            break;
+        }
         case ParticleStyle::Star: {
             if (count == 1) {
                 p.offset = glm::vec3(0.0f);

@@ -9,11 +9,13 @@ namespace stuntline::gl {
 struct QualityProfile {
     float renderScale;
     int shadowMapSize; // 0: no shadows
-    bool softShadows;
+    bool softShadows;  // four filtered lookups of the map a pixel instead of one
     int msaaSamples;    // 0: none
     float drawDistance; // m: the far plane; fog closes in before it
     float shadowRange;  // m around the view that gets shadows
     bool pixelLighting; // else per corner, with the shadow and fog still per pixel
+    float landmarkDistance; // m: a landmark (the finish gate) farther than the draw distance still
+                            // shows up to here, the far plane reaching out for it (0: no further)
 };
 
 // Levels outside 0..2 are clamped.

@@ -31,25 +31,45 @@ float emissionAmount() { return clamp(uEmission, 0.0, 1.0); }
 
 // PIXEL_LIGHTING lights every pixel. Without it the sun, the ambient, the highlight and the fog
 // are worked out at the corners (for flat faces under a directional sun the light is the same;
-// the fog changes slowly over a face) and only the shadow is looked up per pixel.
+// the fog changes slowly over a face) and only the texture and the shadow are looked up per pixel.
+// The corner's colour and the material's colour tint the texture. A material with flow (water)
+// swells the surface and scrolls its texture with time.
 const char* const kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uTime;
+uniform float uFlow;
 out vec3 vLight; // the light's projection is orthographic: no w to divide by
+out vec2 vUv;
+out vec4 vTint;
 #ifdef PIXEL_LIGHTING
 out vec3 vFromEye;
 out vec3 vNormal;
 #else
-out vec3 vShade; // what reaches the pixel without the sun, fogged
-out vec3 vSun;   // what the sun adds where it is not shadowed
+out vec3 vAmbient;   // what lights the pixel without the sun, faded by the fog
+out vec3 vSun;       // what the sun adds where it is not shadowed
+out float vHighlight;
+out float vFog;
 #endif
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
+    vec2 uv = aUv;
+    if (uFlow > 0.0) {
+        float w = world.x * 0.45 + world.z * 0.3 + uTime * 1.7;
+        float w2 = world.z * 0.61 - world.x * 0.2 + uTime * 1.1;
+        world.y += (sin(w) + 0.6 * sin(w2)) * 0.07 * uFlow;
+        n = normalize(n + vec3(-cos(w) * 0.12, 0.0, -cos(w2) * 0.08) * uFlow);
+        uv += uTime * uFlow * vec2(0.015, 0.03);
+    }
+    vUv = uv;
+    vTint = uColor * aColor;
     vec3 fromEye = world.xyz - uCameraPosition;
     // A small push along the normal keeps lit faces from shadowing themselves.
     vLight = (uLightViewProj * vec4(world.xyz + n * 0.04, 1.0)).xyz * 0.5 + 0.5;
@@ -58,28 +78,35 @@ void main() {
     vFromEye = fromEye;
     vNormal = n;
 #else
-    vec3 base = uColor.rgb;
     float emission = emissionAmount();
     float diffuse = sunDiffuse(n);
-    float highlight = diffuse > 0.0 ? highlightFor(n, fromEye) : 0.0;
     float fog = fogFor(fromEye);
-    vShade = mix(mix(base * ambientFor(n), base, emission), uFogColor, fog);
-    vSun = (base * diffuse + highlight) * uSunColor * (1.0 - emission) * (1.0 - fog);
+    float keep = (1.0 - emission) * (1.0 - fog);
+    vAmbient = mix(ambientFor(n), vec3(1.0), emission) * (1.0 - fog);
+    vSun = diffuse * uSunColor * keep;
+    vHighlight = diffuse > 0.0 ? highlightFor(n, fromEye) * keep : 0.0;
+    vFog = fog;
 #endif
 }
 )";
 
-// SHADOWS: 0 none, 1 one lookup (unfiltered at medium), 2 a 3x3 patch of filtered ones.
+// SHADOWS: 0 none, 1 one lookup (filtered 2x2 by the map's own filter), 2 four of them.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
-uniform float uShadowTexel;
+in vec2 vUv;
+in vec4 vTint;
 uniform sampler2DShadow uShadowMap;
+uniform sampler2D uAlbedo;
+uniform bool uTextured;       // an untextured material skips the lookup
+uniform bool uReceiveShadows; // and a mesh nothing shadows skips the shadow map
 #ifdef PIXEL_LIGHTING
 in vec3 vFromEye;
 in vec3 vNormal;
 #else
-in vec3 vShade;
+in vec3 vAmbient;
 in vec3 vSun;
+in float vHighlight;
+in float vFog;
 #endif
 out vec4 outColor;
 
@@ -87,33 +114,36 @@ float sunVisible() {
 #if SHADOWS == 0
     return 1.0;
 #else
+    if (!uReceiveShadows) return 1.0;
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    float ref = p.z - 0.0008;
+    float ref = p.z - 0.00015; // about 7 cm over the light's 500 m of depth
 #if SHADOWS == 1
     return texture(uShadowMap, vec3(p.xy, ref));
 #else
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, ref));
-    return sum / 9.0;
+    // Four filtered lookups a texel apart, written out: a tent over 3 x 3 texels.
+    float d = 0.75 / float(textureSize(uShadowMap, 0).x);
+    float sum = texture(uShadowMap, vec3(p.x - d, p.y - d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y - d, ref)) +
+                texture(uShadowMap, vec3(p.x - d, p.y + d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y + d, ref));
+    return sum * 0.25;
 #endif
 #endif
 }
 
 void main() {
+    vec4 base = uTextured ? vTint * texture(uAlbedo, vUv) : vTint;
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
-    vec3 base = uColor.rgb;
     float diffuse = sunDiffuse(n);
     float visible = diffuse > 0.0 ? sunVisible() : 0.0;
-    vec3 lit = base * (ambientFor(n) + uSunColor * diffuse * visible);
+    vec3 lit = base.rgb * (ambientFor(n) + uSunColor * diffuse * visible);
     lit += uSunColor * highlightFor(n, vFromEye) * visible;
-    vec3 color = mix(lit, base, emissionAmount());
-    outColor = vec4(mix(color, uFogColor, fogFor(vFromEye)), uColor.a);
+    vec3 color = mix(lit, base.rgb, emissionAmount());
+    outColor = vec4(mix(color, uFogColor, fogFor(vFromEye)), base.a);
 #else
-    outColor = vec4(vShade + vSun * sunVisible(), uColor.a);
+    float visible = sunVisible();
+    vec3 color = base.rgb * (vAmbient + vSun * visible) + uSunColor * (vHighlight * visible) + uFogColor * vFog;
+    outColor = vec4(color, base.a);
 #endif
 }
 )";
@@ -149,7 +179,10 @@ uniform vec3 uSunDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform sampler2D uClouds;
 out vec4 outColor;
+// Far ranges on the horizon, clouds from a cover texture over a plane above, and the
+// sun (the shadows' light) as a disc with a glow.
 void main() {
     vec3 dir = normalize(vRay);
     float h = dir.y;
@@ -162,6 +195,20 @@ void main() {
         float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4, s16 = s8 * s8, s32 = s16 * s16, s64 = s32 * s32;
         float s128 = s64 * s64, s256 = s128 * s128, s512 = s256 * s256;
         color += vec3(1.0, 0.9, 0.7) * (s512 * s64 * s16 * s8 * 1.5 + s8 * s4 * 0.12);
+        if (h > 0.02) {
+            // The cloud layer: a plane above, its cover read from the texture.
+            float n = texture(uClouds, dir.xz / (h + 0.08) * 0.09).r * 1.9 - 0.45;
+            float cloud = smoothstep(0.44, 0.66, n) * smoothstep(0.02, 0.18, h);
+            vec3 cloudColor = mix(vec3(0.8, 0.84, 0.9), vec3(1.0), smoothstep(0.5, 0.8, n));
+            color = mix(color, cloudColor, cloud * 0.9);
+        }
+        if (h < 0.1) {
+            float az = atan(dir.x, dir.z);
+            float ridge = 0.045 + 0.025 * sin(az * 3.0 + 1.3) + 0.018 * sin(az * 7.0 + 0.4) + 0.008 * sin(az * 19.0 + 2.1);
+            float near = 0.02 + 0.014 * sin(az * 5.0 + 2.7) + 0.008 * sin(az * 13.0 + 0.9);
+            if (h < ridge) color = mix(vec3(0.52, 0.60, 0.70), uHorizon, 0.35 + 0.65 * smoothstep(0.0, ridge, h) * 0.5);
+            if (h < near) color = mix(vec3(0.42, 0.52, 0.52), uHorizon, 0.3 + 0.3 * h / max(near, 1e-3));
+        }
     } else {
         color = mix(uHorizon, uGround, min(-h * 6.0, 1.0));
     }

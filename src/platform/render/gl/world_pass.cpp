@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/gl/cloud_texture.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_geometry.h"
 #include "platform/render/gl/particle_burst.h"
@@ -11,12 +12,14 @@
 #include "platform/render/gl/quality_profile.h"
 #include "platform/render/gl/shader_sources.h"
 #include "platform/render/gl/shape_mesh.h"
+#include "platform/render/camera_lens.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/widgets.h"
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,6 +33,7 @@ constexpr float kFovY = 1.0471976f; // 60 degrees
 constexpr float kNear = 0.1f;
 constexpr float kWorldParticleUnit = 2.5f; // m per particle unit in the world
 constexpr int kMeshesPerFlush = 24;
+constexpr float kLandmarkFog = 2.5f;        // landmarks' fog reaches this much further
 const glm::vec3 kSunColor{1.0f, 0.95f, 0.86f};
 const glm::vec3 kSkyAmbient{0.50f, 0.56f, 0.66f};
 const glm::vec3 kGroundAmbient{0.30f, 0.27f, 0.24f};
@@ -38,14 +42,19 @@ const glm::vec3 kHorizon{0.72f, 0.83f, 0.93f};
 const glm::vec3 kGround{0.38f, 0.40f, 0.38f};
 
 const Material& defaultMaterial() {
-    static const Material m{"default", glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 0.0f, 0.2f};
+    static const Material m{"default", glm::vec4(0.7f, 0.7f, 0.7f, 1.0f), 0.0f, 0.2f, nullptr, 0.0f};
     return m;
 }
 
 struct DrawItem {
     MeshShape shape;
+    MeshRef mesh; // drawn instead of the shape when set
     const Material* material;
     bool castShadows;
+    bool receiveShadows;
+    bool background;
+    bool landmark;
+    float maxDistance;
     glm::mat4 model;
     glm::vec3 centre;
     float radius;
@@ -55,6 +64,7 @@ struct DrawItem {
 struct WorldEffect {
     const ParticleEffect* effect;
     glm::vec3 origin;
+    glm::mat3 axes; // the object's rotation: a flame streams along its -z
 };
 
 struct Frustum {
@@ -79,8 +89,41 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowTexel, shadowMap;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowMap, albedo, time, flow, textured, receiveShadows;
 };
+
+// A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
+// made at the same address reads as expired, so the new one is uploaded afresh.
+struct CachedMesh {
+    std::weak_ptr<const MeshData> source;
+    GpuMesh gpu;
+};
+struct CachedTexture {
+    std::weak_ptr<const TextureImage> source;
+    unsigned id = 0;
+    CachedTexture() = default;
+    CachedTexture(const CachedTexture&) = delete;
+    CachedTexture& operator=(const CachedTexture&) = delete;
+    ~CachedTexture() {
+        if (id) DeleteTextures(1, &id);
+    }
+};
+constexpr unsigned kPruneEveryFrames = 120;
+
+// Repeating and mipmapped, filtered within the nearest mip level.
+unsigned uploadTexture(const TextureImage& image) {
+    unsigned id = 0;
+    GenTextures(1, &id);
+    BindTexture(GL_TEXTURE_2D, id);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    GenerateMipmap(GL_TEXTURE_2D);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST); // one mip level a pixel: half the texture reads
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return id;
+}
 
 struct MeshProgram {
     const ShaderProgram* program = nullptr;
@@ -105,6 +148,8 @@ struct WorldPass::Impl {
     explicit Impl(ProgramCache& p) : programs(p) {}
     ~Impl() {
         if (emptyVao) DeleteVertexArrays(1, &emptyVao);
+        if (whiteTexture) DeleteTextures(1, &whiteTexture);
+        if (cloudTexture) DeleteTextures(1, &cloudTexture);
     }
 
     ProgramCache& programs;
@@ -117,11 +162,20 @@ struct WorldPass::Impl {
     QuadBatch particleBatch;
     ShadowTarget shadow;
     unsigned emptyVao = 0;
+    unsigned whiteTexture = 0; // what an untextured material samples
+    unsigned cloudTexture = 0; // the sky's cloud cover
+    unsigned boundTexture = 0;
+    bool fogForLandmark = false;
+    std::unordered_map<const MeshData*, std::unique_ptr<CachedMesh>> meshCache;
+    std::unordered_map<const TextureImage*, std::unique_ptr<CachedTexture>> textureCache;
+    unsigned framesSincePrune = 0;
     Counts counts;
     // The view of this frame, from prepare().
     glm::mat4 viewProj{1.0f}, lightViewProj{1.0f}, rotation{1.0f};
     glm::vec3 cameraPos{0.0f};
     float aspect = 1.0f;
+    float fovY = kFovY;
+    float drawDistance = 0.0f;
     bool shadows = false;
     std::vector<DrawItem> items;
     std::vector<const DrawItem*> opaque, seeThrough;
@@ -133,6 +187,9 @@ struct WorldPass::Impl {
     void drawShadows();
     void drawWorld(const QualityProfile& q, double now, unsigned quadTexture);
     void drawMesh(const DrawItem& item);
+    const GpuMesh& gpuMesh(const DrawItem& item);
+    unsigned textureOf(const Material& material);
+    void pruneCaches();
 };
 
 WorldPass::WorldPass(ProgramCache& programs) : impl_(std::make_unique<Impl>(programs)) {}
@@ -148,6 +205,24 @@ bool WorldPass::build() {
     for (MeshShape s : {MeshShape::Box, MeshShape::Cylinder, MeshShape::Sphere, MeshShape::Wedge})
         m.shapes[int(s)].upload(buildShapeMesh(s));
     GenVertexArrays(1, &m.emptyVao);
+    const unsigned char white[4] = {255, 255, 255, 255};
+    GenTextures(1, &m.whiteTexture);
+    BindTexture(GL_TEXTURE_2D, m.whiteTexture);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const int cloudSize = 128;
+    const std::vector<uint8_t> cover = cloudCoverage(cloudSize);
+    GenTextures(1, &m.cloudTexture);
+    BindTexture(GL_TEXTURE_2D, m.cloudTexture);
+    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    TexImage2D(GL_TEXTURE_2D, 0, GL_R8, cloudSize, cloudSize, 0, GL_RED, GL_UNSIGNED_BYTE, cover.data());
+    GenerateMipmap(GL_TEXTURE_2D);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
@@ -167,12 +242,21 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
         glm::mat4 cameraWorld = glm::translate(glm::mat4(1.0f), m.cameraPos) * m.rotation;
         // Camera space looks along +z with +x right; GL's looks along -z: mirror z.
         glm::mat4 view = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f)) * glm::inverse(cameraWorld);
-        m.viewProj = glm::perspective(kFovY, aspect, kNear, q.drawDistance) * view;
+        m.fovY = kFovY;
+        if (const auto* lens = camera->getComponent<CameraLens>())
+            m.fovY = glm::radians(std::clamp(lens->fieldOfView, 20.0f, 120.0f));
+        m.drawDistance = q.drawDistance;
         for (Scene* scene : scenes)
             for (SceneObject* root : scene->roots()) m.collect(*root, glm::mat4(1.0f));
+        // The far plane reaches out to a landmark past the draw distance, where the quality allows.
+        float far = q.drawDistance;
+        for (const DrawItem& item : m.items)
+            if (item.landmark)
+                far = std::max(far, std::min(glm::length(item.centre - m.cameraPos) + item.radius, q.landmarkDistance));
+        m.viewProj = glm::perspective(m.fovY, aspect, kNear, far) * view;
     }
 
-    m.shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, q.softShadows);
+    m.shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, true);
     if (!m.shadows) return;
     const glm::vec3 sun = sunDirection();
     glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
@@ -207,8 +291,10 @@ const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMo
                           m->location("uLightViewProj"), m->location("uColor"),         m->location("uEmission"),
                           m->location("uShininess"),     m->location("uSunDirection"),  m->location("uSunColor"),
                           m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
-                          m->location("uFogColor"),      m->location("uFogRange"),      m->location("uShadowTexel"),
-                          m->location("uShadowMap")};
+                          m->location("uFogColor"),      m->location("uFogRange"),
+                          m->location("uShadowMap"),     m->location("uAlbedo"),        m->location("uTime"),
+                          m->location("uFlow"),          m->location("uTextured"),
+                          m->location("uReceiveShadows")};
     return slot;
 }
 
@@ -219,28 +305,86 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
         if (!c->enabled()) continue;
         if (auto* r = dynamic_cast<const MeshRenderer*>(c.get())) {
             glm::mat4 model = glm::scale(world, r->size);
+            glm::vec3 centre(model[3]);
             float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+            if (r->mesh) {
+                if (r->mesh->indices.empty()) continue;
+                const glm::vec3 half = 0.5f * (r->mesh->boundsMax - r->mesh->boundsMin);
+                centre = glm::vec3(model * glm::vec4(0.5f * (r->mesh->boundsMax + r->mesh->boundsMin), 1.0f));
+                float scale = std::sqrt(std::max({glm::dot(glm::vec3(model[0]), glm::vec3(model[0])),
+                                                  glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
+                                                  glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
+                radius = std::max(glm::length(half) * scale, 1e-3f);
+            }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
-            items.push_back(DrawItem{r->shape, material, r->castShadows, model, glm::vec3(model[3]), radius});
+            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->receiveShadows, r->background, r->landmark,
+                                   r->maxDistance, model,
+                                   centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
-            effects.push_back(WorldEffect{e, glm::vec3(world[3])});
+            glm::mat3 axes(glm::normalize(glm::vec3(world[0])), glm::normalize(glm::vec3(world[1])),
+                           glm::normalize(glm::vec3(world[2])));
+            effects.push_back(WorldEffect{e, glm::vec3(world[3]), axes});
         }
     }
     for (SceneObject* child : object.children()) collect(*child, world);
+}
+
+const GpuMesh& WorldPass::Impl::gpuMesh(const DrawItem& item) {
+    if (!item.mesh) return shapes[int(item.shape)];
+    std::unique_ptr<CachedMesh>& slot = meshCache[item.mesh.get()];
+    if (!slot || slot->source.lock() != item.mesh) {
+        slot = std::make_unique<CachedMesh>();
+        slot->source = item.mesh;
+        slot->gpu.upload(*item.mesh);
+    }
+    return slot->gpu;
+}
+
+unsigned WorldPass::Impl::textureOf(const Material& material) {
+    const TextureRef& image = material.texture;
+    if (!image || !image->valid()) return whiteTexture;
+    std::unique_ptr<CachedTexture>& slot = textureCache[image.get()];
+    if (!slot || slot->source.lock() != image) {
+        slot = std::make_unique<CachedTexture>();
+        slot->source = image;
+        slot->id = uploadTexture(*image);
+        boundTexture = slot->id;
+    }
+    return slot->id;
+}
+
+void WorldPass::Impl::pruneCaches() {
+    if (++framesSincePrune < kPruneEveryFrames) return;
+    framesSincePrune = 0;
+    std::erase_if(meshCache, [](const auto& e) { return e.second->source.expired(); });
+    std::erase_if(textureCache, [](const auto& e) { return e.second->source.expired(); });
 }
 
 void WorldPass::Impl::drawMesh(const DrawItem& item) {
     glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
     UniformMatrix4fv(mu->model, 1, GL_FALSE, glm::value_ptr(item.model));
     UniformMatrix3fv(mu->normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    if (item.landmark != fogForLandmark) {
+        float reach = item.landmark ? kLandmarkFog : 1.0f;
+        Uniform2f(mu->fogRange, drawDistance * 0.4f * reach, drawDistance * reach);
+        fogForLandmark = item.landmark;
+    }
     const Material& m = *item.material;
     Uniform4f(mu->color, m.color.r, m.color.g, m.color.b, m.color.a);
     Uniform1f(mu->emission, m.emission);
     Uniform1f(mu->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
-    shapes[int(item.shape)].draw();
+    Uniform1f(mu->flow, m.flow);
+    unsigned texture = textureOf(m);
+    Uniform1i(mu->textured, texture != whiteTexture ? 1 : 0);
+    Uniform1i(mu->receiveShadows, item.receiveShadows ? 1 : 0);
+    if (texture != boundTexture) {
+        BindTexture(GL_TEXTURE_2D, texture);
+        boundTexture = texture;
+    }
+    gpuMesh(item).draw();
 }
 
 void WorldPass::Impl::drawShadows() {
@@ -256,14 +400,14 @@ void WorldPass::Impl::drawShadows() {
     FrontFace(GL_CCW);
     CullFace(GL_FRONT);
     Enable(GL_POLYGON_OFFSET_FILL);
-    PolygonOffset(2.0f, 4.0f);
+    PolygonOffset(1.5f, 2.0f);
     depth->use();
     UniformMatrix4fv(depth->location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     const int model = depth->location("uModel");
     for (const DrawItem& item : items) {
         if (!item.castShadows || item.material->color.a < 0.999f || !light.sees(item.centre, item.radius)) continue;
         UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        shapes[int(item.shape)].draw();
+        gpuMesh(item).draw();
     }
     Disable(GL_POLYGON_OFFSET_FILL);
     CullFace(GL_BACK);
@@ -295,25 +439,33 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
         Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
         Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
-        Uniform1f(mu->shadowTexel, shadows ? 1.0f / float(shadow.size()) : 0.0f);
+        fogForLandmark = false;
         Uniform1i(mu->shadowMap, 1);
+        Uniform1i(mu->albedo, 0);
+        Uniform1f(mu->time, float(std::fmod(now, 3600.0)));
     } else {
         items.clear(); // reported once; the sky and the particles still draw
     }
     ActiveTexture(GL_TEXTURE1);
     BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
     ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, whiteTexture);
+    boundTexture = whiteTexture;
+    pruneCaches();
 
     const Frustum view = Frustum::of(viewProj);
     opaque.clear();
     seeThrough.clear();
     for (DrawItem& item : items) {
         if (!view.sees(item.centre, item.radius)) continue;
+        float reach = item.maxDistance > 0.0f ? std::min(item.maxDistance, drawDistance) : drawDistance;
+        if (!item.landmark && glm::length(item.centre - cameraPos) - item.radius > reach) continue;
         item.depth = glm::dot(item.centre - cameraPos, forward);
         (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
     }
     // Nearest first: the depth test then spares the shading of whatever they hide.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
+        if (a->background != b->background) return b->background;
         return a->depth - a->radius < b->depth - b->radius;
     });
     for (const DrawItem* item : opaque) {
@@ -327,7 +479,7 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     DepthMask(GL_FALSE);
     Disable(GL_CULL_FACE);
     sky->use();
-    const float tanHalf = std::tan(kFovY * 0.5f);
+    const float tanHalf = std::tan(fovY * 0.5f);
     Uniform3f(sky->location("uRight"), right.x, right.y, right.z);
     Uniform3f(sky->location("uUp"), up.x, up.y, up.z);
     Uniform3f(sky->location("uForward"), forward.x, forward.y, forward.z);
@@ -336,6 +488,9 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     Uniform3f(sky->location("uZenith"), kZenith.r, kZenith.g, kZenith.b);
     Uniform3f(sky->location("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
     Uniform3f(sky->location("uGround"), kGround.r, kGround.g, kGround.b);
+    Uniform1i(sky->location("uClouds"), 0);
+    BindTexture(GL_TEXTURE_2D, cloudTexture);
+    boundTexture = cloudTexture;
     BindVertexArray(emptyVao);
     DrawArrays(GL_TRIANGLES, 0, 3);
 
@@ -359,7 +514,8 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         for (const Particle& p : particles) {
             float half = p.size * kWorldParticleUnit * 0.5f;
             if (half <= 0.0f || p.color.a <= 0.0f) continue;
-            glm::vec3 centre = e.origin + p.offset * kWorldParticleUnit;
+            glm::vec3 offset = e.effect->style == ParticleStyle::Flame ? e.axes * p.offset : p.offset;
+            glm::vec3 centre = e.origin + offset * kWorldParticleUnit;
             if (!view.sees(centre, half * 1.5f)) continue;
             float c = std::cos(p.spin), s = std::sin(p.spin);
             glm::vec3 ax = (right * c + up * s) * half;

@@ -1,0 +1,24 @@
+#pragma once
+// The meshes of the course's pick-ups and its water, built once per launch: a coin (a thin disc
+// with a raised rim and an embossed star on both faces, facing along its local z), a nitro canister
+// (upright, with a lightning bolt on its sides), and the water surface of one water plane (rippled
+// by its material, lighter towards the shore).
+
+#include "platform/render/material.h"
+#include "platform/render/mesh_data.h"
+
+#include <glm/vec3.hpp>
+
+namespace stuntline {
+
+struct WorldTextures;
+
+MeshRef coinMesh();
+MeshRef nitroMesh();
+MaterialRef coinMaterial();
+MaterialRef nitroMaterial();
+// The top face of a water box of half extents `half`, in the box's own frame.
+MeshRef waterSurfaceMesh(glm::vec3 half);
+MaterialRef waterMaterial(const WorldTextures& textures);
+
+} // namespace stuntline

@@ -1,0 +1,243 @@
+// The game-built art without a display: meshes wound outward, the coin's shape, the generated
+// textures' cache, and the ground and scenery built around a shipped level.
+
+#include "support/engine_fixture.h"
+
+#include "gameplay/course/level_layout.h"
+#include "platform/core/prefab.h"
+#include "platform/files/data_folder.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_renderer.h"
+#include "scenes/level_templates.h"
+#include "scenes/pickup_models.h"
+#include "scenes/texture_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <optional>
+
+#include <unistd.h>
+
+namespace stuntline::testing {
+namespace {
+
+// Every triangle's face normal agrees with its corners' normals and (for a convex piece, given
+// `inside`) points away from that point.
+void expectWoundOutward(const MeshData& mesh, std::optional<glm::vec3> inside, const std::string& what) {
+    ASSERT_FALSE(mesh.indices.empty()) << what;
+    ASSERT_EQ(mesh.indices.size() % 3, 0u) << what;
+    int wrong = 0, away = 0, faces = 0;
+    for (size_t i = 0; i < mesh.indices.size(); i += 3) {
+        const MeshVertex &a = mesh.vertices[mesh.indices[i]], &b = mesh.vertices[mesh.indices[i + 1]],
+                         &c = mesh.vertices[mesh.indices[i + 2]];
+        glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+        if (glm::length(n) < 1e-7f) continue; // a lathe's pole
+        ++faces;
+        n = glm::normalize(n);
+        if (glm::dot(n, a.normal + b.normal + c.normal) <= 0.0f) ++wrong;
+        glm::vec3 centre = (a.position + b.position + c.position) / 3.0f;
+        if (!inside || glm::dot(n, centre - *inside) > -1e-4f) ++away;
+    }
+    EXPECT_EQ(wrong, 0) << what << ": faces against their normals";
+    EXPECT_GT(float(away), 0.97f * float(faces)) << what << ": faces turned inward";
+}
+
+TEST(MeshBuilder, EveryPieceWindsOutward) {
+    struct Case {
+        const char* name;
+        std::function<void(MeshBuilder&)> build;
+        glm::vec3 inside;
+    };
+    const Case cases[] = {
+        {"box", [](MeshBuilder& m) { m.box({1, 2, 3}, {0.5f, 1.0f, 2.0f}); }, {1, 2, 3}},
+        {"lathe", [](MeshBuilder& m) { m.lathe({{0, 0}, {1, 0}, {1, 2}, {0.5f, 2.5f}, {0, 2.5f}}, 12); }, {0, 1, 0}},
+        {"prism", [](MeshBuilder& m) { m.prism({{0, 0}, {2, 0}, {2, 1}, {0, 1}}, -1.0f, 1.0f); }, {1, 0.5f, 0}},
+        {"loft",
+         [](MeshBuilder& m) { m.loft({{-2, 1, 0, 1}, {0, 1.2f, 0, 1.5f}, {2, 0.8f, 0, 0.8f}}, 16, 4.0f); },
+         {0, 0.6f, 0}},
+        {"turned box",
+         [](MeshBuilder& m) {
+             m.setTransform(glm::mat4_cast(glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3)))));
+             m.box({0, 0, 0}, {1, 1, 1});
+         },
+         {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        MeshBuilder mb;
+        c.build(mb);
+        MeshRef mesh = mb.finish(c.name);
+        expectWoundOutward(*mesh, c.inside, c.name);
+        EXPECT_TRUE(mb.empty()) << c.name << ": finish leaves the builder empty";
+    }
+}
+
+TEST(CoinMesh, IsAThinDiscWithARaisedRimAndAnEmbossedMark) {
+    MeshRef coin = coinMesh();
+    glm::vec3 size = coin->boundsMax - coin->boundsMin;
+    EXPECT_NEAR(size.x, size.y, 0.02f) << "round face on";
+    EXPECT_LT(size.z, 0.15f * size.x) << "thin";
+    // The rim stands proud of the face, and the mark (inside the rim) proud of the rim.
+    // The face between the mark and the rim lies lower than both.
+    float face = 0.0f, rim = 0.0f, mark = 0.0f, radius = 0.5f * size.x;
+    for (const MeshVertex& v : coin->vertices) {
+        float r = glm::length(glm::vec2(v.position.x, v.position.y)), z = std::fabs(v.position.z);
+        if (r > 0.8f * radius) rim = std::max(rim, z);
+        if (r > 0.57f * radius && r < 0.68f * radius) face = std::max(face, z);
+        if (r < 0.2f * radius) mark = std::max(mark, z);
+    }
+    EXPECT_GT(rim, face + 0.02f);
+    EXPECT_GT(mark, face + 0.02f);
+    expectWoundOutward(*coin, std::nullopt, "coin");
+}
+
+TEST(TextureCache, ReadsBackOnlyTheSameTextureWhole) {
+    TextureImage image{"road", 4, 2, std::vector<uint8_t>(32)};
+    for (size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = uint8_t(i * 7);
+    const std::string bytes = encodeTextureCache(image, 3);
+    TextureImage back;
+    ASSERT_TRUE(decodeTextureCache(bytes, "road", 3, back));
+    EXPECT_EQ(back.width, 4);
+    EXPECT_EQ(back.height, 2);
+    EXPECT_EQ(back.rgba, image.rgba);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* name;
+        int version;
+    };
+    std::string flipped = bytes;
+    flipped[40] = char(flipped[40] ^ 0x10);
+    std::string huge = bytes;
+    huge[12] = char(0xff), huge[13] = char(0xff); // a width far past the cap
+    const Case refused[] = {
+        {"another version", bytes, "road", 4},
+        {"another texture", bytes, "rock", 3},
+        {"a changed pixel", flipped, "road", 3},
+        {"cut short", bytes.substr(0, bytes.size() - 9), "road", 3},
+        {"a bad size", huge, "road", 3},
+        {"empty", std::string(), "road", 3},
+        {"not a cache", std::string(200, 'x'), "road", 3},
+    };
+    for (const Case& c : refused) EXPECT_FALSE(decodeTextureCache(c.bytes, c.name, c.version, back)) << c.what;
+}
+
+class TextureCacheFolder : public EngineFixture {
+protected:
+    std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / ("stuntline-texture-cache-" + std::to_string(::getpid()));
+    void TearDown() override { std::filesystem::remove_all(root); }
+};
+
+TEST_F(TextureCacheFolder, MakesOnceThenReadsBackAndRemakesADamagedFile) {
+    DataFolder folder(root, log);
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return TextureImage{"", 2, 2, std::vector<uint8_t>(16, 200)};
+    };
+    TextureRef first = cachedTexture(&folder, &log, "grain", 1, make);
+    TextureRef second = cachedTexture(&folder, &log, "grain", 1, make);
+    EXPECT_EQ(made, 1) << "the second launch reads the file";
+    EXPECT_EQ(second->rgba, first->rgba);
+    EXPECT_EQ(errors(), 0);
+    // A damaged file of this version is made again, with a line; an older version quietly.
+    auto bytes = folder.read("texture_grain.cache");
+    ASSERT_TRUE(bytes);
+    (*bytes)[bytes->size() - 20] ^= 0x01;
+    ASSERT_TRUE(folder.write("texture_grain.cache", *bytes));
+    TextureRef third = cachedTexture(&folder, &log, "grain", 1, make);
+    EXPECT_EQ(made, 2);
+    EXPECT_EQ(third->rgba, first->rgba);
+    EXPECT_TRUE(logged(LogLevel::Error, "texture_grain.cache is damaged"));
+    const int before = errors();
+    cachedTexture(&folder, &log, "grain", 2, make);
+    EXPECT_EQ(made, 3);
+    EXPECT_EQ(errors(), before);
+}
+
+// A shipped level built into a scene, with its drawn objects gathered by name.
+class LevelArt : public EngineFixture {
+protected:
+    void build(int index) {
+        auto loaded = loadLevelLayout(std::filesystem::path(STUNTLINE_DATA_DIR) / "levels" / levelFileName(index), log);
+        ASSERT_TRUE(loaded);
+        layout = *loaded;
+        if (root) {
+            engine.destroy(*root);
+            frames(1);
+        } else {
+            open([](Scene&) {});
+        }
+        root = &instantiate(engine, levelTemplate(layout), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    }
+    std::vector<const MeshData*> meshesOf(const std::string& name) const {
+        std::vector<const MeshData*> out;
+        for (SceneObject* child : root->children())
+            if (child->name() == name)
+                if (auto* r = child->getComponent<MeshRenderer>(); r && r->mesh) out.push_back(r->mesh.get());
+        return out;
+    }
+    LevelLayout layout;
+    SceneObject* root = nullptr;
+};
+
+TEST_F(LevelArt, TheGroundLiesUnderTheWholeCourseAtTheDropVolumesTop) {
+    for (int level : {0, 3, 12}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        build(level);
+        float dropTop = std::numeric_limits<float>::lowest();
+        for (const Box& t : layout.triggers)
+            if (t.kind == BoxKind::Drop) dropTop = t.centre.y + t.halfExtents.y;
+        auto ground = meshesOf("ground");
+        ASSERT_FALSE(ground.empty());
+        for (const RoadPiece& p : layout.road) {
+            if (p.kind == SegmentKind::Gap) continue;
+            // The nearest ground corner under the piece's middle.
+            glm::vec3 at = 0.5f * (p.start + p.end);
+            float best = std::numeric_limits<float>::max(), height = 0.0f;
+            for (const MeshData* m : ground)
+                for (const MeshVertex& v : m->vertices) {
+                    float d = glm::length(glm::vec2(v.position.x - at.x, v.position.z - at.z));
+                    if (d < best) best = d, height = v.position.y;
+                }
+            ASSERT_LT(best, 20.0f) << "no ground under the road at " << at.x << ", " << at.z;
+            EXPECT_LT(height, at.y - 1.0f) << "the ground stays below the road";
+            bool nearWater = false;
+            for (const Box& t : layout.triggers)
+                if (t.kind == BoxKind::Water && t.contains(glm::vec3(at.x, t.centre.y, at.z), 70.0f)) nearWater = true;
+            if (!nearWater) {
+                EXPECT_NEAR(height, dropTop, 1.0f) << "a car leaving the road fails as it lands";
+            }
+        }
+    }
+}
+
+TEST_F(LevelArt, SceneryNeverStandsOnTheRoadAndIsEachLevelsOwn) {
+    auto fingerprint = [&] {
+        double sum = 0.0;
+        size_t count = 0;
+        for (const MeshData* m : meshesOf("scenery"))
+            for (const MeshVertex& v : m->vertices) {
+                sum += double(v.position.x) * 0.37 + double(v.position.z) * 0.11 + double(v.position.y);
+                ++count;
+                for (const Box& b : layout.solids)
+                    if (b.kind == BoxKind::Road && b.contains(v.position, 0.3f))
+                        ADD_FAILURE() << "scenery inside the road at " << v.position.x << ", " << v.position.z;
+            }
+        return std::make_pair(count, sum);
+    };
+    build(3);
+    auto first = fingerprint();
+    EXPECT_GT(first.first, 1000u) << "trees, rocks and the rest are there";
+    build(3);
+    EXPECT_EQ(fingerprint(), first) << "the same level, the same place";
+    build(4);
+    EXPECT_NE(fingerprint(), first) << "another level, another place";
+}
+
+} // namespace
+} // namespace stuntline::testing
