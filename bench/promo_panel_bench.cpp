@@ -83,7 +83,7 @@ void BM_PromoPanelFrames(benchmark::State& state) {
     for (int i = 0; i < kIcons; ++i) server.put("/icon/" + std::to_string(i) + ".png", icons[size_t(i)]);
     const std::string text = descriptorText([&](int i) { return server.url("/icon/" + std::to_string(i) + ".png"); });
     server.put("/apps.json", text);
-    writeFile(root / "settings.json", R"({"links": {"appDetailsPrefix": "https://store.test/details?id=", "appId": "x"}})");
+    writeFile(root / "settings.json", R"({"links": {"appDetailsPrefix": "https://127.0.0.1:8443/store/details?id=", "appId": "x"}})");
 
     Log log;
     MemoryStore store;

@@ -104,7 +104,7 @@ TEST(PromoDescriptor, VersionAndListReadings) {
 
 TEST(PromoDescriptor, ElementsKeepTheirOrderAndOnlyTheirThreeTexts) {
     Parsed p = parse(R"({"Version": 1, "Extra": {"deep": [1, 2]}, "AppsList-Android": [
-        {"AppTitle": "First", "IconUrl": "https://a/0.png", "Id": "app.first", "Rating": 5},
+        {"AppTitle": "First", "IconUrl": "https://127.0.0.1:8443/a/0.png", "Id": "app.first", "Rating": 5},
         {"AppTitle": "Second"},
         {"Id": 42, "AppTitle": true, "IconUrl": null},
         "not an object",
@@ -114,7 +114,7 @@ TEST(PromoDescriptor, ElementsKeepTheirOrderAndOnlyTheirThreeTexts) {
     ASSERT_EQ(p.desc->AppsCount, 5);
     const auto& items = p.desc->Items;
     EXPECT_EQ(items[0].AppTitle, "First");
-    EXPECT_EQ(items[0].IconUrl, "https://a/0.png");
+    EXPECT_EQ(items[0].IconUrl, "https://127.0.0.1:8443/a/0.png");
     EXPECT_EQ(items[0].Id, "app.first");
     EXPECT_EQ(items[1].AppTitle, "Second");
     EXPECT_FALSE(items[1].IconUrl);
@@ -233,7 +233,7 @@ TEST(PromoIconAddress, RelativeAddressesReadAgainstTheDescriptors) {
         const char* expected; // nullptr: refused
     };
     const Case cases[] = {
-        {"https://cdn.test/i/0.png", "http://127.0.0.1:8080/promo/apps.json", "https://cdn.test/i/0.png"},
+        {"https://127.0.0.1:8443/i/0.png", "http://127.0.0.1:8080/promo/apps.json", "https://127.0.0.1:8443/i/0.png"},
         {"icons/0.png", "http://127.0.0.1:8080/promo/apps.json?v=2#top", "http://127.0.0.1:8080/promo/icons/0.png"},
         {"/icons/0.png", "http://127.0.0.1:8080/promo/apps.json", "http://127.0.0.1:8080/icons/0.png"},
         {"0.png", "http://127.0.0.1:8080", "http://127.0.0.1:8080/0.png"},
@@ -242,7 +242,7 @@ TEST(PromoIconAddress, RelativeAddressesReadAgainstTheDescriptors) {
         {"icons/0.png", "file:///srv/promo/apps.json", "file:///srv/promo/icons/0.png"},
         {"/srv/0.png", "file://promo/apps.json", "file:///srv/0.png"},
         {"file:///etc/hostname", "file://promo/apps.json", "file:///etc/hostname"},
-        {"file:///etc/hostname", "https://cdn.test/apps.json", nullptr},
+        {"file:///etc/hostname", "https://127.0.0.1:8443/apps.json", nullptr},
         {"FILE:///etc/hostname", "http://127.0.0.1/apps.json", nullptr},
         {"icons/0.png", "", nullptr},
         {"", "http://127.0.0.1/apps.json", nullptr},

@@ -48,7 +48,7 @@
 namespace stuntline::testing {
 
 inline constexpr const char* kOwnId = "com.brenlow.stuntline";
-inline constexpr const char* kPrefix = "https://store.test/apps/details?id=";
+inline constexpr const char* kPrefix = "https://127.0.0.1:8443/store/apps/details?id=";
 
 enum class PanelKind { Window, NativeAd, MoreApps };
 

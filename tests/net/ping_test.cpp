@@ -68,7 +68,7 @@ TEST_F(PingTest, TheDatagramSocketAloneEitherRepliesOrSaysWhyNot) {
 
 TEST_F(PingTest, AnythingButAnIpv4LiteralIsAnErrorAndNoReply) {
     IcmpPinger pinger(log);
-    for (const char* address : {"localhost", "", "8.8.8", "1.2.3.4.5", "256.1.1.1", "::1", " 127.0.0.1",
+    for (const char* address : {"localhost", "", "127.0.1", "127.0.0.1.5", "127.0.0.256", "::1", " 127.0.0.1",
                                 "127.0.0.1\n", "0x7f.0.0.1", "127.0.0.1:80"}) {
         SCOPED_TRACE(address);
         log.takeRecent();
