@@ -53,6 +53,14 @@ protected:
         return *networks;
     }
     AdStage& stage() { return ads().stage(); }
+    // Each frame first lets the AdMob callback thread deliver what it holds, so a close handler's
+    // request reaches the main thread on the next frame however slow the machine is.
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            if (networks) networks->admob().waitForCallbacks();
+            engine.step();
+        }
+    }
     void runFor(double seconds) { frames(int(std::ceil(seconds * 60.0 - 1e-6)) + 1); }
     void offline() { reachability.setMode(ReachabilityMode::None); }
 
