@@ -10,6 +10,8 @@
 #include "platform/net/web_requests.h"
 #include "platform/remoteconfig/remote_config.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -21,7 +23,7 @@ class Identifiers : public AdsFixture {
 protected:
     Identifiers() {
         folderPath = std::filesystem::temp_directory_path() /
-                     ("stuntline_ads_ids_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                     ("stuntline_ads_ids_" + std::to_string(::getpid()) + "_" +
                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(folderPath);
         std::filesystem::create_directories(folderPath);

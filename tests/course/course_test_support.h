@@ -5,6 +5,7 @@
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +45,7 @@ class ScratchFolder {
 public:
     explicit ScratchFolder(std::string_view name) {
         root_ = std::filesystem::temp_directory_path() /
-                ("stuntline-course-" + std::string(name) + "-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ("stuntline-course-" + std::string(name) + "-" + std::to_string(::getpid()) +
                  "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::create_directories(root_);
     }
