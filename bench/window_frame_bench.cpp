@@ -141,8 +141,9 @@ int main(int argc, char** argv) {
         double cpuPerFrame = (processCpuMs() - cpu0) / double(times.size());
         std::sort(times.begin(), times.end());
         std::printf("CPU of all threads %.2f ms per frame; ", cpuPerFrame);
-        std::printf("%d meshes drawn; mean ms: step %.2f, render calls %.2f, GPU finish %.2f, swap %.2f\n",
-                    renderer->lastFrame().meshesDrawn, parts[0] / 600, parts[1] / 600, parts[2] / 600, parts[3] / 600);
+        std::printf("%d meshes, %d triangles (%d in the shadow map) drawn; mean ms: step %.2f, render calls %.2f, GPU finish %.2f, swap %.2f\n",
+                    renderer->lastFrame().meshesDrawn, renderer->lastFrame().trianglesDrawn,
+                    renderer->lastFrame().shadowTriangles, parts[0] / 600, parts[1] / 600, parts[2] / 600, parts[3] / 600);
         std::printf("quality %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms (%dx%d scene); resident %ld MiB\n",
                     quality, times[times.size() / 2], times[size_t(double(times.size()) * 0.99)], times.back(),
                     renderer->lastFrame().sceneSize.x, renderer->lastFrame().sceneSize.y, residentKb() / 1024);

@@ -89,12 +89,16 @@ SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index, 
     }
     if (withArt && box.kind == BoxKind::Coin) {
         auto& r = o.addComponent<MeshRenderer>(coinMesh(), coinMaterial());
+        r.farMesh = farCoinMesh();
+        r.farDistance = kPickupFarDistance;
         r.size = glm::vec3(box.halfExtents.x / 0.7f);
         r.castShadows = false;
         return o;
     }
     if (withArt && box.kind == BoxKind::Nitro) {
         auto& r = o.addComponent<MeshRenderer>(nitroMesh(), nitroMaterial());
+        r.farMesh = farNitroMesh();
+        r.farDistance = kPickupFarDistance;
         r.size = glm::vec3(box.halfExtents.x / 0.8f * 1.2f);
         r.castShadows = false;
         return o;

@@ -43,6 +43,28 @@ MeshRef coinMesh() {
     return mesh;
 }
 
+MeshRef farCoinMesh() {
+    static const MeshRef mesh = [] {
+        MeshBuilder mb;
+        mb.setTransform(glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1, 0, 0)));
+        mb.setColor({1.0f, 0.88f, 0.42f, 1.0f});
+        mb.lathe({{0.0f, -0.07f}, {0.66f, -0.07f}, {0.66f, 0.07f}, {0.0f, 0.07f}}, 10);
+        return mb.finish("coin far");
+    }();
+    return mesh;
+}
+
+MeshRef farNitroMesh() {
+    static const MeshRef mesh = [] {
+        MeshBuilder mb;
+        mb.setTransform(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, -0.55f, 0.0f)));
+        mb.setColor({0.15f, 0.45f, 1.0f, 1.0f});
+        mb.lathe({{0.0f, 0.0f}, {0.34f, 0.0f}, {0.34f, 0.85f}, {0.14f, 0.98f}, {0.0f, 1.2f}}, 8);
+        return mb.finish("nitro far");
+    }();
+    return mesh;
+}
+
 MeshRef nitroMesh() {
     static const MeshRef mesh = [] {
         MeshBuilder mb;

@@ -15,6 +15,10 @@ struct WorldTextures;
 
 MeshRef coinMesh();
 MeshRef nitroMesh();
+// What a coin and a canister are drawn as from afar: the same outline in a tenth of the triangles.
+MeshRef farCoinMesh();
+MeshRef farNitroMesh();
+inline constexpr float kPickupFarDistance = 30.0f; // m
 MaterialRef coinMaterial();
 MaterialRef nitroMaterial();
 // The top face of a water box of half extents `half`, in the box's own frame.

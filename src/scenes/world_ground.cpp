@@ -22,7 +22,8 @@ namespace {
 
 constexpr float kMargin = 420.0f;     // ground beyond the course's reach, past the medium far plane
 constexpr int kMaxCells = 96;         // per side: the grid coarsens for very long courses
-constexpr int kChunkCells = 24;       // grid cells per ground mesh, per side
+constexpr float kMinCell = 9.0f;      // m: the hills are smooth and the ground by the road flat
+constexpr int kChunkCells = 16;       // grid cells per ground mesh, per side
 constexpr float kFlatReach = 22.0f;   // metres from the road's centre line kept flat
 constexpr float kHillReach = 150.0f;  // where the hills are fully grown
 constexpr float kDetailRepeat = 8.0f; // metres per repeat of the ground's detail texture
@@ -85,7 +86,7 @@ private:
         }
         lo -= kMargin;
         hi += kMargin;
-        cell_ = std::max({(hi.x - lo.x) / float(kMaxCells), (hi.y - lo.y) / float(kMaxCells), 6.0f});
+        cell_ = std::max({(hi.x - lo.x) / float(kMaxCells), (hi.y - lo.y) / float(kMaxCells), kMinCell});
         nx_ = int(std::ceil((hi.x - lo.x) / cell_)) + 1;
         nz_ = int(std::ceil((hi.y - lo.y) / cell_)) + 1;
         origin_ = lo;

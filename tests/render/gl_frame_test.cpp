@@ -91,6 +91,27 @@ TEST_F(GlFrame, ACoinIsARoundThinDisc) {
     EXPECT_EQ(side.share(580, 300, 600, 420, gold), 0.0f);
 }
 
+// Past its far distance a coin is drawn with its simple mesh, and still as a gold disc.
+TEST_F(GlFrame, AFarCoinIsDrawnWithItsSimpleMesh) {
+    SceneObject& coin = scene().createObject("coin");
+    auto& r = coin.addComponent<MeshRenderer>(coinMesh(), coinMaterial());
+    r.farMesh = farCoinMesh();
+    r.farDistance = kPickupFarDistance;
+    r.size = glm::vec3(8.0f); // large enough to see from afar
+    r.castShadows = false;
+    auto gold = [](glm::vec3 c) { return c.r > 0.45f && c.g > 0.3f && c.b < 0.6f * c.r; };
+    const int nearTriangles = int(coinMesh()->indices.size() / 3), farTriangles = int(farCoinMesh()->indices.size() / 3);
+    ASSERT_LT(farTriangles * 3, nearTriangles);
+    SceneObject& eye = camera({0, 0, -20});
+    Picture nearShot = shoot("coin_near");
+    EXPECT_EQ(renderer->lastFrame().trianglesDrawn, nearTriangles);
+    EXPECT_TRUE(gold(nearShot.at(640, 360)));
+    eye.transform().localPosition = {0, 0, -45};
+    Picture farShot = shoot("coin_far");
+    EXPECT_EQ(renderer->lastFrame().trianglesDrawn, farTriangles);
+    EXPECT_TRUE(gold(farShot.at(640, 360)));
+}
+
 TEST_F(GlFrame, TheCameraIsFoundByNameAndTurnsWithItsObject) {
     // No camera: sky and interface only, and no mesh is drawn.
     box("red", {0, 1, 3}, glm::vec3(1.0f), {0.9f, 0.1f, 0.1f, 1});

@@ -180,6 +180,8 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     stats.cameraFound = drawn.cameraFound;
     stats.shadowMapSize = drawn.shadowMapSize;
     stats.meshesDrawn = drawn.meshesDrawn;
+    stats.trianglesDrawn = drawn.trianglesDrawn;
+    stats.shadowTriangles = drawn.shadowTriangles;
     stats.particlesDrawn = drawn.particlesDrawn;
 
     if (msaa) {

@@ -65,6 +65,8 @@ public:
         int shadowMapSize = 0;    // 0 when no shadows were drawn
         int msaaSamples = 0;
         int meshesDrawn = 0;
+        int trianglesDrawn = 0; // in the picture, then in the shadow map
+        int shadowTriangles = 0;
         int particlesDrawn = 0;
         int texturesHeld = 0; // image widgets' pictures with a GPU copy
         bool cameraFound = false;

@@ -34,6 +34,11 @@ public:
     // things the fog would all but hide.
     float maxDistance = 0.0f;
     MeshRef mesh; // when set, drawn instead of the shape
+    // Farther than `farDistance` from the camera (m; 0: never), `farMesh` is drawn instead of
+    // `mesh`: a simpler one for small things, whose many tiny triangles cost as much to set up as
+    // large ones and show nothing more at a few pixels.
+    MeshRef farMesh;
+    float farDistance = 0.0f;
 };
 
 } // namespace stuntline

@@ -27,6 +27,7 @@ public:
     void upload(const MeshData& mesh);
     // Binds and draws every triangle.
     void draw() const;
+    int triangles() const { return indexCount_ / 3; }
 
 private:
     unsigned vao_ = 0, vbo_ = 0, ibo_ = 0;

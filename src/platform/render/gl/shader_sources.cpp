@@ -90,15 +90,15 @@ void main() {
 }
 )";
 
-// SHADOWS: 0 none, 1 one lookup (filtered 2x2 by the map's own filter), 2 four of them.
+// SHADOWS: 0 none, 1 one lookup (filtered 2x2 by the map's own filter), 2 four of them; 0 too for
+// a mesh nothing shadows (the ground). TEXTURED: the material's texture is read (else its colour
+// alone). Both are compiled in: the software rasteriser would run a branch's every side.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
 in vec2 vUv;
 in vec4 vTint;
 uniform sampler2DShadow uShadowMap;
 uniform sampler2D uAlbedo;
-uniform bool uTextured;       // an untextured material skips the lookup
-uniform bool uReceiveShadows; // and a mesh nothing shadows skips the shadow map
 #ifdef PIXEL_LIGHTING
 in vec3 vFromEye;
 in vec3 vNormal;
@@ -114,7 +114,6 @@ float sunVisible() {
 #if SHADOWS == 0
     return 1.0;
 #else
-    if (!uReceiveShadows) return 1.0;
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - 0.00015; // about 7 cm over the light's 500 m of depth
@@ -131,7 +130,11 @@ float sunVisible() {
 }
 
 void main() {
-    vec4 base = uTextured ? vTint * texture(uAlbedo, vUv) : vTint;
+#ifdef TEXTURED
+    vec4 base = vTint * texture(uAlbedo, vUv);
+#else
+    vec4 base = vTint;
+#endif
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
     float diffuse = sunDiffuse(n);
@@ -206,14 +209,25 @@ void main() {
             float az = atan(dir.x, dir.z);
             float ridge = 0.045 + 0.025 * sin(az * 3.0 + 1.3) + 0.018 * sin(az * 7.0 + 0.4) + 0.008 * sin(az * 19.0 + 2.1);
             float near = 0.02 + 0.014 * sin(az * 5.0 + 2.7) + 0.008 * sin(az * 13.0 + 0.9);
-            if (h < ridge) color = mix(vec3(0.52, 0.60, 0.70), uHorizon, 0.35 + 0.65 * smoothstep(0.0, ridge, h) * 0.5);
-            if (h < near) color = mix(vec3(0.42, 0.52, 0.52), uHorizon, 0.3 + 0.3 * h / max(near, 1e-3));
+            // Edges a few texels of the sky map soft, so its rows do not show as steps.
+            vec3 far = mix(vec3(0.52, 0.60, 0.70), uHorizon, 0.35 + 0.65 * smoothstep(0.0, ridge, h) * 0.5);
+            color = mix(color, far, 1.0 - smoothstep(ridge - 0.004, ridge + 0.004, h));
+            vec3 close = mix(vec3(0.42, 0.52, 0.52), uHorizon, 0.3 + 0.3 * h / max(near, 1e-3));
+            color = mix(color, close, 1.0 - smoothstep(near - 0.004, near + 0.004, h));
         }
     } else {
         color = mix(uHorizon, uGround, min(-h * 6.0, 1.0));
     }
     outColor = vec4(color, 1.0);
 }
+)";
+
+// The sky of a frame: one lookup in the baked sky along the ray.
+const char* const kSkyViewFragment = R"(
+in vec3 vRay;
+uniform samplerCube uSky;
+out vec4 outColor;
+void main() { outColor = vec4(texture(uSky, vRay).rgb, 1.0); }
 )";
 
 // The interface's quads and the world's particles share everything but the projection.
@@ -421,6 +435,7 @@ void main() {
 const ProgramSource kMesh{"mesh", {kLighting, kMeshVertex}, {kLighting, kMeshFragment}};
 const ProgramSource kDepth{"depth", {kDepthVertex}, {kDepthFragment}};
 const ProgramSource kSky{"sky", {kSkyVertex}, {kSkyFragment}};
+const ProgramSource kSkyView{"sky view", {kSkyVertex}, {kSkyViewFragment}};
 const ProgramSource kInterfaceQuad{"interface", {kQuadVertexInputs, kQuadScreenVertex}, {kQuadFragment}};
 const ProgramSource kParticleQuad{"particle", {kQuadVertexInputs, kQuadWorldVertex}, {kQuadFragment}};
 

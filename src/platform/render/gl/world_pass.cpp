@@ -12,6 +12,7 @@
 #include "platform/render/gl/quality_profile.h"
 #include "platform/render/gl/shader_sources.h"
 #include "platform/render/gl/shape_mesh.h"
+#include "platform/render/gl/sky_map.h"
 #include "platform/render/camera_lens.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
@@ -33,7 +34,10 @@ constexpr float kFovY = 1.0471976f; // 60 degrees
 constexpr float kNear = 0.1f;
 constexpr float kWorldParticleUnit = 2.5f; // m per particle unit in the world
 constexpr int kMeshesPerFlush = 24;
+constexpr int kSkyMapSize = 512; // texels per face: about two and a half pixels a texel at 1280x720
 constexpr float kLandmarkFog = 2.5f;        // landmarks' fog reaches this much further
+constexpr float kFogStart = 0.4f;           // of the draw distance: where the fog sets in
+constexpr float kPlainFromFog = kFogStart;  // textures read as their average colour from here
 const glm::vec3 kSunColor{1.0f, 0.95f, 0.86f};
 const glm::vec3 kSkyAmbient{0.50f, 0.56f, 0.66f};
 const glm::vec3 kGroundAmbient{0.30f, 0.27f, 0.24f};
@@ -89,7 +93,7 @@ struct Frustum {
 
 struct MeshUniforms {
     int model, normalMatrix, viewProj, lightViewProj, color, emission, shininess, sunDirection, sunColor, skyAmbient,
-        groundAmbient, cameraPosition, fogColor, fogRange, shadowMap, albedo, time, flow, textured, receiveShadows;
+        groundAmbient, cameraPosition, fogColor, fogRange, shadowMap, albedo, time, flow;
 };
 
 // A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
@@ -101,6 +105,7 @@ struct CachedMesh {
 struct CachedTexture {
     std::weak_ptr<const TextureImage> source;
     unsigned id = 0;
+    glm::vec4 average{1.0f}; // what it reads as from afar, where its smallest mip levels are read
     CachedTexture() = default;
     CachedTexture(const CachedTexture&) = delete;
     CachedTexture& operator=(const CachedTexture&) = delete;
@@ -109,6 +114,14 @@ struct CachedTexture {
     }
 };
 constexpr unsigned kPruneEveryFrames = 120;
+
+glm::vec4 averageOf(const TextureImage& image) {
+    double sum[4] = {0, 0, 0, 0};
+    for (size_t i = 0; i < image.rgba.size(); i += 4)
+        for (int c = 0; c < 4; ++c) sum[c] += image.rgba[i + size_t(c)];
+    const double n = 255.0 * double(image.rgba.size() / 4);
+    return glm::vec4(float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n));
+}
 
 // Repeating and mipmapped, filtered within the nearest mip level.
 unsigned uploadTexture(const TextureImage& image) {
@@ -127,7 +140,9 @@ unsigned uploadTexture(const TextureImage& image) {
 
 struct MeshProgram {
     const ShaderProgram* program = nullptr;
+    bool tried = false;
     MeshUniforms u{};
+    unsigned frameSet = 0; // the frame whose view and light it was last given
 };
 
 SceneObject* findCamera(Engine& engine, const std::vector<Scene*>& scenes) {
@@ -154,18 +169,25 @@ struct WorldPass::Impl {
 
     ProgramCache& programs;
     const ShaderProgram* depth = nullptr;
-    const ShaderProgram* sky = nullptr;
-    MeshProgram meshPrograms[2][3]; // [lit per pixel][shadow filtering], filled on first use
-    const MeshUniforms* mu = nullptr; // of the mesh program this frame draws with
+    const ShaderProgram* sky = nullptr;     // the sky map's bake, or each frame's sky without one
+    const ShaderProgram* skyView = nullptr; // each frame's sky from the map
+    SkyMap skyMap;
+    // [lit per pixel][shadow filtering, 0 for what receives none][textured], filled on first use.
+    MeshProgram meshPrograms[2][3][2];
+    const MeshProgram* current = nullptr; // the mesh program in use
+    const MeshUniforms* mu = nullptr;     // its uniforms
+    unsigned frameNumber = 0;
+    bool framePixelLighting = false;
+    int frameShadowMode = 0;
+    float frameTime = 0.0f;
     GpuMesh shapes[4];
     QuadStream particleStream;
     QuadBatch particleBatch;
     ShadowTarget shadow;
     unsigned emptyVao = 0;
-    unsigned whiteTexture = 0; // what an untextured material samples
+    unsigned whiteTexture = 0; // unit 0's texture until a textured mesh binds its own
     unsigned cloudTexture = 0; // the sky's cloud cover
     unsigned boundTexture = 0;
-    bool fogForLandmark = false;
     std::unordered_map<const MeshData*, std::unique_ptr<CachedMesh>> meshCache;
     std::unordered_map<const TextureImage*, std::unique_ptr<CachedTexture>> textureCache;
     unsigned framesSincePrune = 0;
@@ -182,13 +204,15 @@ struct WorldPass::Impl {
     std::vector<WorldEffect> effects;
     std::vector<Particle> particles;
 
-    const MeshProgram& meshProgram(bool pixelLighting, int shadowMode);
+    MeshProgram& meshProgram(bool pixelLighting, int shadowMode, bool textured);
+    bool useMeshProgram(const DrawItem& item, bool textured);
     void collect(SceneObject& object, const glm::mat4& parent);
     void drawShadows();
+    void setSkyUniforms(const ShaderProgram& program) const;
     void drawWorld(const QualityProfile& q, double now, unsigned quadTexture);
     void drawMesh(const DrawItem& item);
     const GpuMesh& gpuMesh(const DrawItem& item);
-    unsigned textureOf(const Material& material);
+    const CachedTexture* textureOf(const Material& material); // null: untextured
     void pruneCaches();
 };
 
@@ -222,6 +246,12 @@ bool WorldPass::build() {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    m.skyView = m.programs.get(shaders::kSkyView);
+    if (m.skyView) {
+        m.sky->use();
+        m.setSkyUniforms(*m.sky);
+        if (!m.skyMap.bake(*m.sky, kSkyMapSize)) m.skyView = nullptr; // the sky is worked out each frame
+    }
     BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
@@ -278,12 +308,14 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
     m.counts.shadowMapSize = q.shadowMapSize;
 }
 
-const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode) {
+MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode, bool textured) {
     shadowMode = std::clamp(shadowMode, 0, 2);
-    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][shadowMode];
-    if (slot.program) return slot;
+    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][shadowMode][textured ? 1 : 0];
+    if (slot.tried) return slot;
+    slot.tried = true;
     std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n";
     if (pixelLighting) defines += "#define PIXEL_LIGHTING\n";
+    if (textured) defines += "#define TEXTURED\n";
     const ShaderProgram* m = programs.get(shaders::kMesh, defines);
     if (!m) return slot;
     slot.program = m;
@@ -293,9 +325,34 @@ const MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMo
                           m->location("uSkyAmbient"),    m->location("uGroundAmbient"), m->location("uCameraPosition"),
                           m->location("uFogColor"),      m->location("uFogRange"),
                           m->location("uShadowMap"),     m->location("uAlbedo"),        m->location("uTime"),
-                          m->location("uFlow"),          m->location("uTextured"),
-                          m->location("uReceiveShadows")};
+                          m->location("uFlow")};
     return slot;
+}
+
+// Makes the variant `item` needs current, giving it this frame's view and light the first time;
+// false when that variant does not build.
+bool WorldPass::Impl::useMeshProgram(const DrawItem& item, bool textured) {
+    MeshProgram& p = meshProgram(framePixelLighting, item.receiveShadows ? frameShadowMode : 0, textured);
+    if (!p.program) return false;
+    if (&p == current) return true;
+    current = &p;
+    mu = &p.u;
+    p.program->use();
+    if (p.frameSet == frameNumber) return true;
+    p.frameSet = frameNumber;
+    const glm::vec3 sun = sunDirection();
+    UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+    Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
+    Uniform3f(mu->sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
+    Uniform3f(mu->skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
+    Uniform3f(mu->groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
+    Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
+    Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
+    Uniform1i(mu->shadowMap, 1);
+    Uniform1i(mu->albedo, 0);
+    Uniform1f(mu->time, frameTime);
+    return true;
 }
 
 void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
@@ -309,6 +366,7 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
             float radius = 0.5f * std::sqrt(glm::dot(glm::vec3(model[0]), glm::vec3(model[0])) +
                                             glm::dot(glm::vec3(model[1]), glm::vec3(model[1])) +
                                             glm::dot(glm::vec3(model[2]), glm::vec3(model[2])));
+            MeshRef drawn = r->mesh;
             if (r->mesh) {
                 if (r->mesh->indices.empty()) continue;
                 const glm::vec3 half = 0.5f * (r->mesh->boundsMax - r->mesh->boundsMin);
@@ -317,10 +375,13 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
                                                   glm::dot(glm::vec3(model[1]), glm::vec3(model[1])),
                                                   glm::dot(glm::vec3(model[2]), glm::vec3(model[2]))}));
                 radius = std::max(glm::length(half) * scale, 1e-3f);
+                if (r->farMesh && !r->farMesh->indices.empty() && r->farDistance > 0.0f &&
+                    glm::length(centre - cameraPos) > r->farDistance)
+                    drawn = r->farMesh;
             }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
-            items.push_back(DrawItem{r->shape, r->mesh, material, r->castShadows, r->receiveShadows, r->background, r->landmark,
+            items.push_back(DrawItem{r->shape, drawn, material, r->castShadows, r->receiveShadows, r->background, r->landmark,
                                    r->maxDistance, model,
                                    centre, radius});
         } else if (auto* e = dynamic_cast<const ParticleEffect*>(c.get())) {
@@ -343,17 +404,18 @@ const GpuMesh& WorldPass::Impl::gpuMesh(const DrawItem& item) {
     return slot->gpu;
 }
 
-unsigned WorldPass::Impl::textureOf(const Material& material) {
+const CachedTexture* WorldPass::Impl::textureOf(const Material& material) {
     const TextureRef& image = material.texture;
-    if (!image || !image->valid()) return whiteTexture;
+    if (!image || !image->valid()) return nullptr;
     std::unique_ptr<CachedTexture>& slot = textureCache[image.get()];
     if (!slot || slot->source.lock() != image) {
         slot = std::make_unique<CachedTexture>();
         slot->source = image;
         slot->id = uploadTexture(*image);
+        slot->average = averageOf(*image);
         boundTexture = slot->id;
     }
-    return slot->id;
+    return slot.get();
 }
 
 void WorldPass::Impl::pruneCaches() {
@@ -364,27 +426,44 @@ void WorldPass::Impl::pruneCaches() {
 }
 
 void WorldPass::Impl::drawMesh(const DrawItem& item) {
+    const Material& m = *item.material;
+    const CachedTexture* texture = textureOf(m);
+    glm::vec4 color = m.color;
+    // Past where the fog sets in a texture is read at its smallest levels, which are its average:
+    // drawn in that colour, the mesh is spared the lookup.
+    if (texture && glm::length(item.centre - cameraPos) - item.radius > drawDistance * kPlainFromFog) {
+        color *= texture->average;
+        texture = nullptr;
+    }
+    if (!useMeshProgram(item, texture != nullptr)) return;
     glm::mat3 normal = glm::inverseTranspose(glm::mat3(item.model));
     UniformMatrix4fv(mu->model, 1, GL_FALSE, glm::value_ptr(item.model));
     UniformMatrix3fv(mu->normalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
-    if (item.landmark != fogForLandmark) {
-        float reach = item.landmark ? kLandmarkFog : 1.0f;
-        Uniform2f(mu->fogRange, drawDistance * 0.4f * reach, drawDistance * reach);
-        fogForLandmark = item.landmark;
-    }
-    const Material& m = *item.material;
-    Uniform4f(mu->color, m.color.r, m.color.g, m.color.b, m.color.a);
+    float reach = item.landmark ? kLandmarkFog : 1.0f;
+    Uniform2f(mu->fogRange, drawDistance * kFogStart * reach, drawDistance * reach);
+    Uniform4f(mu->color, color.r, color.g, color.b, color.a);
     Uniform1f(mu->emission, m.emission);
     Uniform1f(mu->shininess, std::clamp(m.shininess, 0.0f, 1.0f));
     Uniform1f(mu->flow, m.flow);
-    unsigned texture = textureOf(m);
-    Uniform1i(mu->textured, texture != whiteTexture ? 1 : 0);
-    Uniform1i(mu->receiveShadows, item.receiveShadows ? 1 : 0);
-    if (texture != boundTexture) {
-        BindTexture(GL_TEXTURE_2D, texture);
-        boundTexture = texture;
+    if (texture && texture->id != boundTexture) {
+        BindTexture(GL_TEXTURE_2D, texture->id);
+        boundTexture = texture->id;
     }
-    gpuMesh(item).draw();
+    const GpuMesh& gpu = gpuMesh(item);
+    gpu.draw();
+    counts.trianglesDrawn += gpu.triangles();
+}
+
+// All but the view; leaves the cloud cover bound on unit 0.
+void WorldPass::Impl::setSkyUniforms(const ShaderProgram& program) const {
+    const glm::vec3 sun = sunDirection();
+    Uniform3f(program.location("uSunDirection"), sun.x, sun.y, sun.z);
+    Uniform3f(program.location("uZenith"), kZenith.r, kZenith.g, kZenith.b);
+    Uniform3f(program.location("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
+    Uniform3f(program.location("uGround"), kGround.r, kGround.g, kGround.b);
+    Uniform1i(program.location("uClouds"), 0);
+    ActiveTexture(GL_TEXTURE0);
+    BindTexture(GL_TEXTURE_2D, cloudTexture);
 }
 
 void WorldPass::Impl::drawShadows() {
@@ -407,7 +486,9 @@ void WorldPass::Impl::drawShadows() {
     for (const DrawItem& item : items) {
         if (!item.castShadows || item.material->color.a < 0.999f || !light.sees(item.centre, item.radius)) continue;
         UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        gpuMesh(item).draw();
+        const GpuMesh& gpu = gpuMesh(item);
+        gpu.draw();
+        counts.shadowTriangles += gpu.triangles();
     }
     Disable(GL_POLYGON_OFFSET_FILL);
     CullFace(GL_BACK);
@@ -417,7 +498,6 @@ void WorldPass::draw(const QualityProfile& q, double now, unsigned quadTexture) 
 
 void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned quadTexture) {
     const glm::vec3 right(rotation[0]), up(rotation[1]), forward(rotation[2]);
-    const glm::vec3 sun = sunDirection();
 
     // Meshes: the view mirrors x, so outward faces wind clockwise on screen.
     Enable(GL_DEPTH_TEST);
@@ -426,26 +506,13 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     Enable(GL_CULL_FACE);
     CullFace(GL_BACK);
     FrontFace(GL_CW);
-    const MeshProgram& mesh = meshProgram(q.pixelLighting, shadows ? (q.softShadows ? 2 : 1) : 0);
-    mu = &mesh.u;
-    if (mesh.program) {
-        mesh.program->use();
-        UniformMatrix4fv(mu->viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        UniformMatrix4fv(mu->lightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
-        Uniform3f(mu->sunDirection, sun.x, sun.y, sun.z);
-        Uniform3f(mu->sunColor, kSunColor.r, kSunColor.g, kSunColor.b);
-        Uniform3f(mu->skyAmbient, kSkyAmbient.r, kSkyAmbient.g, kSkyAmbient.b);
-        Uniform3f(mu->groundAmbient, kGroundAmbient.r, kGroundAmbient.g, kGroundAmbient.b);
-        Uniform3f(mu->cameraPosition, cameraPos.x, cameraPos.y, cameraPos.z);
-        Uniform3f(mu->fogColor, kHorizon.r, kHorizon.g, kHorizon.b);
-        Uniform2f(mu->fogRange, q.drawDistance * 0.4f, q.drawDistance);
-        fogForLandmark = false;
-        Uniform1i(mu->shadowMap, 1);
-        Uniform1i(mu->albedo, 0);
-        Uniform1f(mu->time, float(std::fmod(now, 3600.0)));
-    } else {
-        items.clear(); // reported once; the sky and the particles still draw
-    }
+    // A mesh program that does not build is reported once; what it would draw is left out and
+    // the rest, the sky and the particles still draw.
+    ++frameNumber;
+    current = nullptr;
+    framePixelLighting = q.pixelLighting;
+    frameShadowMode = shadows ? (q.softShadows ? 2 : 1) : 0;
+    frameTime = float(std::fmod(now, 3600.0));
     ActiveTexture(GL_TEXTURE1);
     BindTexture(GL_TEXTURE_2D, shadows ? shadow.texture() : 0);
     ActiveTexture(GL_TEXTURE0);
@@ -454,10 +521,14 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     pruneCaches();
 
     const Frustum view = Frustum::of(viewProj);
+    const Frustum shadowed = Frustum::of(lightViewProj);
     opaque.clear();
     seeThrough.clear();
     for (DrawItem& item : items) {
         if (!view.sees(item.centre, item.radius)) continue;
+        // Wholly outside the box the shadow map covers: no pixel of it can be shadowed, so it is
+        // spared the lookup (most of what is seen lies past the shadows' reach).
+        if (item.receiveShadows && shadows && !shadowed.sees(item.centre, item.radius)) item.receiveShadows = false;
         float reach = item.maxDistance > 0.0f ? std::min(item.maxDistance, drawDistance) : drawDistance;
         if (!item.landmark && glm::length(item.centre - cameraPos) - item.radius > reach) continue;
         item.depth = glm::dot(item.centre - cameraPos, forward);
@@ -478,23 +549,26 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     // spares every covered pixel.
     DepthMask(GL_FALSE);
     Disable(GL_CULL_FACE);
-    sky->use();
+    const ShaderProgram& skyNow = skyView ? *skyView : *sky;
+    skyNow.use();
     const float tanHalf = std::tan(fovY * 0.5f);
-    Uniform3f(sky->location("uRight"), right.x, right.y, right.z);
-    Uniform3f(sky->location("uUp"), up.x, up.y, up.z);
-    Uniform3f(sky->location("uForward"), forward.x, forward.y, forward.z);
-    Uniform2f(sky->location("uTanHalfFov"), tanHalf * aspect, tanHalf);
-    Uniform3f(sky->location("uSunDirection"), sun.x, sun.y, sun.z);
-    Uniform3f(sky->location("uZenith"), kZenith.r, kZenith.g, kZenith.b);
-    Uniform3f(sky->location("uHorizon"), kHorizon.r, kHorizon.g, kHorizon.b);
-    Uniform3f(sky->location("uGround"), kGround.r, kGround.g, kGround.b);
-    Uniform1i(sky->location("uClouds"), 0);
-    BindTexture(GL_TEXTURE_2D, cloudTexture);
-    boundTexture = cloudTexture;
+    Uniform3f(skyNow.location("uRight"), right.x, right.y, right.z);
+    Uniform3f(skyNow.location("uUp"), up.x, up.y, up.z);
+    Uniform3f(skyNow.location("uForward"), forward.x, forward.y, forward.z);
+    Uniform2f(skyNow.location("uTanHalfFov"), tanHalf * aspect, tanHalf);
+    if (skyView) {
+        ActiveTexture(GL_TEXTURE2);
+        BindTexture(GL_TEXTURE_CUBE_MAP, skyMap.texture());
+        Uniform1i(skyView->location("uSky"), 2);
+        ActiveTexture(GL_TEXTURE0);
+    } else {
+        setSkyUniforms(*sky);
+        boundTexture = cloudTexture;
+    }
     BindVertexArray(emptyVao);
     DrawArrays(GL_TRIANGLES, 0, 3);
 
-    if (mesh.program) mesh.program->use();
+    current = nullptr;
     Enable(GL_CULL_FACE);
     std::sort(seeThrough.begin(), seeThrough.end(),
               [](const DrawItem* a, const DrawItem* b) { return a->depth > b->depth; });

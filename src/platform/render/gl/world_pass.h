@@ -40,6 +40,8 @@ public:
         bool cameraFound = false;
         int shadowMapSize = 0; // 0 when no shadows were drawn
         int meshesDrawn = 0;
+        int trianglesDrawn = 0; // in the picture, then in the shadow map
+        int shadowTriangles = 0;
         int particlesDrawn = 0;
     };
 
