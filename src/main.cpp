@@ -8,6 +8,7 @@
 #include "platform/app/settings.h"
 #include "platform/app/stop_signals.h"
 #include "platform/core/engine.h"
+#include "platform/core/screen.h"
 #include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 #include "platform/store/open_store.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
     auto store = openStore(dataFolder, log);
 
     Settings settings = Settings::load(configFile, log);
+    Screen::setSafeInsets(settings.safeArea(log));
 
     // Before the session: the session goes first, while the GL context still exists.
     std::unique_ptr<Window> window;

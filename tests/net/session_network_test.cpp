@@ -74,6 +74,39 @@ TEST(NetworkSettings, ValuesOutOfRangeAreAnErrorAndTheirDefault) {
     }
 }
 
+// Not a network setting, but read from the same file the same way.
+TEST(DisplaySettings, TheSafeAreaIsWholePixelsPerSideAndABadOneIsAnErrorAndZero) {
+    struct Case {
+        const char* json;
+        SafeInsets insets;
+        const char* error; // nullptr: no error line
+    };
+    const Case cases[] = {
+        {"{}", {}, nullptr},
+        {R"({"display": {"safeArea": {"left": 88, "top": 0, "right": 44, "bottom": 21}}})", {88, 0, 44, 21}, nullptr},
+        {R"({"display": {"safeArea": {"top": 30}}})", {0, 30, 0, 0}, nullptr},
+        {R"({"display": {"safeArea": [1, 2, 3, 4]}})", {}, "display.safeArea is not an object"},
+        {R"({"display": {"safeArea": {"left": -4, "right": 10}}})", {0, 0, 10, 0}, "safeArea.left"},
+        {R"({"display": {"safeArea": {"bottom": 2.5}}})", {}, "safeArea.bottom"},
+        {R"({"display": {"safeArea": {"top": "notch"}}})", {}, "safeArea.top"},
+        {R"({"display": {"safeArea": {"right": 1e9}}})", {}, "safeArea.right"},
+    };
+    testing::ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        folder.write("settings.json", c.json);
+        Log log;
+        log.keepRecent(true);
+        EXPECT_EQ(Settings::load(folder.path() / "settings.json", log).safeArea(log), c.insets);
+        if (c.error) {
+            ASSERT_EQ(log.recent().size(), 1u);
+            EXPECT_NE(log.recent()[0].text.find(c.error), std::string::npos) << log.recent()[0].text;
+        } else {
+            EXPECT_TRUE(log.recent().empty());
+        }
+    }
+}
+
 TEST_F(SessionNetwork, ALaunchFetchesTheRemoteDocumentForTheNext) {
     LoopbackServer server;
     server.setRemoteConfig(R"({"AdPriority0": 3, "CB_promotion": true})");

@@ -2,6 +2,7 @@
 // rectangles and anchors. No GL needed.
 
 #include "platform/ui/back_key.h"
+#include "platform/core/screen.h"
 #include "platform/ui/canvas_layout.h"
 #include "platform/ui/hit_test.h"
 #include "platform/ui/modal.h"
@@ -157,6 +158,33 @@ TEST_F(HitTest, AStretchedPanelCoversACanvasOfAnyShapeAndItsCornerButtonsFollowT
         glm::vec2 corner = size * 0.5f;
         EXPECT_EQ(hit(corner + glm::vec2(-60, -50), size), "pause") << "60 in from the right, 50 down from the top";
     }
+}
+
+// A phone's notch and home indicator: the panel still covers the screen, but what it holds keeps
+// clear of the insets, which are screen pixels.
+TEST_F(HitTest, AStretchedPanelsChildrenKeepInsideTheSafeArea) {
+    struct ScreenGuard {
+        ~ScreenGuard() {
+            Screen::setSize(1280, 720);
+            Screen::setSafeInsets({});
+        }
+    } guard;
+    SceneObject& hud = scene().createObject("hud", canvas);
+    hud.addComponent<Widget>().rect.stretch = true;
+    Button& pause = button(&hud, "pause", {-60, -50}, {90, 80});
+    Button& left = button(&hud, "left", {60, 50}, {90, 80});
+    for (auto [b, anchor] : {std::pair{&pause, glm::vec2(1, 1)}, std::pair{&left, glm::vec2(0, 0)}})
+        b->rect.anchor = b->object().getComponent<Image>()->rect.anchor = anchor;
+    Screen::setSize(2400, 1080);
+    Screen::setSafeInsets({120, 30, 60, 45}); // left, top, right, bottom
+    glm::vec2 size = CanvasFit::forWindow({2400, 1080}).size; // 1600 x 720: a pixel is 2/3 of a unit
+    ASSERT_EQ(size, glm::vec2(1600, 720));
+    EXPECT_EQ(canvasRectOf(hud, size)->size, size) << "the panel itself covers the whole screen";
+    glm::vec2 corner = size * 0.5f;
+    EXPECT_EQ(hit(corner + glm::vec2(-60 - 40, -50 - 20), size), "pause");
+    EXPECT_EQ(hit(corner + glm::vec2(-60 + 30, -50), size), "none") << "not where it sat without insets";
+    EXPECT_EQ(hit(-corner + glm::vec2(60 + 80, 50 + 30), size), "left");
+    EXPECT_EQ(canvasRectOf(left.object(), size)->centre, -corner + glm::vec2(140, 80));
 }
 
 TEST_F(HitTest, TheBackKeyTapsTheLastMarkedButtonWithinTheOpenPopUp) {

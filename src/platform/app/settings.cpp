@@ -82,6 +82,30 @@ NetworkSettings Settings::network(Log& log) const {
     return n;
 }
 
+SafeInsets Settings::safeArea(Log& log) const {
+    SafeInsets in;
+    const Json* area = lookup("display.safeArea");
+    if (!area) return in;
+    if (!area->is_object()) {
+        log.error("settings: display.safeArea is not an object of left, top, right and bottom, using none");
+        return in;
+    }
+    auto side = [&](const char* name, int& out) {
+        auto it = area->find(name);
+        if (it == area->end()) return;
+        if (it->is_number() && it->get<double>() >= 0.0 && it->get<double>() <= 1000.0 &&
+            it->get<double>() == double(int(it->get<double>())))
+            out = int(it->get<double>());
+        else
+            log.error(std::string("settings: display.safeArea.") + name + " must be whole pixels from 0 to 1000, using 0");
+    };
+    side("left", in.left);
+    side("top", in.top);
+    side("right", in.right);
+    side("bottom", in.bottom);
+    return in;
+}
+
 std::filesystem::path Settings::resolvePath(std::string_view relative) const {
     std::filesystem::path p{std::string(relative)};
     return p.is_absolute() ? p : folder_ / p;

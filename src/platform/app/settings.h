@@ -4,6 +4,7 @@
 // delay. A release build changes this file, not the code. A missing or broken file gives an error
 // line and the built-in defaults, which point nowhere but this machine.
 
+#include "platform/core/screen.h"
 #include "platform/json/json.h"
 
 #include <cstddef>
@@ -36,6 +37,9 @@ public:
     bool flag(std::string_view path, bool def = false) const;
 
     NetworkSettings network(Log& log) const;
+    // "display.safeArea": {"left", "top", "right", "bottom"} in pixels, each a whole number from
+    // 0 to 1000 (a missing one is 0); a bad one is an error line and 0.
+    SafeInsets safeArea(Log& log) const;
 
     // Relative file names in the settings resolve against the settings file's folder.
     std::filesystem::path resolvePath(std::string_view relative) const;

@@ -1,8 +1,16 @@
 #pragma once
 // The size of the screen the game draws on, in pixels. One per process, like the display itself:
 // the main loop sets it (1280x720 when headless), the window updates it on resize.
+// Its safe area: the screen less the insets the system keeps for itself (a notch, rounded
+// corners, a home indicator), in pixels from each edge. A phone's platform reports them; the
+// desktop takes them from the settings, to try a layout.
 
 namespace stuntline {
+
+struct SafeInsets {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool operator==(const SafeInsets&) const = default;
+};
 
 class Screen {
 public:
@@ -12,10 +20,13 @@ public:
         width_ = width;
         height_ = height;
     }
+    static const SafeInsets& safeInsets() { return insets_; }
+    static void setSafeInsets(SafeInsets insets) { insets_ = insets; }
 
 private:
     static inline int width_ = 1280;
     static inline int height_ = 720;
+    static inline SafeInsets insets_{};
 };
 
 } // namespace stuntline

@@ -1,6 +1,7 @@
 #include "platform/ui/canvas_layout.h"
 
 #include "platform/core/scene.h"
+#include "platform/core/screen.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
@@ -40,10 +41,26 @@ glm::vec2 CanvasFit::toCanvas(glm::vec2 windowPixel) const { return (windowPixel
 
 glm::vec2 CanvasFit::toWindow(glm::vec2 canvasPoint) const { return canvasPoint * scale + size * scale * 0.5f; }
 
+CanvasRect safeCanvas(glm::vec2 canvasSize) {
+    const SafeInsets& in = Screen::safeInsets();
+    // Pixels to canvas units: the canvas spans the screen's width.
+    const float unit = Screen::width() > 0 ? canvasSize.x / float(Screen::width()) : 1.0f;
+    glm::vec2 lo = -0.5f * canvasSize + glm::vec2(float(in.left), float(in.bottom)) * unit;
+    glm::vec2 hi = 0.5f * canvasSize - glm::vec2(float(in.right), float(in.top)) * unit;
+    hi = glm::max(hi, lo);
+    return CanvasRect{(lo + hi) * 0.5f, hi - lo};
+}
+
 namespace {
 
+// What a widget's children lay out in: its rectangle, kept inside the safe area when it stretches
+// over its parent.
+CanvasRect childArea(const Widget* layout, const CanvasRect& rect, const CanvasRect& safe) {
+    return layout && layout->rect.stretch ? rect.intersect(safe) : rect;
+}
+
 void walk(SceneObject& object, const CanvasRect& parentRect, bool parentOnCanvas, const CanvasRect* clip,
-          const std::function<void(const CanvasVisit&)>& visit) {
+          const CanvasRect& safe, const std::function<void(const CanvasVisit&)>& visit) {
     if (!object.activeSelf()) return;
     Widget* layout = object.getComponent<Widget>();
     CanvasRect rect = layout ? parentRect.child(layout->rect) : parentRect;
@@ -54,7 +71,8 @@ void walk(SceneObject& object, const CanvasRect& parentRect, bool parentOnCanvas
         inner = clip ? clip->intersect(rect) : rect;
         clip = &inner;
     }
-    for (SceneObject* child : object.children()) walk(*child, rect, onCanvas, clip, visit);
+    const CanvasRect area = childArea(layout, rect, safe);
+    for (SceneObject* child : object.children()) walk(*child, area, onCanvas, clip, safe, visit);
 }
 
 } // namespace
@@ -62,22 +80,24 @@ void walk(SceneObject& object, const CanvasRect& parentRect, bool parentOnCanvas
 void walkCanvas(const std::vector<Scene*>& scenes, glm::vec2 canvasSize,
                 const std::function<void(const CanvasVisit&)>& visit) {
     const CanvasRect canvas{glm::vec2(0.0f), canvasSize};
+    const CanvasRect safe = safeCanvas(canvasSize);
     for (Scene* scene : scenes) {
         if (!scene) continue;
-        for (SceneObject* root : scene->roots()) walk(*root, canvas, false, nullptr, visit);
+        for (SceneObject* root : scene->roots()) walk(*root, canvas, false, nullptr, safe, visit);
     }
 }
 
 std::optional<CanvasRect> canvasRectOf(const SceneObject& object, glm::vec2 canvasSize) {
     std::vector<const SceneObject*> chain;
     for (const SceneObject* o = &object; o; o = o->parent()) chain.push_back(o);
-    CanvasRect rect{glm::vec2(0.0f), canvasSize};
+    const CanvasRect safe = safeCanvas(canvasSize);
+    CanvasRect area{glm::vec2(0.0f), canvasSize}, rect = area;
     bool onCanvas = false;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (const Widget* w = (*it)->getComponent<Widget>()) {
-            rect = rect.child(w->rect);
-            onCanvas = true;
-        }
+        const Widget* w = (*it)->getComponent<Widget>();
+        rect = w ? area.child(w->rect) : area;
+        onCanvas = onCanvas || w;
+        area = childArea(w, rect, safe);
     }
     if (!onCanvas) return std::nullopt;
     return rect;

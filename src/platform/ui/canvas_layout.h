@@ -8,7 +8,9 @@
 // the nearest ancestor that has one, else the whole canvas. An object without a Widget passes its
 // parent rectangle on to its children. A stretched rectangle (RectLayout::stretch) is its parent's
 // whole: a full-screen panel that way is the canvas of any shape, and its children's anchors
-// hold them to the screen's edges.
+// hold them to the screen's edges. A stretched panel covers the whole screen, but its children
+// lay out in the part of it inside the screen's safe area (screen.h), so nothing anchored to an
+// edge sits under a notch or a rounded corner.
 //
 // A scrolling list (scroll_list.h) clips what lies under it to its own rectangle: its descendants
 // are drawn and hit only inside it (and inside every list above it).
@@ -49,9 +51,9 @@ struct CanvasFit {
     glm::vec2 toWindow(glm::vec2 canvasPoint) const;
 };
 
-// One visit of the canvas walk: an object active in hierarchy, the rectangle its children lay
-// out in (its own when it has a Widget), its parent's rectangle, whether it is on a canvas (it or
-// an ancestor has a Widget), and the rectangle its drawing is clipped to (nullptr: none).
+// One visit of the canvas walk: an object active in hierarchy, its rectangle (its own when it has
+// a Widget, else its parent's), its parent's rectangle, whether it is on a canvas (it or an
+// ancestor has a Widget), and the rectangle its drawing is clipped to (nullptr: none).
 struct CanvasVisit {
     SceneObject& object;
     const CanvasRect& rect;
@@ -65,8 +67,11 @@ struct CanvasVisit {
 void walkCanvas(const std::vector<Scene*>& scenes, glm::vec2 canvasSize,
                 const std::function<void(const CanvasVisit&)>& visit);
 
-// The rectangle `object`'s children lay out in, as the walk would find it; nullopt when neither it
-// nor an ancestor has a Widget.
+// The canvas less the screen's safe-area insets, for a canvas of `canvasSize`.
+CanvasRect safeCanvas(glm::vec2 canvasSize);
+
+// The rectangle of `object` (its own when it has a Widget), as the walk would find it; nullopt
+// when neither it nor an ancestor has a Widget.
 std::optional<CanvasRect> canvasRectOf(const SceneObject& object, glm::vec2 canvasSize);
 
 } // namespace stuntline
