@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -77,10 +78,19 @@ int main(int argc, char** argv) {
     SessionSetup setup;
     setup.shippedData = STUNTLINE_DATA_DIR;
     setup.dataFolder = "/tmp/stuntline-window-bench";
-    // The shipped settings with no start-up delay.
-    const char* settingsFile = "/tmp/stuntline-window-bench-settings.json";
-    std::ofstream(settingsFile) << "{\"startupDelaySeconds\": 0}\n";
-    setup.settings = Settings::load(settingsFile, log);
+    // The shipped settings with no start-up delay and no advertisements (none covers a frame),
+    // beside copies of the files they name (the promo
+    // descriptor and its icons, the remote configuration), as the game reads them.
+    const std::filesystem::path shipped = STUNTLINE_DATA_DIR, settingsFolder = "/tmp/stuntline-window-bench-settings";
+    std::filesystem::remove_all(settingsFolder);
+    std::filesystem::create_directories(settingsFolder);
+    std::filesystem::copy(shipped / "promo", settingsFolder / "promo", std::filesystem::copy_options::recursive);
+    std::filesystem::copy(shipped / "remote_config.json", settingsFolder / "remote_config.json");
+    Json doc = Settings::load(shipped / "settings.json", log).document();
+    doc["startupDelaySeconds"] = 0;
+    doc.erase("ads");
+    std::ofstream(settingsFolder / "settings.json") << doc.dump(2) << "\n";
+    setup.settings = Settings::load(settingsFolder / "settings.json", log);
     setup.headless = true; // no sound device in a benchmark
     GameSession session(log, store, std::move(setup));
     Engine& engine = session.engine();
