@@ -278,8 +278,10 @@ void buildHomeScene(Scene& scene) {
     garage.vehicles = models;
     if (models.size() <= 1) nextButton.object().setActive(false);
 
-    // Level selection: pages of level buttons, each with its lock icon as first child.
-    SceneObject& levelPanel = makePanel(scene, &canvas, "levelSelectionPanel", {0, 0}, {1280, 720});
+    // Level selection: pages of level buttons, each with its lock icon as first child, over a scrim
+    // that sets them off from the garage's car and the world behind.
+    SceneObject& levelPanel =
+        makePanel(scene, &canvas, "levelSelectionPanel", {0, 0}, {1280, 720}, {0.05f, 0.08f, 0.16f, 0.82f});
     auto& levels = levelPanel.addComponent<menus::LevelSelection>();
     menus::LevelSelection* ls = &levels;
     makeText(scene, &levelPanel, "title", "Choose a level", {0.0f, 300.0f}, 56.0f);

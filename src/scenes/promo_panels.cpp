@@ -53,7 +53,7 @@ void buildPromoWindow(Scene& scene, SceneObject& canvas, const Settings* setting
     configure(handler, settings, "selfCrossPromo");
 
     SceneObject& window = makePopup(scene, &holder, "PromoWindow", {0, 0}, {620, 520}, palette::Panel);
-    makeText(scene, &window, "title", "Try our other game", {0.0f, 210.0f}, 44.0f, palette::Accent);
+    makeText(scene, &window, "title", "Try our other game", {-24.0f, 210.0f}, 40.0f, palette::Accent); // clear of the X
     Image& image = makeImage(scene, &window, "PromoImage", "panel", {0.0f, 30.0f}, {256, 256});
     SceneObject* w = &window;
     Button& play = makeButton(scene, &window, "PlayBtn", "Play", {-130.0f, -190.0f}, {220, 80}, "", nullptr,
