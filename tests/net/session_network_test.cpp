@@ -34,6 +34,16 @@ protected:
     MemoryStore sessionStore;
 };
 
+// One line naming `error`, or none when it is null.
+void expectErrorLine(const Log& log, const char* error) {
+    if (!error) {
+        EXPECT_TRUE(log.recent().empty());
+        return;
+    }
+    ASSERT_EQ(log.recent().size(), 1u);
+    EXPECT_NE(log.recent()[0].text.find(error), std::string::npos) << log.recent()[0].text;
+}
+
 TEST(NetworkSettings, ValuesOutOfRangeAreAnErrorAndTheirDefault) {
     struct Case {
         const char* json;
@@ -65,12 +75,7 @@ TEST(NetworkSettings, ValuesOutOfRangeAreAnErrorAndTheirDefault) {
         EXPECT_EQ(n.requestTimeoutSeconds, c.timeout);
         EXPECT_EQ(n.maxBodyBytes, c.cap);
         EXPECT_EQ(n.connectivityProbeAddress, "127.0.0.1");
-        if (c.error) {
-            ASSERT_EQ(log.recent().size(), 1u);
-            EXPECT_NE(log.recent()[0].text.find(c.error), std::string::npos) << log.recent()[0].text;
-        } else {
-            EXPECT_TRUE(log.recent().empty());
-        }
+        expectErrorLine(log, c.error);
     }
 }
 
@@ -98,12 +103,7 @@ TEST(DisplaySettings, TheSafeAreaIsWholePixelsPerSideAndABadOneIsAnErrorAndZero)
         Log log;
         log.keepRecent(true);
         EXPECT_EQ(Settings::load(folder.path() / "settings.json", log).safeArea(log), c.insets);
-        if (c.error) {
-            ASSERT_EQ(log.recent().size(), 1u);
-            EXPECT_NE(log.recent()[0].text.find(c.error), std::string::npos) << log.recent()[0].text;
-        } else {
-            EXPECT_TRUE(log.recent().empty());
-        }
+        expectErrorLine(log, c.error);
     }
 }
 
