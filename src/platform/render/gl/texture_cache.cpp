@@ -2,6 +2,7 @@
 
 #include "platform/image/texture.h"
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/mip_chain.h"
 
 #include <vector>
 
@@ -20,11 +21,9 @@ unsigned TextureCache::get(const std::shared_ptr<Texture>& texture) {
         std::vector<std::uint8_t> pixels = texture->takePixels();
         GenTextures(1, &entry.name);
         BindTexture(GL_TEXTURE_2D, entry.name);
-        PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        // Rows from the top go in as they are: texture position y 0 is the picture's top.
-        TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA,
-                   GL_UNSIGNED_BYTE, pixels.data());
-        GenerateMipmap(GL_TEXTURE_2D); // icons are often drawn smaller than they are
+        // Rows from the top go in as they are: texture position y 0 is the picture's top. Mipmapped:
+        // icons are often drawn smaller than they are.
+        uploadWithMips(pixels.data(), texture->width(), texture->height(), 4, GL_RGBA8, GL_RGBA);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -6,6 +6,7 @@
 #include "platform/render/gl/cloud_texture.h"
 #include "platform/render/gl/gl_api.h"
 #include "platform/render/gl/gpu_geometry.h"
+#include "platform/render/gl/mip_chain.h"
 #include "platform/render/gl/particle_burst.h"
 #include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/quad_batch.h"
@@ -128,9 +129,7 @@ unsigned uploadTexture(const TextureImage& image) {
     unsigned id = 0;
     GenTextures(1, &id);
     BindTexture(GL_TEXTURE_2D, id);
-    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
-    GenerateMipmap(GL_TEXTURE_2D);
+    uploadWithMips(image.rgba.data(), image.width, image.height, 4, GL_RGBA8, GL_RGBA);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST); // one mip level a pixel: half the texture reads
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -239,9 +238,7 @@ bool WorldPass::build() {
     const std::vector<uint8_t> cover = cloudCoverage(cloudSize);
     GenTextures(1, &m.cloudTexture);
     BindTexture(GL_TEXTURE_2D, m.cloudTexture);
-    PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    TexImage2D(GL_TEXTURE_2D, 0, GL_R8, cloudSize, cloudSize, 0, GL_RED, GL_UNSIGNED_BYTE, cover.data());
-    GenerateMipmap(GL_TEXTURE_2D);
+    uploadWithMips(cover.data(), cloudSize, cloudSize, 1, GL_R8, GL_RED);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
