@@ -72,7 +72,9 @@ bool ShadowTarget::ensure(int size, bool filtered) {
         if (size <= 0) return false;
         GenTextures(1, &depth_);
         BindTexture(GL_TEXTURE_2D, depth_);
-        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // 16 bits: 8 mm steps over the light's 500 m of depth, well inside the lookup's 7 cm allowance,
+        // at half the memory (8 MiB less at 2048).
+        TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
