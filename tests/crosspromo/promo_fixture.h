@@ -28,11 +28,11 @@
 #include "platform/store/memory_store.h"
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
+#include "support/step_until.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -40,7 +40,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <unistd.h>
@@ -271,16 +270,8 @@ protected:
         engine.scenes().open(index);
         engine.step();
     }
-    // Steps frames until `done` holds or 20 s of real time have passed (a bound, not a measure).
-    bool stepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    // Frames until `done` holds, within 20 s of real time (support/step_until.h).
+    bool stepUntil(const std::function<bool()>& done) { return testing::stepUntil(engine, done); }
     // Steps until the log has a line containing `part` (at any level).
     bool stepUntilLogged(const std::string& part) {
         return stepUntil([&] { return count(part) > 0; });

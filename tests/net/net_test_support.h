@@ -4,14 +4,13 @@
 // instead of hanging it (the bound is generous: it is not what the test measures).
 
 #include "support/engine_fixture.h"
+#include "support/step_until.h"
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include <unistd.h>
 
@@ -49,16 +48,8 @@ protected:
         engine.scenes().open(index);
         frames(1);
     }
-    // Steps frames until `done` holds or 20 s of real time have passed; returns whether it held.
-    bool stepUntil(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            engine.step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
+    // Frames until `done` holds, within 20 s of real time (support/step_until.h).
+    bool stepUntil(const std::function<bool()>& done) { return testing::stepUntil(engine, done); }
     ScratchFolder folder;
 
 private:
