@@ -46,12 +46,7 @@ void AdsIds_Vosk::onCreate() {
         AdPriority4 = config->getInt("AdPriority4", 4);
         CB_Promotion = config->getBool("CB_promotion", false);
     } else {
-        AdPriority0 = 0;
-        AdPriority1 = 1;
-        AdPriority2 = 2;
-        AdPriority3 = 3;
-        AdPriority4 = 4;
-        CB_Promotion = false;
+        defaultPriorities();
     }
     AdMob_Vosk::bannerPosition = bannerPosition;
     AdMob_Vosk::bannerSize = bannerSize;
@@ -67,13 +62,17 @@ void AdsIds_Vosk::OnValidate() {
         chartboost->setAppId(chartboostId, chartboostSignature);
 }
 
-void AdsIds_Vosk::resetStatics() {
+void AdsIds_Vosk::defaultPriorities() {
     AdPriority0 = 0;
     AdPriority1 = 1;
     AdPriority2 = 2;
     AdPriority3 = 3;
     AdPriority4 = 4;
     CB_Promotion = false;
+}
+
+void AdsIds_Vosk::resetStatics() {
+    defaultPriorities();
     adsCount = 0;
 }
 

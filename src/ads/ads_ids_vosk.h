@@ -67,6 +67,10 @@ public:
 
     // Back to the values a launch starts with (tests start a launch per case).
     static void resetStatics();
+
+private:
+    // The priorities and switch without a remote configuration: 0 to 4 in order, Chartboost off.
+    static void defaultPriorities();
 };
 
 } // namespace stuntline
