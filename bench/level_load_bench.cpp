@@ -17,9 +17,7 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -32,13 +30,7 @@ double msSince(Clock::time_point t0) {
 
 // The shipped data with level 0 replaced by a generated level.
 fs::path dataWithLevel(const std::string& text) {
-    fs::path folder = fs::temp_directory_path() / ("stuntline-load-bench-" + std::to_string(getpid()));
-    fs::remove_all(folder);
-    fs::create_directories(folder / "levels");
-    fs::copy(fs::path(STUNTLINE_DATA_DIR) / "levels", folder / "levels");
-    fs::copy_file(fs::path(STUNTLINE_DATA_DIR) / "vehicles.json", folder / "vehicles.json");
-    std::ofstream(folder / "levels" / "level_00.json", std::ios::binary) << text;
-    return folder;
+    return stuntline::testing::dataWithLevel0(STUNTLINE_DATA_DIR, "stuntline-load-bench", text);
 }
 
 void BM_LevelLoad(benchmark::State& state) {

@@ -18,8 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <unistd.h>
 
 namespace stuntline {
 namespace {
@@ -29,12 +27,7 @@ namespace fs = std::filesystem;
 TEST(LongLevel, FortyThousandSegmentsLoadAndRun) {
     const int segments = 40000;
     const std::string text = testing::generatedLevelJson(segments);
-    const fs::path data = fs::temp_directory_path() / ("stuntline-long-level-" + std::to_string(getpid()));
-    fs::remove_all(data);
-    fs::create_directories(data / "levels");
-    fs::copy(fs::path(STUNTLINE_DATA_DIR) / "levels", data / "levels");
-    fs::copy_file(fs::path(STUNTLINE_DATA_DIR) / "vehicles.json", data / "vehicles.json");
-    std::ofstream(data / "levels" / "level_00.json", std::ios::binary) << text;
+    const fs::path data = testing::dataWithLevel0(STUNTLINE_DATA_DIR, "stuntline-long-level", text);
 
     Log log;
     log.keepRecent(true);

@@ -6,6 +6,10 @@
 // of the autopilot's line and a boost range in every row.
 // Every value passes the level checks.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace stuntline::testing {
@@ -65,6 +69,20 @@ inline std::string generatedLevelJson(int segments) {
            "\"segments\": [\n" + road + "\n],\n\"walls\": [\n" + walls + "\n],\n\"coins\": [\n" + coins +
            "\n],\n\"nitro\": [\n" + nitro + "\n],\n\"crates\": [\n" + crates + "\n],\n\"line\": [\n" + line + "\n],\n\"boost\": [\n" + boost +
            "\n]\n}\n";
+}
+
+// A data folder under the system's temporary folder named `name` and the process id: the shipped
+// levels and vehicles of `shipped`, with level 0 replaced by `levelText`. The caller removes it.
+inline std::filesystem::path dataWithLevel0(const std::filesystem::path& shipped, const std::string& name,
+                                            const std::string& levelText) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "levels");
+    fs::copy(shipped / "levels", folder / "levels");
+    fs::copy_file(shipped / "vehicles.json", folder / "vehicles.json");
+    std::ofstream(folder / "levels" / "level_00.json", std::ios::binary) << levelText;
+    return folder;
 }
 
 } // namespace stuntline::testing
