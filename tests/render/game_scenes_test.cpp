@@ -108,6 +108,12 @@ void run(Engine& e, int frames) {
     for (int f = 0; f < frames; ++f) e.step();
 }
 
+// From start-up to the garage in the level mode.
+bool toGarage(Engine& e) {
+    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
+    return tapLabel(e, "MainMenu.Play") && tapLabel(e, "MainMenu.SelectMode 1");
+}
+
 // Canvas point (origin at the centre, y up) to the pixel of a 1280x720 shot.
 glm::ivec2 px(float x, float y) { return {int(640.0f + x), int(360.0f - y)}; }
 
@@ -115,9 +121,7 @@ TEST_F(GlGameScenes, TheGarageLevelsPauseAndBothOutcomesShowWhatTheyMust) {
     auto game = session(false);
     game->start();
     Engine& e = game->engine();
-    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
-    ASSERT_TRUE(tapLabel(e, "MainMenu.Play"));
-    ASSERT_TRUE(tapLabel(e, "MainMenu.SelectMode 1"));
+    ASSERT_TRUE(toGarage(e));
     run(e, 90);
     auto green = [](glm::vec3 c) { return c.g > 0.6f && c.g > 1.5f * c.r && c.g > 1.5f * c.b; };
     auto plain = [](glm::vec3 c) { return c.b > 0.7f && c.r < 0.35f; };
@@ -186,9 +190,7 @@ TEST_F(GlGameScenes, APopUpDimsTheScreenAndAPressBehindItDoesNothing) {
     auto game = session(false);
     game->start();
     Engine& e = game->engine();
-    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
-    ASSERT_TRUE(tapLabel(e, "MainMenu.Play"));
-    ASSERT_TRUE(tapLabel(e, "MainMenu.SelectMode 1"));
+    ASSERT_TRUE(toGarage(e));
     run(e, 30);
     menus::VehicleSelection* garage = nullptr;
     for (SceneObject* o : e.scenes().active()->objects())
