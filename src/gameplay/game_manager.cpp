@@ -57,10 +57,10 @@ void GameManager::holdClockUnderAd() {
     const AdStage* stage = engine().service<AdStage>();
     const bool covered = stage && stage->showing();
     if (covered && engine().timeScale() > 0.0f) {
-        heldForAd = true;
+        heldForAd_ = true;
         engine().setTimeScale(0.0f);
-    } else if (!covered && heldForAd) {
-        heldForAd = false;
+    } else if (!covered && heldForAd_) {
+        heldForAd_ = false;
         if (!isPaused) engine().setTimeScale(1.0f);
     }
 }

@@ -80,7 +80,6 @@ public:
     RoutineHandle timerRoutine;
     const std::string colonText = " : ";
     const float waitOneSec = 1.0f;
-    bool heldForAd = false; // the time scale is 0 because an advertisement covers the run
 
     void onCreate() override;
     void onUpdate() override;
@@ -112,6 +111,8 @@ public:
 private:
     void showTime();
     void holdClockUnderAd();
+
+    bool heldForAd_ = false; // the time scale is 0 because an advertisement covers the run
     void leave(const std::string& scene, bool click);
 };
 
