@@ -2,6 +2,7 @@
 
 #include "ads/ads_ids_vosk.h"
 #include "ads/check_internet_connectivity.h"
+#include "platform/core/scene_object.h"
 
 namespace stuntline {
 
@@ -21,8 +22,13 @@ void AdsCallerVosk::WaitToAdLoad() {
     if (!checker) return;
     here();
     std::shared_ptr<AdPlacement> placement = placement_;
-    checker->CheckInternetConnection(
-        [placement](bool resp, const PingProbe* probe) { placement->InternetResponce(resp, probe); });
+    Ref<SceneObject> self = object();
+    checker->CheckInternetConnection([placement, self](bool resp, const PingProbe* probe) {
+        // The pause caller sits under the pause panel: once that is hidden (Resume) or gone with its
+        // scene, the pause it was asked for is over, and its answer must not stop the run's clock.
+        if (placement->adLocation == AdLocation::Pause && !(self && self->activeInHierarchy())) return;
+        placement->InternetResponce(resp, probe);
+    });
 }
 
 } // namespace stuntline

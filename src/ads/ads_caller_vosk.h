@@ -5,7 +5,9 @@
 // connectivity checker, when a network is reported, and the answer runs the decision of
 // ad_placement.h. The state (`count`, the flags) lives in an AdPlacement the pending answer
 // shares, so it outlives the object when the answer comes late; it starts afresh with the scene.
-// A checker that is busy drops the request: that activation asks nobody.
+// A checker that is busy drops the request: that activation asks nobody. A pause placement whose
+// object is no longer shown when the answer comes (the player resumed, or left the run) does
+// nothing: the pause it was asked for is over.
 
 #include "ads/ad_placement.h"
 #include "platform/core/component.h"

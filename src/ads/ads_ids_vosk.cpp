@@ -36,6 +36,16 @@ bool networkReported(Engine& engine) {
     return reachability && reachability->reachability() != Reachability::NotReachable;
 }
 
+void expectAdsKinds(RemoteConfig& config) {
+    using Kind = RemoteConfig::Kind;
+    config.expectKinds({{"AdPriority0", Kind::Integer},
+                        {"AdPriority1", Kind::Integer},
+                        {"AdPriority2", Kind::Integer},
+                        {"AdPriority3", Kind::Integer},
+                        {"AdPriority4", Kind::Integer},
+                        {"CB_promotion", Kind::Boolean}});
+}
+
 void AdsIds_Vosk::onCreate() {
     RemoteConfig* config = engine().service<RemoteConfig>();
     if (networkReported(engine()) && config) {

@@ -20,6 +20,7 @@
 namespace stuntline {
 
 class Engine;
+class RemoteConfig;
 
 enum class BannerPosition { Bottom, Top, TopLeft, TopRight, BottomLeft, BottomRight, Center };
 enum class BannerSize { Banner, SmartBanner, MediumRectangle, IABBanner, Leaderboard };
@@ -39,6 +40,11 @@ inline constexpr int AppLovin = 3;
 // Whether the platform reports any network (carrier data or local). No reachability service
 // counts as none, so an engine without networking asks no one.
 bool networkReported(Engine& engine);
+
+// Tells the remote configuration the keys read here and their types ("AdPriority0".."AdPriority4"
+// integers, "CB_promotion" a boolean), so that a document giving one of them the other type is
+// refused whole and the last good one stays.
+void expectAdsKinds(RemoteConfig& config);
 
 class AdsIds_Vosk : public Component {
 public:

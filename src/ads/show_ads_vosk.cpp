@@ -1,6 +1,7 @@
 #include "ads/show_ads_vosk.h"
 
 #include "ads/admob_vosk.h"
+#include "ads/check_internet_connectivity.h"
 #include "platform/ads/applovin_sdk.h"
 #include "platform/ads/chartboost_sdk.h"
 #include "platform/core/engine.h"
@@ -11,6 +12,9 @@
 namespace stuntline {
 
 void ShowAds_Vosk::onStart() {
+    // Without the shared connectivity checker the launch has no advertisements (settings without
+    // "ads"), and it sends no requests either.
+    if (!CheckInternetConnectivity::_instance) return;
     ChartboostSdk* cb = engine().service<ChartboostSdk>();
     if (!cb) return;
     if (!cb->hasInterstitial("MainMenuEnd")) cb->cacheInterstitial("MainMenuEnd");

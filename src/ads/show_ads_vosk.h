@@ -1,7 +1,8 @@
 #pragma once
 // The ad network front: one operation per network and format, each asking one network directly,
 // outside the placement logic (buttons of a scene may be bound to them). Its start asks
-// Chartboost to cache the game's four locations, whatever the Chartboost switch says. A finished
+// Chartboost to cache the game's four locations, whatever the Chartboost switch says, in a launch
+// that has advertisements (its shared connectivity checker is registered). A finished
 // VideoNet rewarded video of this front pays through Data_Vosk::RewardedAdWatched; AppLovin's
 // rewards arrive through Lovin_Vosk.
 

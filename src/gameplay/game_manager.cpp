@@ -1,6 +1,7 @@
 #include "gameplay/game_manager.h"
 
 #include "gameplay/vehicle_access.h"
+#include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
@@ -14,6 +15,7 @@ namespace stuntline {
 void GameManager::onCreate() {
     instance = this;
     engine().setTimeScale(1.0f);
+    holdClockUnderAd();
     Store& store = engine().store();
     Log& log = engine().log();
     // A stored index without an entry (a longer list once, or an edit by hand) falls back to 0.
@@ -51,7 +53,20 @@ void GameManager::onDestroy() {
     if (instance.get() == this) instance.reset();
 }
 
+void GameManager::holdClockUnderAd() {
+    const AdStage* stage = engine().service<AdStage>();
+    const bool covered = stage && stage->showing();
+    if (covered && engine().timeScale() > 0.0f) {
+        heldForAd_ = true;
+        engine().setTimeScale(0.0f);
+    } else if (!covered && heldForAd_) {
+        heldForAd_ = false;
+        if (!isPaused) engine().setTimeScale(1.0f);
+    }
+}
+
 void GameManager::onUpdate() {
+    holdClockUnderAd();
     // The follower keeps its height and tracks the vehicle's horizontal position.
     if (!box || !vehicleObj) return;
     glm::vec3 v = vehicleObj->transform().position();

@@ -5,6 +5,11 @@
 //
 // Created with the game scene; the run is set up in onCreate, so the vehicle's own components
 // (created by it) find `instance` set when they start.
+//
+// While a full-screen advertisement covers the scene (the end-of-run one still up as a restarted
+// run begins, or one put up during the run) the time scale is held at 0, so the countdown, the
+// timer and the car lose no time behind it; when it ends the scale goes back to 1, unless the run
+// is paused. An advertisement that goes up mid-run holds the clock from the next frame's update.
 
 #include "platform/core/component.h"
 #include "platform/core/prefab.h"
@@ -105,6 +110,9 @@ public:
 
 private:
     void showTime();
+    void holdClockUnderAd();
+
+    bool heldForAd_ = false; // the time scale is 0 because an advertisement covers the run
     void leave(const std::string& scene, bool click);
 };
 

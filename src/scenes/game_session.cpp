@@ -1,5 +1,6 @@
 #include "scenes/game_session.h"
 
+#include "ads/ads_ids_vosk.h"
 #include "scenes/ads_dump.h"
 #include "scenes/build_list.h"
 
@@ -64,6 +65,7 @@ GameSession::~GameSession() {
 }
 
 void GameSession::start() {
+    expectAdsKinds(remoteConfig_);
     remoteConfig_.start(web_, network_.remoteConfigUrl);
     engine_.scenes().open(0);
 }

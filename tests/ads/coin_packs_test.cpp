@@ -163,6 +163,20 @@ TEST_F(CoinPacks, TheFrontCachesTheFourLocationsEvenWithChartboostOff) {
     EXPECT_TRUE(saw(LogLevel::Info, "Cache ChartBoost MM Start"));
 }
 
+// Settings without an "ads" object make none of the launch objects: the front's start asks nothing.
+class FrontWithoutAds : public AdsFixture {};
+
+TEST_F(FrontWithoutAds, TheFrontCachesNothingInALaunchWithoutAdvertisements) {
+    ads();
+    engine.scenes().add("home", [](Scene& scene) { scene.createObject("ShowAds").addComponent<ShowAds_Vosk>(); });
+    engine.scenes().open(0);
+    runFor(0.5);
+    EXPECT_EQ(stage().requests(AdNetwork::Chartboost), 0);
+    for (const char* location : {"MainMenuEnd", "MainMenuStart", "Static", "GameLoopEnd"})
+        EXPECT_FALSE(ads().chartboost().hasInterstitial(location)) << location;
+    EXPECT_FALSE(saw(LogLevel::Info, "Cache ChartBoost MM Start"));
+}
+
 TEST_F(CoinPacks, ChartBoostWithNothingCachedSaysSoAndCaches) {
     front->ChartBoost(); // shows the cached one
     stage().close();

@@ -75,6 +75,36 @@ TEST_F(Placement, PauseWithoutANetworkLeavesTheClockAloneAndWithOneStopsItShownO
     EXPECT_TRUE(pause.isStatic);
 }
 
+// Pause, then Resume before the connectivity answer: the answer finds the pause over and leaves the
+// run going, whichever way it went.
+TEST_F(Placement, APauseLeftBeforeItsAnswerStopsNothingAndShowsNothing) {
+    struct Case {
+        const char* what;
+        ScriptedPinger::Answer answer;
+        double wait;
+    };
+    const Case cases[] = {
+        {"a reply", {5, 4, false}, 0.5},
+        {"no reply", {-1, 1, true}, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AdsCallerVosk& pause = caller(AdLocation::Pause, std::string("pause ") + c.what);
+        const int before = shownCount();
+        pinger.script(c.answer);
+        engine.setTimeScale(0.0f); // Pause
+        pause.object().setActive(true);
+        frames(1);
+        pause.object().setActive(false); // Resume
+        engine.setTimeScale(1.0f);
+        runFor(c.wait);
+        EXPECT_FALSE(checker->busy()) << "the answer came";
+        EXPECT_EQ(engine.timeScale(), 1.0f);
+        EXPECT_EQ(shownCount(), before);
+        EXPECT_FALSE(pause.isStatic);
+    }
+}
+
 TEST_F(Placement, TheEndOfARunWithAdMobReadyShowsItAndStartsTheSequenceAgain) {
     AdsCallerVosk& end = caller(AdLocation::GameEnd);
     activate(end);

@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # What a player meets of the advertising wing, through the binary with the shipped settings (and
 # copies of them changed where a case needs it): the first and the next main-menu visit, the end
 # of a run with AdMob ready and with nothing ready anywhere, a remote document read at the next
-# launch, both coin packs, and a reward while no coin-pack panel is open.
+# launch, both coin packs, a reward while no coin-pack panel is open, a pause left before its
+# answer, the next run behind the end-of-run interstitial, and a launch without advertisements.
 include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -145,3 +146,50 @@ expect_pref("${d}" a "REWARDAPPROVEDINFO|10|coins" "a reward with no panel")
 if(NOT d_stderr MATCHES "Reward Received")
   message(FATAL_ERROR "a reward with no panel: not received\n${d_stderr}")
 endif()
+
+# 6. Pause, then Resume at once, with nothing filled anywhere: the pause placement's answer comes
+#    after the pause was left, and the run goes on under the driving screen.
+run_game(d NAME pause_resume ARGS --config "${WORK}/empty.json" --data-dir "${WORK}/pause_resume" --level 0
+         --vehicle 0 SCRIPT "wait 5\ntap GameManager.Pause\ntap GameManager.Resume\nwait 2\ndump\n")
+expect_json("${d}" 1.0 "resumed at once" timeScale)
+expect_object("${d}" Canvas/gameplayPanel active ON "resumed at once")
+expect_object("${d}" Canvas/pausePanel active OFF "resumed at once")
+string(JSON t GET "${d}" time)
+if(t LESS 6.5)
+  message(FATAL_ERROR "resumed at once: the game clock stands at ${t} s")
+endif()
+
+# 7. A finished run left by Restart: the end-of-run interstitial is still up as the next run
+#    begins, and its countdown and clock wait until the player closes it. Without a probe reply
+#    the direct AdMob attempt comes once the probe has timed out, early in the countdown.
+set(until_shown "frames 20")
+if(no_ping)
+  set(until_shown "wait 1.5")
+endif()
+run_game(d NAME restart ARGS --data-dir "${WORK}/restart" --level 0 --vehicle 0 --autopilot
+         SCRIPT "wait 70\ntap GameManager.Restart\n${until_shown}\ndump\nwait 5\ndump\nads close\nwait 4.6\ndump\n")
+list(GET d 0 restarted)
+list(GET d 1 covered)
+list(GET d 2 closed)
+expect_json("${restarted}" GameEnd "restarted" ads showing placement)
+expect_scene("${restarted}" game "restarted")
+string(JSON t0 GET "${restarted}" time)
+string(JSON t1 GET "${covered}" time)
+if(NOT t0 STREQUAL t1)
+  message(FATAL_ERROR "behind the advertisement the game clock went from ${t0} to ${t1} s")
+endif()
+expect_object("${covered}" Canvas/startText text 3 "behind the advertisement")
+expect_object("${covered}" Canvas/gameplayPanel active OFF "behind the advertisement")
+expect_json("${closed}" NULL "closed" ads showing)
+expect_object("${closed}" Canvas/gameplayPanel active ON "closed")
+expect_object("${closed}" Canvas/gameplayPanel/timerText text "0 : 55" "closed, the whole limit left")
+
+# 8. Settings without an "ads" object: no advertisements, and no requests to any network.
+file(READ "${DATA}/settings.json" doc)
+string(JSON doc REMOVE "${doc}" ads)
+file(WRITE "${WORK}/no_ads.json" "${doc}")
+run_game(d NAME no_ads ARGS --config "${WORK}/no_ads.json" --data-dir "${WORK}/no_ads" SCRIPT "wait 3\ndump\n")
+expect_scene("${d}" home "no ads")
+foreach(network admob chartboost applovin videonet)
+  expect_json("${d}" 0 "no ads" ads requests ${network})
+endforeach()

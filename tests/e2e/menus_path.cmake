@@ -55,9 +55,10 @@ expect_object("${d}" Canvas/vehicleSelectionPanel/coinsText text 500 "balance af
 expect_object("${d}" Canvas/vehicleSelectionPanel/selectButton active ON "bought")
 expect_object("${d}" Canvas/vehicleSelectionPanel/buyButton active OFF "bought")
 
-# Level 0 driven to the finish and back home: the new balance, level 1 open.
+# Level 0 driven to the finish and back home: the new balance, level 1 open. The selection
+# screens' interstitial is still up as the run begins; the run waits until it is closed.
 run_game(d NAME finish ARGS --data-dir "${WORK}/run" SCRIPT
-  "${HOME_WAIT}tap MainMenu.Play\ntap MainMenu.SelectMode 1\ntap VehicleSelection.Continue\nframes 2\ntap LevelSelection.SelectLevel 0\nautopilot on\nwait 70\ndump\ntap GameManager.Home\nwait 1\ndump\ntap MainMenu.Play\ntap MainMenu.SelectMode 1\ntap VehicleSelection.Continue\nframes 30\ndump\n")
+  "${HOME_WAIT}tap MainMenu.Play\ntap MainMenu.SelectMode 1\ntap VehicleSelection.Continue\nframes 2\ntap LevelSelection.SelectLevel 0\nwait 1.5\nads close\nautopilot on\nwait 70\ndump\ntap GameManager.Home\nwait 1\ndump\ntap MainMenu.Play\ntap MainMenu.SelectMode 1\ntap VehicleSelection.Continue\nframes 30\ndump\n")
 list(GET d 0 done)
 expect_object("${done}" Canvas/missionCompletePanel active ON "level 0 finished")
 list(GET d 1 back)

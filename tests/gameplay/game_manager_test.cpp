@@ -3,6 +3,8 @@
 
 #include "small_game_scene.h"
 
+#include "platform/ads/ad_stage.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -262,6 +264,81 @@ TEST(GameManagerLeaving, AdsClickStoredLevelAndTheSceneLoaded) {
             EXPECT_FALSE(GameManager::instance) << "the old scene's manager is gone";
         }
     }
+}
+
+} // namespace
+} // namespace stuntline::testing
+
+namespace stuntline::testing {
+namespace {
+
+// The ad networks' screen on the run's engine, without the networks: the case puts an
+// advertisement up and takes it down itself.
+struct StageOnEngine {
+    explicit StageOnEngine(Engine& e) : engine(e), stage(e.clock()) {
+        engine.provide<AdStage>(&stage);
+        engine.addService(stage);
+    }
+    ~StageOnEngine() {
+        engine.removeService(stage);
+        engine.provide<AdStage>(nullptr);
+    }
+    bool putUp(AdFormat format = AdFormat::Interstitial) {
+        AdStage::Presentation p;
+        p.format = format;
+        return stage.present(std::move(p));
+    }
+    Engine& engine;
+    AdStage stage;
+};
+
+TEST(GameManagerUnderAnAdvertisement, TheCountdownWaitsForOneUpAsTheRunStarts) {
+    SmallGameScene run;
+    StageOnEngine ads(run.engine);
+    ASSERT_TRUE(ads.putUp()); // the end-of-run interstitial, still up as the next run is built
+    run.open();
+    run.frames(600);
+    EXPECT_EQ(run.engine.clock().time(), 0.0) << "ten seconds behind the advertisement";
+    EXPECT_EQ(run.built.startText->text, "3");
+    EXPECT_EQ(run.gm().timeLeft, 100);
+
+    ASSERT_TRUE(ads.stage.close());
+    run.frames(50);
+    EXPECT_EQ(run.built.startText->text, "3") << "a whole second of 3 after the close";
+    run.frames(20);
+    EXPECT_EQ(run.built.startText->text, "2");
+    run.startDriving();
+    EXPECT_EQ(run.built.timerText->text, "1 : 40");
+}
+
+TEST(GameManagerUnderAnAdvertisement, TheTimerStandsBehindOneAndAPauseMeanwhileKeepsItsStop) {
+    SmallGameScene run;
+    StageOnEngine ads(run.engine);
+    run.open();
+    run.runUntil(5.5);
+    ASSERT_EQ(run.gm().timeLeft, 100);
+
+    // A video put up mid-run, played to its end.
+    ASSERT_TRUE(ads.putUp(AdFormat::Video));
+    run.frames(int(AdStage::kVideoSeconds * 60) + 5);
+    ASSERT_FALSE(ads.stage.showing());
+    EXPECT_EQ(run.gm().timeLeft, 100);
+    EXPECT_EQ(run.engine.timeScale(), 1.0f);
+    run.runFor(1.0);
+    EXPECT_EQ(run.built.timerText->text, "1 : 39");
+
+    // Paused while one is up: its end leaves the pause in force.
+    ASSERT_TRUE(ads.putUp());
+    run.frames(2);
+    run.gm().Pause();
+    ASSERT_TRUE(ads.stage.close());
+    run.frames(120);
+    EXPECT_EQ(run.engine.timeScale(), 0.0f);
+    const int32_t left = run.gm().timeLeft;
+    run.gm().Resume();
+    EXPECT_EQ(run.engine.timeScale(), 1.0f);
+    run.runFor(2.0);
+    EXPECT_EQ(run.gm().timeLeft, left - 2);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "gameplay/car_controller.h"
 #include "gameplay/game_manager.h"
+#include "platform/ads/ad_networks.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
@@ -29,8 +30,9 @@ namespace {
 
 class WholeGame {
 public:
-    explicit WholeGame(int32_t level, std::optional<int32_t> coins = std::nullopt)
-        : session(log, store, setup()) {
+    // `shippedSettings`: the shipped settings file, with its advertisements; else none.
+    explicit WholeGame(int32_t level, std::optional<int32_t> coins = std::nullopt, bool shippedSettings = false)
+        : session(log, store, setup(log, shippedSettings)) {
         log.keepRecent(true);
         store.setInt(keys::CurrentLevel, level);
         if (coins) store.setInt(keys::Coins, *coins);
@@ -108,8 +110,9 @@ public:
     float rideHeight = 0.0f; // of the car's origin over the road, measured at the start
 
 private:
-    static SessionSetup setup() {
+    static SessionSetup setup(Log& log, bool shippedSettings) {
         SessionSetup s;
+        if (shippedSettings) s.settings = Settings::load(std::filesystem::path(STUNTLINE_DATA_DIR) / "settings.json", log);
         s.shippedData = STUNTLINE_DATA_DIR;
         s.dataFolder = std::filesystem::path(::testing::TempDir()) / "stuntline-game-run";
         s.launch.straightToGame = true;
@@ -315,6 +318,36 @@ TEST(WholeRun, ACrateHitJustAfterTheFinishWrecksTheCarAndTheRunStaysFinished) {
 
 namespace stuntline {
 namespace {
+
+// A finished run left by Restart: the end-of-run interstitial is still up as the next run is
+// built, and that run's countdown and clock wait for the player to close it.
+TEST(WholeRun, TheNextRunWaitsBehindTheEndOfRunAdvertisement) {
+    WholeGame game(0, std::nullopt, true);
+    GameManager& first = game.startRun();
+    first.MissionComplete();
+    game.runFor(2.5);
+    ASSERT_TRUE(first.missionCompletePanel->activeInHierarchy());
+    first.Restart();
+    for (int f = 0; f < 120 && GameManager::instance.get() == &first; ++f) game.frames(1);
+    ASSERT_TRUE(GameManager::instance && GameManager::instance.get() != &first) << "the run was not restarted";
+    AdNetworks& ads = *game.engine().service<AdNetworks>();
+    ASSERT_TRUE(ads.stage().showing()) << "the end-of-run interstitial";
+    EXPECT_EQ(ads.stage().showing()->record.placement, "GameEnd");
+
+    GameManager& next = game.gm();
+    const int32_t limit = next.timeLeft;
+    game.frames(60 * 8);
+    EXPECT_EQ(next.startText->text, "3");
+    EXPECT_TRUE(next.startText->object().activeInHierarchy());
+    EXPECT_FALSE(next.gameplayPanel->activeInHierarchy());
+    EXPECT_EQ(next.timeLeft, limit);
+
+    ASSERT_TRUE(ads.close());
+    game.frames(60 * 4 + 30); // 3, 2, 1 and "Go", a second each
+    EXPECT_TRUE(next.gameplayPanel->activeInHierarchy());
+    EXPECT_EQ(next.timeLeft, limit) << "the whole limit is left as driving starts";
+    EXPECT_EQ(game.engine().timeScale(), 1.0f);
+}
 
 TEST(FocusLoss, PausesADrivingRunOnlyAsItsPauseButtonWould) {
     WholeGame game(0);

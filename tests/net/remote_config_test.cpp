@@ -26,7 +26,12 @@ protected:
         WebRequests web;
         DataFolder folder;
         RemoteConfig config;
-        Launch(Log& log, const std::filesystem::path& data) : folder(data, log), config(log, folder) {}
+        Launch(Log& log, const std::filesystem::path& data) : folder(data, log), config(log, folder) {
+            using Kind = RemoteConfig::Kind;
+            config.expectKinds({{"AdPriority0", Kind::Integer},
+                                {"AdPriority1", Kind::Integer},
+                                {"CB_promotion", Kind::Boolean}});
+        }
     };
     std::unique_ptr<Launch> launch(const std::string& url) {
         auto l = std::make_unique<Launch>(log, folder.path() / "data");
@@ -72,10 +77,11 @@ TEST_F(RemoteConfigTest, AFetchedDocumentIsActiveFromTheNextLaunch) {
 }
 
 TEST_F(RemoteConfigTest, ABadFetchedDocumentChangesNothing) {
-    server.setRemoteConfig(R"({"AdPriority0": 1})");
+    const char* const goodDocument = R"({"AdPriority0": 2, "AdPriority1": 1, "CB_promotion": true})";
+    server.setRemoteConfig(goodDocument);
     launch(server.url("/remote-config.json"));
     const std::string good = stored();
-    ASSERT_EQ(good, R"({"AdPriority0": 1})");
+    ASSERT_EQ(good, goodDocument);
 
     struct Case {
         const char* what;
@@ -92,6 +98,10 @@ TEST_F(RemoteConfigTest, ABadFetchedDocumentChangesNothing) {
         {"an integer too big", R"({"AdPriority0": 4294967296})", 200, "neither"},
         {"a null value", R"({"CB_promotion": null})", 200, "neither"},
         {"a nested object", R"({"AdPriority0": {"a": 1}})", 200, "neither"},
+        {"a boolean for an integer key", R"({"AdPriority0": true})", 200, "\"AdPriority0\" must be an integer"},
+        {"an integer for a boolean key", R"({"CB_promotion": 1})", 200, "\"CB_promotion\" must be a boolean"},
+        {"one wrong type among good values", R"({"AdPriority0": 3, "AdPriority1": false})", 200,
+         "\"AdPriority1\" must be an integer"},
         {"too deep", "{\"a\":" + std::string(100, '[') + std::string(100, ']') + "}", 200, "deeper than 64"},
         {"over 64 KiB", "{\"pad\": \"" + std::string(64 << 10, 'p') + "\"}", 200, "larger than 65536 bytes"},
     };
@@ -102,7 +112,9 @@ TEST_F(RemoteConfigTest, ABadFetchedDocumentChangesNothing) {
         auto l = launch(server.url("/remote-config.json"));
         EXPECT_EQ(l->config.fetch(), RemoteConfig::Fetch::Failed);
         EXPECT_TRUE(logged(LogLevel::Error, c.error));
-        EXPECT_EQ(l->config.getInt("AdPriority0", 0), 1) << "the stored document still holds";
+        EXPECT_EQ(l->config.getInt("AdPriority0", 0), 2) << "the stored document still holds";
+        EXPECT_EQ(l->config.getInt("AdPriority1", 0), 1);
+        EXPECT_TRUE(l->config.getBool("CB_promotion", false));
         EXPECT_EQ(stored(), good);
     }
 }
@@ -119,6 +131,8 @@ TEST_F(RemoteConfigTest, ABadStoredDocumentIsAnErrorAndTheDefaults) {
     const Case cases[] = {
         {"malformed", [&] { folder.write("data/remote_config.json", "{\"AdPriority0\""); }, "not JSON"},
         {"oversized", [&] { folder.write("data/remote_config.json", std::string(70000, ' ')); }, "larger than"},
+        {"a wrong type", [&] { folder.write("data/remote_config.json", R"({"AdPriority0": true})"); },
+         "must be an integer"},
         {"a FIFO", [&] { ::mkfifo(file.c_str(), 0600); }, "not a regular file"},
         {"a dangling symlink", [&] { std::filesystem::create_symlink(data / "absent", file); }, "No such file"},
     };

@@ -56,7 +56,7 @@ bool fitsInt(const Json& v) {
 
 RemoteConfig::RemoteConfig(Log& log, DataFolder& folder) : log_(log), folder_(folder) {}
 
-std::optional<Json> RemoteConfig::check(std::string_view text, std::string* error) {
+std::optional<Json> RemoteConfig::check(std::string_view text, const Kinds& kinds, std::string* error) {
     auto refuse = [&](std::string why) -> std::optional<Json> {
         if (error) *error = std::move(why);
         return std::nullopt;
@@ -74,6 +74,12 @@ std::optional<Json> RemoteConfig::check(std::string_view text, std::string* erro
             why += "\" is neither a 32-bit integer nor a boolean";
             return refuse(std::move(why));
         }
+    // A value of the wrong type would answer its default in place of the last good document's.
+    for (const auto& [key, kind] : kinds) {
+        auto it = doc->find(key);
+        if (it == doc->end() || (kind == Kind::Integer ? fitsInt(*it) : it->is_boolean())) continue;
+        return refuse("\"" + excerpt(key) + "\" must be " + (kind == Kind::Integer ? "an integer" : "a boolean"));
+    }
     return doc;
 }
 
@@ -81,7 +87,7 @@ void RemoteConfig::start(WebRequests& web, const std::string& url) {
     const auto path = folder_.pathOf(kStoredName);
     std::string why;
     if (auto text = readOutsideFile(path, kMaxDocumentBytes, &why)) {
-        if (auto doc = check(*text, &why)) active_ = std::move(*doc);
+        if (auto doc = check(*text, kinds_, &why)) active_ = std::move(*doc);
         else log_.error("remote configuration: stored " + path.string() + " not used: " + why);
     } else if (std::error_code ec; std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         log_.error("remote configuration: stored " + path.string() + " not used: " + why);
@@ -114,7 +120,7 @@ void RemoteConfig::poll() {
     request_.reset();
     std::string why = reply.error;
     std::optional<Json> doc;
-    if (reply.ok) doc = check(reply.body, &why);
+    if (reply.ok) doc = check(reply.body, kinds_, &why);
     if (!doc) {
         fetch_ = Fetch::Failed;
         log_.error("remote configuration from " + excerpt(url_) + " not used: " + why);

@@ -11,8 +11,9 @@
 //
 // A document is refused, with an error line and nothing changed, when it is missing, larger than
 // 64 KiB, nested deeper than 64, not JSON, not an object, or has a member that is neither an
-// integer that fits 32 bits nor a boolean. Asking for a key the document lacks answers the
-// default; asking for a key of the other type is an error line (once per key) and the default.
+// integer that fits 32 bits nor a boolean, or gives a key of expectKinds() a value of the other
+// type. Asking for a key the document lacks answers the default; asking for a key of the other
+// type is an error line (once per key) and the default.
 
 #include "platform/core/platform_service.h"
 #include "platform/json/json.h"
@@ -20,6 +21,7 @@
 
 #include <cstddef>
 #include <future>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,11 +39,17 @@ public:
     static constexpr std::string_view kStoredName = "remote_config.json";
 
     enum class Fetch { NotStarted, Running, Stored, Failed };
+    enum class Kind { Integer, Boolean };
+    using Kinds = std::map<std::string, Kind, std::less<>>;
 
     RemoteConfig(Log& log, DataFolder& folder);
     ~RemoteConfig() override;
     RemoteConfig(const RemoteConfig&) = delete;
     RemoteConfig& operator=(const RemoteConfig&) = delete;
+
+    // The type each key the game reads must have; set before start(). Keys not named here may be
+    // either type.
+    void expectKinds(Kinds kinds) { kinds_ = std::move(kinds); }
 
     // Activates the stored document; then, when `url` is not empty, starts fetching it.
     void start(WebRequests& web, const std::string& url);
@@ -55,7 +63,7 @@ public:
 
     // The checks above, shared by the stored and the fetched document: the document, or nothing
     // with the reason in *error.
-    static std::optional<Json> check(std::string_view text, std::string* error);
+    static std::optional<Json> check(std::string_view text, const Kinds& kinds, std::string* error);
 
 private:
     const Json* member(std::string_view key, bool wantInt) const;
@@ -65,6 +73,7 @@ private:
     Json active_ = Json::object();
     std::optional<WebTextRequest> request_;
     std::string url_;
+    Kinds kinds_;
     Fetch fetch_ = Fetch::NotStarted;
     std::future<bool> storing_; // the fetched document being written, off the main thread
     mutable std::set<std::string, std::less<>> reported_;
