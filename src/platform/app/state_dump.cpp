@@ -46,7 +46,6 @@ void addObject(const SceneObject& o, const ScreenRects& rects, OrderedJson& out)
     OrderedJson entry;
     entry["path"] = o.path();
     entry["active"] = o.activeInHierarchy();
-    if (auto it = rects.find(&o); it != rects.end()) entry["rect"] = pixelRect(it->second);
     if (auto* text = o.getComponent<Text>()) entry["text"] = text->text;
     if (auto* button = o.getComponent<Button>()) {
         entry["interactable"] = button->interactable;
@@ -62,6 +61,8 @@ void addObject(const SceneObject& o, const ScreenRects& rects, OrderedJson& out)
         else
             entry["sprite"] = nullptr;
     }
+    // Last, so the fields before it keep the order readers of older dumps match on.
+    if (auto it = rects.find(&o); it != rects.end()) entry["rect"] = pixelRect(it->second);
     out.push_back(std::move(entry));
     for (const SceneObject* child : o.children()) addObject(*child, rects, out);
 }
