@@ -114,6 +114,9 @@ int main(int argc, char** argv) {
     // Before the session: the session goes first, while the GL context still exists.
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> renderer;
+    // Headless there is no window: the size given is the screen the layout and the dump are for.
+    if (cl.headless && cl.resolution)
+        if (auto size = parseResolution(*cl.resolution)) Screen::setSize(size->x, size->y);
     if (!cl.headless) {
         WindowOptions options;
         options.fullscreen = cl.fullscreen;

@@ -44,6 +44,7 @@ TEST_F(AdsAutomation, TheNetworksAreTheEnginesServicesUntilTheyGo) {
     make();
     EXPECT_EQ(engine.service<AdNetworks>(), networks.get());
     EXPECT_EQ(engine.service<AdStage>(), &networks->stage());
+    EXPECT_EQ(engine.service<CanvasCover>(), &networks->stage()) << "its banners are insets of the layout";
     EXPECT_EQ(engine.service<AdMobSdk>(), &networks->admob());
     EXPECT_EQ(engine.service<ChartboostSdk>(), &networks->chartboost());
     EXPECT_EQ(engine.service<AppLovinSdk>(), &networks->applovin());
@@ -53,6 +54,7 @@ TEST_F(AdsAutomation, TheNetworksAreTheEnginesServicesUntilTheyGo) {
     EXPECT_TRUE(networks->chartboost().hasInterstitial("Static")) << "polled by the engine";
     networks.reset();
     EXPECT_EQ(engine.service<AdStage>(), nullptr);
+    EXPECT_EQ(engine.service<CanvasCover>(), nullptr);
     EXPECT_EQ(engine.service<ChartboostSdk>(), nullptr);
     frames(2); // nothing polls what is gone
 }

@@ -13,6 +13,7 @@ AdNetworks::AdNetworks(Engine& engine, const AdNetworkSettings& s)
       videoNet_(stage_, engine.log(), s.behaviour(AdNetwork::VideoNet), s.seed) {
     engine.provide<AdNetworks>(this);
     engine.provide<AdStage>(&stage_);
+    engine.provide<CanvasCover>(&stage_);
     engine.provide<AdMobSdk>(&admob_);
     engine.provide<ChartboostSdk>(&chartboost_);
     engine.provide<AppLovinSdk>(&applovin_);
@@ -30,6 +31,7 @@ AdNetworks::~AdNetworks() {
         engine_.removeService(*s);
     engine_.provide<AdNetworks>(nullptr);
     engine_.provide<AdStage>(nullptr);
+    engine_.provide<CanvasCover>(nullptr);
     engine_.provide<AdMobSdk>(nullptr);
     engine_.provide<ChartboostSdk>(nullptr);
     engine_.provide<AppLovinSdk>(nullptr);

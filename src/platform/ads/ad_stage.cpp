@@ -101,6 +101,20 @@ void AdStage::removeBanner(int id) {
     std::erase_if(banners_, [id](const BannerEntry& e) { return e.id == id; });
 }
 
+CanvasInsets AdStage::coveredEdges(glm::vec2 canvasSize) const {
+    CanvasInsets in;
+    const glm::vec2 half = canvasSize * 0.5f;
+    constexpr float kTouch = 0.5f; // a strip this close to an edge sits on it
+    for (const BannerEntry& e : banners_) {
+        if (!e.banner.visible) continue;
+        const CanvasRect r = bannerRect(e.banner, canvasSize);
+        const float bottom = r.centre.y - r.size.y * 0.5f, top = r.centre.y + r.size.y * 0.5f;
+        if (bottom <= -half.y + kTouch) in.bottom = std::max(in.bottom, top + half.y);
+        else if (top >= half.y - kTouch) in.top = std::max(in.top, half.y - bottom);
+    }
+    return in;
+}
+
 void AdStage::poll() {
     if (showing_) {
         const double elapsed = clock_.unscaledTime() - showing_->shownAt;

@@ -19,9 +19,14 @@
 // (takesInput): the window hands presses to pointerDown() and Escape to backKey() instead of the
 // game. A visible banner takes the presses that land on it. The automation driver's taps name a
 // button directly and still reach the game.
+//
+// A visible banner along the top or the bottom edge is an inset of the canvas while it shows
+// (CanvasCover, platform/ui/canvas_cover.h): the game's controls lay out clear of its strip. One
+// elsewhere (the centre, the middle of a side) floats over the game and keeps no edge.
 
 #include "platform/ads/ad_network.h"
 #include "platform/core/platform_service.h"
+#include "platform/ui/canvas_cover.h"
 
 #include <array>
 #include <functional>
@@ -66,7 +71,7 @@ struct AdBanner {
     bool visible = false;
 };
 
-class AdStage final : public PlatformService {
+class AdStage final : public PlatformService, public CanvasCover {
 public:
     static constexpr double kCloseDelay = 2.0;
     static constexpr double kVideoSeconds = 6.0;
@@ -143,6 +148,9 @@ public:
         AdBanner banner;
     };
     const std::vector<BannerEntry>& banners() const { return banners_; }
+
+    // The strips of the visible banners that lie along the top or the bottom edge.
+    CanvasInsets coveredEdges(glm::vec2 canvasSize) const override;
 
     // Advances what is on screen and delivers the endings.
     void poll() override;

@@ -1,6 +1,8 @@
 #include "platform/ads/ad_stage_snapshot.h"
 
+#include "platform/ads/ad_overlay_layout.h"
 #include "platform/ads/ad_stage.h"
+#include "platform/core/screen.h"
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,13 @@ namespace stuntline {
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
+
+// The strip on the screen as it is now: {x, y, width, height} in pixels from the top left.
+OrderedJson screenRect(const AdBanner& banner) {
+    const CanvasFit fit = CanvasFit::forWindow({float(Screen::width()), float(Screen::height())});
+    const glm::vec4 r = fit.toScreenPixels(bannerRect(banner, fit.size));
+    return OrderedJson::array({r.x, r.y, r.z, r.w});
+}
 
 OrderedJson optionalText(const std::optional<std::string>& text) { return text ? OrderedJson(*text) : OrderedJson(); }
 
@@ -40,7 +49,8 @@ nlohmann::ordered_json adStageSnapshot(const AdStage& stage) {
         out["banner"] = OrderedJson{{"network", adNetworkName(b.network)},
                                     {"position", b.position},
                                     {"size", b.size},
-                                    {"visible", b.visible}};
+                                    {"visible", b.visible},
+                                    {"rect", screenRect(b)}};
     }
     return out;
 }

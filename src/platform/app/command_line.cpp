@@ -42,7 +42,8 @@ std::string usageText() {
            "                      ad test scenes AdsTest and GamePlay (for development)\n"
            "  --windowed          play in a window (the default where a display exists)\n"
            "  --fullscreen        play fullscreen at the desktop's resolution\n"
-           "  --resolution WxH    the window's size, e.g. 1920x1080\n";
+           "  --resolution WxH    the window's size, e.g. 1920x1080; headless, the screen's size\n"
+           "                      the layout is for (default 1280x720)\n";
 }
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& args) {

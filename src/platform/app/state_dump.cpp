@@ -9,10 +9,14 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/screen.h"
 #include "platform/image/sprite.h"
 #include "platform/log/log.h"
 #include "platform/store/store.h"
+#include "platform/ui/canvas_layout.h"
 #include "platform/ui/widgets.h"
+
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
@@ -22,7 +26,22 @@ namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 
-void addObject(const SceneObject& o, OrderedJson& out) {
+// Where each widget on screen sits, in screen pixels: the objects with a Widget of their own that
+// the layout walk reaches (those active in hierarchy).
+using ScreenRects = std::unordered_map<const SceneObject*, glm::vec4>;
+
+ScreenRects screenRects(const std::vector<Scene*>& scenes) {
+    ScreenRects rects;
+    const CanvasFit fit = CanvasFit::forWindow({float(Screen::width()), float(Screen::height())});
+    walkCanvas(scenes, fit.size, [&](const CanvasVisit& v) {
+        if (v.object.getComponent<Widget>()) rects.emplace(&v.object, fit.toScreenPixels(v.rect));
+    });
+    return rects;
+}
+
+OrderedJson pixelRect(glm::vec4 r) { return OrderedJson::array({r.x, r.y, r.z, r.w}); }
+
+void addObject(const SceneObject& o, const ScreenRects& rects, OrderedJson& out) {
     if (o.destroyRequested()) return;
     OrderedJson entry;
     entry["path"] = o.path();
@@ -42,8 +61,10 @@ void addObject(const SceneObject& o, OrderedJson& out) {
         else
             entry["sprite"] = nullptr;
     }
+    // Last, so the fields before it keep the order readers of older dumps match on.
+    if (auto it = rects.find(&o); it != rects.end()) entry["rect"] = pixelRect(it->second);
     out.push_back(std::move(entry));
-    for (const SceneObject* child : o.children()) addObject(*child, out);
+    for (const SceneObject* child : o.children()) addObject(*child, rects, out);
 }
 
 } // namespace
@@ -81,8 +102,10 @@ std::string dumpState(Engine& engine) {
     doc["prefs"] = std::move(prefs);
 
     OrderedJson objects = OrderedJson::array();
-    for (Scene* scene : engine.loadedScenes())
-        for (const SceneObject* root : scene->roots()) addObject(*root, objects);
+    const std::vector<Scene*> scenes = engine.loadedScenes();
+    const ScreenRects rects = screenRects(scenes);
+    for (Scene* scene : scenes)
+        for (const SceneObject* root : scene->roots()) addObject(*root, rects, objects);
     doc["objects"] = std::move(objects);
 
     if (const DumpWriters* writers = engine.service<DumpWriters>()) writers->write(doc);

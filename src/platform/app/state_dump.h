@@ -1,8 +1,9 @@
 #pragma once
 // The state as the automation driver dumps it: one JSON object with the active scene, the clock,
 // every stored key, every object of the loaded scenes (path, active in hierarchy, and widget
-// text, a button's interactable flag and bound labels, an image's fill and sprite) and the log
-// lines since the previous dump. With ad networks it has
+// text, a button's interactable flag and bound labels, an image's fill and sprite, and for a
+// widget on screen its rect, [x, y, width, height] in screen pixels from the top left, y down)
+// and the log lines since the previous dump. With ad networks it has
 // "ads" (platform/ads/ad_stage_snapshot.h), and "platform" gains adShowing (a full-screen
 // advertisement is on screen) and audioPaused (the listener's global pause).
 

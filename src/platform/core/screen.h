@@ -1,6 +1,7 @@
 #pragma once
 // The size of the screen the game draws on, in pixels. One per process, like the display itself:
-// the main loop sets it (1280x720 when headless), the window updates it on resize.
+// the main loop sets it (1280x720 when headless unless --resolution says otherwise), the window
+// updates it on resize.
 // Its safe area: the screen less the insets the system keeps for itself (a notch, rounded
 // corners, a home indicator), in pixels from each edge. A phone's platform reports them; the
 // desktop takes them from the settings, to try a layout.

@@ -10,7 +10,8 @@
 // whole: a full-screen panel that way is the canvas of any shape, and its children's anchors
 // hold them to the screen's edges. A stretched panel covers the whole screen, but its children
 // lay out in the part of it inside the screen's safe area (screen.h), so nothing anchored to an
-// edge sits under a notch or a rounded corner.
+// edge sits under a notch or a rounded corner. The edges the engine's CanvasCover keeps while it
+// shows (canvas_cover.h: a banner strip) are left out of that part as well.
 //
 // A scrolling list (scroll_list.h) clips what lies under it to its own rectangle: its descendants
 // are drawn and hit only inside it (and inside every list above it).
@@ -20,9 +21,11 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 namespace stuntline {
 
+class CanvasCover;
 class Scene;
 class SceneObject;
 struct RectLayout;
@@ -49,6 +52,9 @@ struct CanvasFit {
     // Window pixels (origin bottom left, y up) to canvas coordinates, and back.
     glm::vec2 toCanvas(glm::vec2 windowPixel) const;
     glm::vec2 toWindow(glm::vec2 canvasPoint) const;
+    // A canvas rectangle on the screen: {x, y, width, height} in window pixels from the top left
+    // corner, y down, as the state dump gives it.
+    glm::vec4 toScreenPixels(const CanvasRect& rect) const;
 };
 
 // One visit of the canvas walk: an object active in hierarchy, its rectangle (its own when it has
@@ -64,13 +70,16 @@ struct CanvasVisit {
 
 // Walks the objects of `scenes` (in order) that are active in hierarchy, each root's tree
 // depth-first with parents before children: the order widgets are drawn in, later ones on top.
+// The cover is the first scene's engine's.
 void walkCanvas(const std::vector<Scene*>& scenes, glm::vec2 canvasSize,
                 const std::function<void(const CanvasVisit&)>& visit);
 
-// The canvas less the screen's safe-area insets, for a canvas of `canvasSize`.
-CanvasRect safeCanvas(glm::vec2 canvasSize);
+// The canvas less the screen's safe-area insets and what `cover` keeps (each edge the larger of
+// the two), for a canvas of `canvasSize`.
+CanvasRect safeCanvas(glm::vec2 canvasSize, const CanvasCover* cover = nullptr);
 
-// The rectangle of `object` (its own when it has a Widget), as the walk would find it; nullopt
+// The rectangle of `object` (its own when it has a Widget), as the walk would find it (with its
+// engine's cover); nullopt
 // when neither it nor an ancestor has a Widget.
 std::optional<CanvasRect> canvasRectOf(const SceneObject& object, glm::vec2 canvasSize);
 
