@@ -76,6 +76,33 @@ file(WRITE "${WORK}/deep_settings/deep.json" "{\"links\": {\"allowedSchemes\": [
 play(deep_settings CODE 0 ARGS --config "${WORK}/deep_settings/deep.json"
      LINES "is not valid JSON (nested deeper than 64 levels" "using built-in defaults")
 
+# ---- bytes after the document: a NUL ends nothing, the file is refused -----------------------------
+# CMake strings cannot hold a NUL, so the shell appends it.
+function(append_nul_and_garbage from to)
+  execute_process(COMMAND sh -c "cat \"$1\" && printf '\\0garbage'" sh "${from}" OUTPUT_FILE "${to}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot write ${to}")
+  endif()
+endfunction()
+
+fresh_game(nul_settings)
+append_nul_and_garbage("${DATA}/settings.json" "${WORK}/nul_settings/data/nul.json")
+play(nul_settings CODE 0 ARGS --config "${WORK}/nul_settings/data/nul.json"
+     LINES "is not valid JSON (a NUL byte at byte" "using built-in defaults")
+
+fresh_game(nul_remote_config)
+file(WRITE "${WORK}/nul_remote_config/plain.json" "{\"AdPriority0\": 1}")
+append_nul_and_garbage("${WORK}/nul_remote_config/plain.json" "${WORK}/nul_remote_config/data/remote_config.json")
+play(nul_remote_config CODE 0
+     LINES "remote configuration from file://remote_config.json not used: not JSON (a NUL byte at byte 18)")
+if(EXISTS "${WORK}/nul_remote_config/player/remote_config.json")
+  message(FATAL_ERROR "nul_remote_config: the refused document was stored")
+endif()
+
+fresh_game(nul_vehicles)
+append_nul_and_garbage("${DATA}/vehicles.json" "${WORK}/nul_vehicles/data/vehicles.json")
+play(nul_vehicles CODE 0 ARGS ${run} LINES "data/vehicles.json: not valid JSON (a NUL byte at byte")
+
 # ---- special and huge files: refused at once with a line, never a hang ---------------------------
 fresh_game(fifo_level)
 make_fifo("${WORK}/fifo_level/data/levels/level_00.json")
@@ -133,6 +160,16 @@ play(vehicle_values CODE 0 ARGS ${run} --autopilot SCRIPT "wait 8\ndump\n"
            "vehicles[0].physics.suspensionDamping: expected a number > 0 and <= 50, got 1e+39; using the built-in"
            "vehicles[1].physics.wheelFriction: expected a number from 0.05 to 10, got 1e+39; using the built-in"
      NO_LINES "non-finite" "no vehicles could be read")
+
+# ---- vehicle values at the edges of their ranges: taken, since the edges are stated inclusive -----
+fresh_game(vehicle_edges)
+file(READ "${DATA}/vehicles.json" vehicles)
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics wheelRadius "0.1")
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics wheelFriction "0.05")
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics halfExtents 0 "0.1")
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics mass "50")
+file(WRITE "${WORK}/vehicle_edges/data/vehicles.json" "${vehicles}")
+play(vehicle_edges CODE 0 ARGS ${run} --autopilot NO_LINES "[error]")
 
 # ---- values that would run for ever or store infinity: bad values, exit 2 ------------------------
 fresh_game(endless)
