@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -108,10 +109,22 @@ TEST_F(DataFolderLockTest, ALockFileThatIsNotAPlainFileIsRefusedAndLeftAlone) {
 }
 
 TEST_F(DataFolderLockTest, AFolderThatCannotBeWrittenIsPlayedUnguarded) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    DataFolderLock taken = DataFolderLock::take(dir);
-    EXPECT_EQ(taken.state(), State::Unguarded);
+    // Permissions do not bind root: as root the case runs as the user "nobody", in a child.
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    if (::geteuid() != 0) fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        DataFolderLock taken = DataFolderLock::take(dir);
+        ::_exit(taken.state() == State::Unguarded ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not unguarded, 3: cannot drop to nobody";
     EXPECT_FALSE(fs::exists(dir / DataFolderLock::kFileName));
 }
 
