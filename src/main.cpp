@@ -9,6 +9,8 @@
 #include "platform/app/stop_signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"
+#include "platform/files/data_folder.h"
+#include "platform/files/data_folder_lock.h"
 #include "platform/files/outside_file.h"
 #include "platform/log/log.h"
 #include "platform/store/open_store.h"
@@ -106,6 +108,28 @@ int main(int argc, char** argv) {
     log.keepRecent(cl.script.has_value());
 
     auto dataFolder = resolveDataFolder(cl.dataDir);
+    // Held until the process ends: a second launch on the folder would save its own older copy of
+    // the player's values over this one's.
+    DataFolderLock folderLock = DataFolderLock::take(dataFolder);
+    switch (folderLock.state()) {
+    case DataFolderLock::State::Held:
+        // The folder is ours now, so no write of another launch is under way in it.
+        DataFolder(dataFolder, log).removeLeftTemporaries();
+        break;
+    case DataFolderLock::State::InUse:
+        std::cerr << "stuntline: the data folder " << dataFolder.string()
+                  << " is in use by another launch of the game; quit that one first, or give this one "
+                     "another folder with --data-dir\n";
+        return 2;
+    case DataFolderLock::State::Refused:
+        std::cerr << "stuntline: the data folder " << dataFolder.string() << " cannot be held for this launch ("
+                  << folderLock.file().string() << ": " << folderLock.reason()
+                  << "); remove that file, or give another folder with --data-dir\n";
+        return 2;
+    case DataFolderLock::State::Unguarded:
+        log.info("data folder " + dataFolder.string() + " not held for this launch (" + folderLock.reason() + ")");
+        break;
+    }
     auto store = openStore(dataFolder, log);
 
     Settings settings = Settings::load(configFile, log);

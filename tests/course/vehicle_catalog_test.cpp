@@ -164,5 +164,47 @@ TEST(VehicleCatalog, PhysicsOutOfRangeNameTheFieldAndUseTheBuiltInValue) {
         << captured.all();
 }
 
+// The ranges are stated inclusive ("from 0.1 to 3"), so a value at either edge is taken as
+// written, though the package keeps its ranges in single precision.
+TEST(VehicleCatalog, PhysicsAtTheEdgesOfTheirRangesAreTaken) {
+    struct Case {
+        const char* field;
+        double value;
+        std::function<float(const VehiclePhysics&)> read;
+    };
+    const Case cases[] = {
+        {"wheelRadius", 0.1, [](const VehiclePhysics& p) { return p.wheelRadius; }},
+        {"wheelRadius", 3.0, [](const VehiclePhysics& p) { return p.wheelRadius; }},
+        {"wheelFriction", 0.05, [](const VehiclePhysics& p) { return p.wheelFriction; }},
+        {"wheelFriction", 10.0, [](const VehiclePhysics& p) { return p.wheelFriction; }},
+        {"restLength", 0.01, [](const VehiclePhysics& p) { return p.restLength; }},
+        {"mass", 50.0, [](const VehiclePhysics& p) { return p.mass; }},
+        {"maxSteer", 60.0 * 3.14159265358979 / 180.0, [](const VehiclePhysics& p) { return p.maxSteer; }},
+        {"halfExtents", 0.1, [](const VehiclePhysics& p) { return p.halfExtents.y; }},
+        {"halfExtents", 10.0, [](const VehiclePhysics& p) { return p.halfExtents.y; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.value));
+        Json doc = validCatalog();
+        if (std::string_view(c.field) == "halfExtents")
+            doc["vehicles"][0]["physics"]["halfExtents"][1] = c.value;
+        else
+            doc["vehicles"][0]["physics"][c.field] = c.value;
+        CapturedLog captured;
+        auto catalog = parseVehicleCatalog(doc.dump(), "data/vehicles.json", captured.log);
+        ASSERT_TRUE(catalog) << captured.all();
+        EXPECT_EQ(captured.all(), "");
+        EXPECT_FLOAT_EQ(c.read(catalog->vehicles[0].physics), float(c.value));
+    }
+    // Just past an edge is still refused.
+    Json doc = validCatalog();
+    doc["vehicles"][0]["physics"]["wheelRadius"] = 0.0999;
+    CapturedLog captured;
+    ASSERT_TRUE(parseVehicleCatalog(doc.dump(), "data/vehicles.json", captured.log));
+    EXPECT_TRUE(captured.hasErrorStartingWith(
+        "data/vehicles.json: vehicles[0].physics.wheelRadius: expected a number from 0.1 to 3, got 0.0999"))
+        << captured.all();
+}
+
 } // namespace
 } // namespace stuntline

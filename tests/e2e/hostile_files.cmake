@@ -76,6 +76,33 @@ file(WRITE "${WORK}/deep_settings/deep.json" "{\"links\": {\"allowedSchemes\": [
 play(deep_settings CODE 0 ARGS --config "${WORK}/deep_settings/deep.json"
      LINES "is not valid JSON (nested deeper than 64 levels" "using built-in defaults")
 
+# ---- bytes after the document: a NUL ends nothing, the file is refused -----------------------------
+# CMake strings cannot hold a NUL, so the shell appends it.
+function(append_nul_and_garbage from to)
+  execute_process(COMMAND sh -c "cat \"$1\" && printf '\\0garbage'" sh "${from}" OUTPUT_FILE "${to}" RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "cannot write ${to}")
+  endif()
+endfunction()
+
+fresh_game(nul_settings)
+append_nul_and_garbage("${DATA}/settings.json" "${WORK}/nul_settings/data/nul.json")
+play(nul_settings CODE 0 ARGS --config "${WORK}/nul_settings/data/nul.json"
+     LINES "is not valid JSON (a NUL byte at byte" "using built-in defaults")
+
+fresh_game(nul_remote_config)
+file(WRITE "${WORK}/nul_remote_config/plain.json" "{\"AdPriority0\": 1}")
+append_nul_and_garbage("${WORK}/nul_remote_config/plain.json" "${WORK}/nul_remote_config/data/remote_config.json")
+play(nul_remote_config CODE 0
+     LINES "remote configuration from file://remote_config.json not used: not JSON (a NUL byte at byte 18)")
+if(EXISTS "${WORK}/nul_remote_config/player/remote_config.json")
+  message(FATAL_ERROR "nul_remote_config: the refused document was stored")
+endif()
+
+fresh_game(nul_vehicles)
+append_nul_and_garbage("${DATA}/vehicles.json" "${WORK}/nul_vehicles/data/vehicles.json")
+play(nul_vehicles CODE 0 ARGS ${run} LINES "data/vehicles.json: not valid JSON (a NUL byte at byte")
+
 # ---- special and huge files: refused at once with a line, never a hang ---------------------------
 fresh_game(fifo_level)
 make_fifo("${WORK}/fifo_level/data/levels/level_00.json")
@@ -115,6 +142,42 @@ foreach(script "${WORK}/special_script/folder" "${WORK}/special_script/script.fi
   play(special_script CODE 2 ARGS --script "${script}" LINES "cannot read script ${script}: ")
 endforeach()
 
+# ---- what killed writes left: removed at the next launch, nothing else touched --------------------
+fresh_game(left_temporaries)
+set(player "${WORK}/left_temporaries/player")
+file(MAKE_DIRECTORY "${player}/sub")
+string(REPEAT "x" 65536 left)
+foreach(name .Brenlow_MoreApps.json.tmp-0123456789ab .MoreAppIcon_0.png.tmp-abcdef012345 .font_atlas.cache.tmp-ffffffffffff)
+  file(WRITE "${player}/${name}" "${left}")
+endforeach()
+file(WRITE "${player}/kept.txt" "kept")
+file(CREATE_LINK "${player}/kept.txt" "${player}/.link.tmp-0123456789ab" SYMBOLIC)
+file(WRITE "${player}/.x.tmp-0123456789AB" "not the writer's shape")
+file(WRITE "${player}/sub/.x.tmp-0123456789ab" "not in the folder itself")
+play(left_temporaries CODE 0 LINES "removed 3 temporary files left in ${player} by writes that were cut off")
+file(GLOB left RELATIVE "${player}" "${player}/.*.tmp-*")
+list(SORT left)
+if(NOT "${left}" STREQUAL ".link.tmp-0123456789ab;.x.tmp-0123456789AB" OR NOT EXISTS "${player}/sub/.x.tmp-0123456789ab")
+  message(FATAL_ERROR "left_temporaries: the folder holds [${left}] afterwards")
+endif()
+file(READ "${player}/kept.txt" kept)
+if(NOT kept STREQUAL "kept")
+  message(FATAL_ERROR "left_temporaries: the file behind the link changed")
+endif()
+
+# ---- a lock file planted as a link or a FIFO: refused with a line, never followed or waited on ---
+fresh_game(planted_lock)
+set(player "${WORK}/planted_lock/player")
+file(MAKE_DIRECTORY "${player}")
+file(CREATE_LINK "${WORK}/planted_lock/elsewhere" "${player}/stuntline.lock" SYMBOLIC)
+play(planted_lock CODE 2 LINES "stuntline: the data folder ${player} cannot be held for this launch (${player}/stuntline.lock: a symlink)")
+if(EXISTS "${WORK}/planted_lock/elsewhere")
+  message(FATAL_ERROR "planted_lock: the link was followed")
+endif()
+file(REMOVE "${player}/stuntline.lock")
+make_fifo("${player}/stuntline.lock")
+play(planted_lock CODE 2 LINES "(${player}/stuntline.lock: not a regular file)")
+
 # ---- counts past the level caps: one line, nothing built -----------------------------------------
 fresh_game(long_level)
 file(READ "${DATA}/levels/level_00.json" level)
@@ -133,6 +196,16 @@ play(vehicle_values CODE 0 ARGS ${run} --autopilot SCRIPT "wait 8\ndump\n"
            "vehicles[0].physics.suspensionDamping: expected a number > 0 and <= 50, got 1e+39; using the built-in"
            "vehicles[1].physics.wheelFriction: expected a number from 0.05 to 10, got 1e+39; using the built-in"
      NO_LINES "non-finite" "no vehicles could be read")
+
+# ---- vehicle values at the edges of their ranges: taken, since the edges are stated inclusive -----
+fresh_game(vehicle_edges)
+file(READ "${DATA}/vehicles.json" vehicles)
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics wheelRadius "0.1")
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics wheelFriction "0.05")
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics halfExtents 0 "0.1")
+string(JSON vehicles SET "${vehicles}" vehicles 0 physics mass "50")
+file(WRITE "${WORK}/vehicle_edges/data/vehicles.json" "${vehicles}")
+play(vehicle_edges CODE 0 ARGS ${run} --autopilot NO_LINES "[error]")
 
 # ---- values that would run for ever or store infinity: bad values, exit 2 ------------------------
 fresh_game(endless)

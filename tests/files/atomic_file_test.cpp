@@ -232,5 +232,86 @@ TEST_F(AtomicFileTest, ABackgroundWriteGivesTheSameFileAndItsReasonInsteadOfALin
     EXPECT_EQ(strays(dir / "data", {"icon.png", "fifo.png"}), std::vector<std::string>{});
 }
 
+// What a write killed before its rename leaves is removed at the next launch: only names of the
+// writer's exact shape, only regular files, never through a link, never inside a subfolder.
+TEST_F(AtomicFileTest, TemporariesLeftByKilledWritesAreRemovedAndNothingElse) {
+    struct Case {
+        const char* name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".Brenlow_MoreApps.json.tmp-0123456789ab", true},
+        {".font_atlas.cache.tmp-ffffffffffff", true},
+        {".MoreAppIcon_0.png.tmp-000000000000", true},
+        {".x.tmp-0123456789a", false},   // one digit short
+        {".x.tmp-0123456789abc", false}, // one too many
+        {".x.tmp-0123456789aB", false},  // the writer's digits are lower case
+        {".x.tmp-01234567890g", false},
+        {"x.tmp-0123456789ab", false},   // no leading dot
+        {"..tmp-0123456789ab", false},   // no target name
+        {".x.tmp-0123456789ab.png", false},
+        {".x.TMP-0123456789ab", false},
+        {"player.db", false},
+    };
+    for (const Case& c : cases) std::ofstream(dir / c.name) << "left";
+    // A link of that shape is not ours to follow or remove; neither is a folder or what is in one.
+    std::ofstream(dir / "kept.txt") << "kept";
+    fs::create_symlink(dir / "kept.txt", dir / ".link.tmp-0123456789ab");
+    fs::create_directory(dir / ".dir.tmp-0123456789ab");
+    fs::create_directory(dir / "sub");
+    std::ofstream(dir / "sub" / ".a.tmp-0123456789ab") << "left";
+
+    LeftTemporaries left = removeLeftTemporaries(dir);
+    std::sort(left.removed.begin(), left.removed.end());
+    EXPECT_EQ(left.removed, (std::vector<std::string>{".Brenlow_MoreApps.json.tmp-0123456789ab",
+                                                      ".MoreAppIcon_0.png.tmp-000000000000",
+                                                      ".font_atlas.cache.tmp-ffffffffffff"}));
+    EXPECT_TRUE(left.failed.empty());
+    for (const Case& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_symlink(dir / ".link.tmp-0123456789ab"));
+    EXPECT_EQ(bytesOf(dir / "kept.txt"), "kept");
+    EXPECT_TRUE(fs::is_directory(dir / ".dir.tmp-0123456789ab"));
+    EXPECT_TRUE(fs::exists(dir / "sub" / ".a.tmp-0123456789ab"));
+
+    // The data folder says how many went, once; a second pass finds none and says nothing.
+    std::ofstream(dir / ".promo.json.tmp-abcdefabcdef") << "left";
+    Log log;
+    std::vector<std::string> lines;
+    log.addSink([&](const LogLine& line) { lines.push_back(line.text); });
+    DataFolder folder(dir, log);
+    folder.removeLeftTemporaries();
+    folder.removeLeftTemporaries();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("removed 1 temporary file left in " + dir.string()), std::string::npos) << lines[0];
+    EXPECT_FALSE(fs::exists(dir / ".promo.json.tmp-abcdefabcdef"));
+    // A missing folder is nothing to clean.
+    EXPECT_TRUE(removeLeftTemporaries(dir / "missing").removed.empty());
+}
+
+// The writer's own temporaries have the shape the clean-up looks for: a write cut off before its
+// rename leaves a name that the next launch removes.
+TEST_F(AtomicFileTest, AWriteKilledBeforeItsRenameLeavesATemporaryTheCleanUpRemoves) {
+    // The child's writes fail at the size limit, after the temporary is made: with SIGXFSZ left
+    // at its default the child is killed there, as a crash mid-write would end it.
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit {1024, 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+        std::string error;
+        writeFileAtomically(dir / "Brenlow_NativeAds.json", std::string(1 << 20, 'x'), &error);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    std::vector<std::string> left = strays(dir, {});
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(isWriteTemporaryName(left[0])) << left[0];
+    EXPECT_EQ(removeLeftTemporaries(dir).removed, left);
+    EXPECT_EQ(strays(dir, {}), std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace stuntline

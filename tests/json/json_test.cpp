@@ -52,6 +52,36 @@ TEST(JsonDepth, TheParsersReasonIsCutShort) {
     EXPECT_LE(why.size(), 210u);
 }
 
+// A document ends where its text ends: whatever follows it, a NUL byte included, is refused, so
+// a file with garbage after a NUL is never taken for the part before it.
+TEST(JsonText, BytesAfterTheDocumentAreRefused) {
+    using namespace std::string_literals;
+    struct Case {
+        const char* what;
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"a document alone", "{\"AdPriority0\": 1}"s, true},
+        {"white space after it", "{\"AdPriority0\": 1}\n\t "s, true},
+        {"a NUL and garbage after it", "{\"AdPriority0\": 1}\0garbage"s, false},
+        {"a NUL alone after it", "{\"AdPriority0\": 1}\0"s, false},
+        {"a NUL after white space", "[1, 2]\n\0\0\0"s, false},
+        {"a NUL inside a string", "[\"a\0b\"]"s, false},
+        {"a NUL before the document", "\0{}"s, false},
+        {"a second document", "{} {}"s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string why;
+        auto doc = parseJson(c.text, &why);
+        EXPECT_EQ(doc.has_value(), c.accepted) << why;
+        if (!c.accepted) {
+            EXPECT_FALSE(why.empty());
+        }
+    }
+}
+
 TEST(JsonExcerpt, ShowsAShortFlatPictureOfAnyValue) {
     // Built in memory, as no parse would allow it; deep enough that a recursive destructor would
     // overflow the stack when the case table goes.

@@ -277,5 +277,99 @@ TEST(StoreDamageNot, ALogLeftByAKilledGameIsReadBack) {
     EXPECT_TRUE(asideFiles(dir.path()).empty());
 }
 
+// Another player's log, of the game's own table, copied beside this player's database. SQLite
+// replays any log whose own header and frames agree, so the other's values would be taken in
+// silence: the log is moved aside with an error line and this player's values are kept.
+TEST(StoreForeignLog, AnotherPlayersLogIsMovedAsideAndThisPlayersValuesKept) {
+    struct Case {
+        const char* what;
+        // Writes of the other player's launch after its first ones, before its log is copied.
+        std::function<void(SqliteStore&)> more;
+    };
+    const Case cases[] = {
+        {"copied while the other launch runs", [](SqliteStore&) {}},
+        {"copied after the other's log started over",
+         [](SqliteStore& other) {
+             other.waitForCheckpoints();
+             other.setInt("Coins", 777);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir mine, theirs;
+        {
+            CapturedLog log;
+            auto store = SqliteStore::open(mine.path(), log.log);
+            ASSERT_NE(store, nullptr);
+            store->setInt("Coins", 100);
+            store->setInt("LevelsUnlocked", 2);
+        }
+        ASSERT_FALSE(fs::exists(walOf(mine / "player.db")));
+        CapturedLog otherLog;
+        auto other = SqliteStore::open(theirs.path(), otherLog.log, {.checkpointPages = 1});
+        ASSERT_NE(other, nullptr);
+        other->setInt("Coins", 999);
+        other->setInt("Vehicle3", 1);
+        c.more(*other);
+        ASSERT_TRUE(fs::exists(walOf(theirs / "player.db")));
+        fs::copy_file(walOf(theirs / "player.db"), walOf(mine / "player.db"));
+        const std::string copied = readBytes(walOf(mine / "player.db"));
+
+        CapturedLog log;
+        auto store = SqliteStore::open(mine.path(), log.log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("Coins"), 100);
+        EXPECT_EQ(store->getInt("LevelsUnlocked"), 2);
+        EXPECT_FALSE(store->hasKey("Vehicle3"));
+        auto aside = asideFiles(mine.path(), "-wal");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(readBytes(aside[0]) == copied) << "the log was changed";
+        ASSERT_EQ(log.errors().size(), 1u);
+        EXPECT_NE(log.errors()[0].find("belongs to another database"), std::string::npos) << log.errors()[0];
+        EXPECT_NE(log.errors()[0].find(aside[0].string()), std::string::npos) << log.errors()[0];
+        // Play goes on in this player's database.
+        store->setInt("Coins", 150);
+        store.reset();
+        CapturedLog again;
+        store = SqliteStore::open(mine.path(), again.log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("Coins"), 150);
+        EXPECT_TRUE(again.errors().empty()) << again.errors().front();
+    }
+}
+
+// The store's own log, left by a launch killed at any point after its writes, is still read back.
+TEST(StoreForeignLog, OurOwnLogLeftByAKilledLaunchIsReadBack) {
+    TempDir dir;
+    {
+        CapturedLog log;
+        auto store = SqliteStore::open(dir.path(), log.log);
+        ASSERT_NE(store, nullptr);
+        store->setInt("Coins", 100);
+    }
+    for (bool afterCheckpoint : {false, true}) {
+        SCOPED_TRACE(afterCheckpoint ? "after a checkpoint" : "before any checkpoint");
+        std::string problems = test::runInChild([&] {
+            CapturedLog log;
+            // Killed: never closed, so its log stays as the writes left it.
+            SqliteStore* store = SqliteStore::open(dir.path(), log.log, {.checkpointPages = 1}).release();
+            if (!store) return std::string("cannot open");
+            store->setInt("Coins", 200);
+            if (afterCheckpoint) store->waitForCheckpoints();
+            store->setInt("Coins", afterCheckpoint ? 300 : 250);
+            return std::string();
+        });
+        ASSERT_EQ(problems, "");
+        ASSERT_TRUE(fs::exists(walOf(dir / "player.db")));
+        CapturedLog log;
+        auto store = SqliteStore::open(dir.path(), log.log);
+        ASSERT_NE(store, nullptr);
+        EXPECT_EQ(store->getInt("Coins"), afterCheckpoint ? 300 : 250);
+        EXPECT_TRUE(log.errors().empty()) << log.errors().front();
+        EXPECT_TRUE(asideFiles(dir.path()).empty());
+        EXPECT_TRUE(asideFiles(dir.path(), "-wal").empty());
+    }
+}
+
 } // namespace
 } // namespace stuntline

@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/vehicle/vehicle_tuning.h"
 
+#include <charconv>
 #include <exception>
 
 namespace stuntline {
@@ -19,9 +20,19 @@ constexpr TuningRange kSpringRate{0.0f, 50.0f};
 // m/s; with the nitro's extra share on top it stays inside the package's top speeds.
 constexpr double kTopSpeed = 150.0;
 
+// The decimal number a range's float was written as: 0.1f widens to 0.100000001..., which would
+// refuse a file's 0.1 at an edge stated as inclusive.
+double asWritten(float v) {
+    char text[32];
+    auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    double out = double(v);
+    std::from_chars(text, end, out);
+    return out;
+}
+
 // A package range in the file's units (`scale` file units per package unit).
 NumberRule within(TuningRange range, double scale = 1.0) {
-    return NumberRule::between(double(range.min) * scale, double(range.max) * scale);
+    return NumberRule::between(asWritten(range.min) * scale, asWritten(range.max) * scale);
 }
 
 // The same for a value that must be above the range's floor (a car that has no engine or brakes

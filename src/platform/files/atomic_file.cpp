@@ -4,6 +4,7 @@
 #include <cstring>
 #include <random>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +23,14 @@ struct Fd {
     }
 };
 
+constexpr std::string_view kTemporaryMark = ".tmp-";
+constexpr std::size_t kSuffixDigits = 12;
+
 std::string randomSuffix() {
     static thread_local std::mt19937_64 bits{std::random_device{}() ^ (uint64_t(::getpid()) << 32)};
     static constexpr char kHex[] = "0123456789abcdef";
     uint64_t v = bits();
-    std::string s(12, '0');
+    std::string s(kSuffixDigits, '0');
     for (char& c : s) {
         c = kHex[v & 15];
         v >>= 4;
@@ -63,7 +67,7 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     std::string temp;
     Fd file;
     for (int attempt = 0; attempt < 16 && file.fd < 0; ++attempt) {
-        temp = "." + name + ".tmp-" + randomSuffix();
+        temp = "." + name + std::string(kTemporaryMark) + randomSuffix();
         file.fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (file.fd < 0 && errno != EEXIST) return fail("temporary file: " + std::string(std::strerror(errno)));
     }
@@ -91,6 +95,37 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view b
     // The rename itself lasts once the folder is synced; some filesystems cannot, which costs only that.
     ::fsync(dir.fd);
     return true;
+}
+
+bool isWriteTemporaryName(std::string_view name) {
+    // The dot, at least one byte of the target's name, the mark and the digits.
+    if (name.size() < 2 + kTemporaryMark.size() + kSuffixDigits || name.front() != '.') return false;
+    const std::string_view digits = name.substr(name.size() - kSuffixDigits);
+    for (char c : digits)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return name.substr(name.size() - kSuffixDigits - kTemporaryMark.size(), kTemporaryMark.size()) == kTemporaryMark;
+}
+
+LeftTemporaries removeLeftTemporaries(const std::filesystem::path& folder) {
+    LeftTemporaries out;
+    // Read and removed through one descriptor, so a folder swapped meanwhile cannot redirect it.
+    Fd dir{::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (dir.fd < 0) return out;
+    Fd walk{::dup(dir.fd)};
+    DIR* entries = walk.fd >= 0 ? ::fdopendir(walk.fd) : nullptr;
+    if (!entries) return out;
+    walk.fd = -1; // owned by `entries` now
+    std::vector<std::string> names;
+    while (const dirent* e = ::readdir(entries))
+        if (isWriteTemporaryName(e->d_name)) names.emplace_back(e->d_name);
+    ::closedir(entries);
+    for (const std::string& name : names) {
+        struct stat st {};
+        if (::fstatat(dir.fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlinkat(dir.fd, name.c_str(), 0) == 0) out.removed.push_back(name);
+        else out.failed.push_back(name + ": " + std::strerror(errno));
+    }
+    return out;
 }
 
 } // namespace stuntline

@@ -100,4 +100,14 @@ bool DataFolder::remove(std::string_view name) {
     return fs::remove(p, ec);
 }
 
+void DataFolder::removeLeftTemporaries() {
+    LeftTemporaries left = stuntline::removeLeftTemporaries(root_);
+    if (!left.removed.empty())
+        log_.info("removed " + std::to_string(left.removed.size()) + " temporary " +
+                  (left.removed.size() == 1 ? "file" : "files") + " left in " + root_.string() +
+                  " by writes that were cut off");
+    for (const std::string& failure : left.failed)
+        log_.error("cannot remove the temporary file left in " + root_.string() + ": " + failure);
+}
+
 } // namespace stuntline

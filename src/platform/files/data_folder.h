@@ -45,6 +45,11 @@ public:
     std::future<std::string> writeInBackground(std::string_view name, std::string bytes);
     void setBackgroundWrites(bool on) { backgroundWrites_ = on; }
     bool remove(std::string_view name);
+    // Removes the temporaries that writes killed before their rename left in the folder (see
+    // removeLeftTemporaries), with an information line naming how many and an error line for any
+    // that stays. Only once this launch holds the folder (DataFolderLock): another launch's write
+    // under way would lose its temporary.
+    void removeLeftTemporaries();
 
     // Full path of a plain name, or empty when the name is refused.
     std::filesystem::path pathOf(std::string_view name) const;

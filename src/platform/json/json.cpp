@@ -53,6 +53,12 @@ std::optional<Json> parseJson(std::string_view text, std::string* error) {
             *error = "nested deeper than " + std::to_string(kJsonMaxDepth) + " levels at byte " + std::to_string(at);
         return std::nullopt;
     }
+    // The parser stops at a NUL as at the end of the text, so a document followed by a NUL and
+    // anything at all would be taken whole. JSON has no place for a raw NUL, not even in a string.
+    if (std::size_t at = text.find('\0'); at != std::string_view::npos) {
+        if (error) *error = "a NUL byte at byte " + std::to_string(at);
+        return std::nullopt;
+    }
     Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded()) {
         // Parse again with exceptions only to learn where it went wrong.

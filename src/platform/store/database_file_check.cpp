@@ -121,7 +121,7 @@ DatabaseFileCheck checkDatabaseFile(const fs::path& db) {
                            " pages of " + std::to_string(pageSize) + " bytes (" + std::to_string(expected) +
                            ")" + (size < expected ? ": cut short" : ""));
     }
-    return {State::Plausible, {}};
+    return {State::Plausible, {}, bigEndian(&header[60], 4)};
 }
 
 } // namespace stuntline

@@ -4,6 +4,7 @@
 // missing (a value silently changes), and a log beside an empty or missing database file is
 // deleted without a word. Both are caught here, from the file's length and its header.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -18,6 +19,9 @@ struct DatabaseFileCheck {
     };
     State state = State::Absent;
     std::string reason;
+    // The database's own identity as the main file's header holds it (the header's user version,
+    // which the store stamps with a random number), without the log: 0 when none is stamped yet.
+    uint32_t identity = 0;
 };
 
 // Looks at `db` (following a symlink, as SQLite does) and at `db`-wal. Never blocks on a special

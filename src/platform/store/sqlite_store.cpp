@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <random>
 #include <sqlite3.h>
 #include <thread>
 #include <unistd.h>
@@ -117,7 +118,8 @@ int queryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
-enum class Outcome { Opened, Damaged, Failed };
+// ForeignLog: the file is ours but the log beside it belongs to another database.
+enum class Outcome { Opened, Damaged, ForeignLog, Failed };
 
 struct Attempt {
     Outcome outcome = Outcome::Failed;
@@ -162,8 +164,21 @@ std::string fileUri(const fs::path& path) {
     return out;
 }
 
-// Opens and checks the database file; on success `db` is ready for prepare().
-Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOptions& options, sqlite3*& db) {
+fs::path withSuffix(fs::path path, const char* suffix) {
+    path += suffix;
+    return path;
+}
+
+// The identity every write stamps into page 1 (the header's user version), so that every log this
+// store writes carries it.
+std::string stampStatement(int32_t identity) {
+    return "PRAGMA user_version=" + std::to_string(identity);
+}
+
+// Opens and checks the database file; on success `db` is ready for prepare(). `fileIdentity` is
+// the identity the main file's own header holds (0: none yet).
+Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOptions& options, uint32_t fileIdentity,
+                       sqlite3*& db) {
     db = nullptr;
     const bool readOnly = readOnlyAccess(access);
     int flags =
@@ -206,6 +221,21 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
         sqlite3_finalize(probe);
         if (rc != SQLITE_OK) return fail(SQLITE_CORRUPT, "not a player database: " + errorText(db, rc));
     }
+    // SQLite replays any log whose own header and frames agree, whichever database wrote it. Every
+    // write of ours puts page 1, with the file's identity, into the log; another player's log
+    // carries that player's identity instead. A log without page 1 (from a game that did not
+    // stamp) tells nothing and is read as before.
+    if (fileIdentity != 0 && access != Access::Snapshot) {
+        std::string identity;
+        rc = queryText(db, "PRAGMA user_version", identity);
+        if (rc != SQLITE_OK) return fail(rc);
+        if (std::atoll(identity.c_str()) != int32_t(fileIdentity)) {
+            closeUntouched(db);
+            db = nullptr;
+            return {Outcome::ForeignLog, "its log " + withSuffix(path, "-wal").filename().string() +
+                                             " belongs to another database"};
+        }
+    }
 
     if (!readOnly) {
         std::string mode;
@@ -230,20 +260,14 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
     return {Outcome::Opened, {}};
 }
 
-fs::path withSuffix(fs::path path, const char* suffix) {
-    path += suffix;
-    return path;
-}
-
 // Why a folder cannot hold the database's files, or empty when it can as far as we can tell.
 std::string unwritableFolder(const fs::path& folder) {
     if (::access(folder.c_str(), W_OK) == 0) return {};
     return "the folder " + folder.string() + " cannot be written: " + std::strerror(errno);
 }
 
-// Renames the damaged file, with its -wal and -shm, to "<name>.damaged-<unix time>" (its log
-// alone when the file itself is missing).
-bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
+// "<name>.damaged-<unix time>", with a number after it when an earlier one took that name.
+fs::path asideName(const fs::path& path) {
     std::error_code ec;
     fs::path aside;
     std::string stamp = ".damaged-" + std::to_string(static_cast<long long>(std::time(nullptr)));
@@ -256,6 +280,14 @@ bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
         if (n) aside += '-' + std::to_string(n);
         if (!taken(aside) || n == 1000) break;
     }
+    return aside;
+}
+
+// Renames the damaged file, with its -wal and -shm, to asideName() (its log alone when the file
+// itself is missing).
+bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
+    std::error_code ec;
+    const fs::path aside = asideName(path);
     const bool fileThere = fs::exists(fs::symlink_status(path, ec));
     ec.clear();
     if (fileThere) fs::rename(path, aside, ec);
@@ -279,15 +311,41 @@ bool moveAside(const fs::path& path, const std::string& reason, Log& log) {
     return true;
 }
 
+// Renames a log that is not the file's own, with its -shm, to asideName() + "-wal" / "-shm"; the
+// file stays, with the values it holds.
+bool moveLogAside(const fs::path& path, const std::string& reason, Log& log) {
+    std::error_code ec;
+    const fs::path aside = asideName(path);
+    const fs::path from = withSuffix(path, "-wal"), to = withSuffix(aside, "-wal");
+    fs::rename(from, to, ec);
+    if (ec) {
+        log.error("player data file " + path.string() + " is damaged (" + reason +
+                  ") and its log cannot be moved aside to " + to.string() + ": " + ec.message());
+        return false;
+    }
+    // The index of the log moved aside must not be taken for the next one's.
+    const fs::path shm = withSuffix(path, "-shm");
+    if (fs::exists(fs::symlink_status(shm, ec))) {
+        fs::rename(shm, withSuffix(aside, "-shm"), ec);
+        if (ec) fs::remove(shm, ec);
+    }
+    log.error("player data file " + path.string() + " is damaged (" + reason + "); moved the log to " +
+              to.string() + " and kept the values saved in the file itself");
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log, SqliteStoreOptions options) {
     const fs::path path = folder / kFileName;
+    DatabaseFileCheck file = checkDatabaseFile(path);
+    // The identity the main file holds; a fresh file has none.
+    uint32_t identity = file.identity;
 
     // Opens, prepares and loads; the store owns the connection from here on.
     auto attempt = [&](Access access, std::unique_ptr<SqliteStore>& store) {
         sqlite3* db = nullptr;
-        Attempt a = openConnection(path, access, options, db);
+        Attempt a = openConnection(path, access, options, identity, db);
         if (a.outcome != Outcome::Opened) return a;
         const bool readOnly = readOnlyAccess(access) || sqlite3_db_readonly(db, "main") == 1;
         store.reset(new SqliteStore(db, path, log, options, readOnly));
@@ -301,7 +359,6 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
     };
 
     std::unique_ptr<SqliteStore> store;
-    DatabaseFileCheck file = checkDatabaseFile(path);
     Attempt a;
     if (file.state == DatabaseFileCheck::State::Damaged) {
         a = {Outcome::Damaged, file.reason};
@@ -311,8 +368,10 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
                      " is empty (a first launch ended before anything was saved); starting it afresh");
         a = attempt(Access::ReadWrite, store);
     }
+    if (a.outcome == Outcome::ForeignLog && moveLogAside(path, a.reason, log)) a = attempt(Access::ReadWrite, store);
     if (a.outcome == Outcome::Damaged) {
         if (!moveAside(path, a.reason, log)) return nullptr;
+        identity = 0;
         a = attempt(Access::ReadWrite, store);
     }
     if (a.outcome == Outcome::Opened) {
@@ -320,6 +379,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const fs::path& folder, Log& log,
             log.error("player data file " + path.string() + " can only be read; changes stay in memory");
             store->reported_.insert(SQLITE_READONLY);
         } else {
+            store->stampIdentity(identity);
             store->startCheckpointer();
         }
         return store;
@@ -417,7 +477,7 @@ SqliteStore::~SqliteStore() {
     reportCheckpointFailure();
     sqlite3_busy_handler(db_, nullptr, nullptr);
     checkpointer_.reset();
-    for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_})
+    for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_, stamp_})
         sqlite3_finalize(stmt);
     // The last connection: SQLite checkpoints the whole log and removes it.
     sqlite3_close_v2(db_);
@@ -491,10 +551,44 @@ bool SqliteStore::load() {
     return true;
 }
 
+void SqliteStore::stampIdentity(uint32_t inMainFile) {
+    std::string text;
+    if (queryText(db_, "PRAGMA user_version", text) != SQLITE_OK) return;
+    auto identity = int32_t(std::atoll(text.c_str()));
+    if (identity == 0) {
+        std::random_device seed;
+        identity = int32_t(std::uniform_int_distribution<int32_t>(1, std::numeric_limits<int32_t>::max())(seed));
+        if (execute(db_, stampStatement(identity).c_str()) != SQLITE_OK) return;
+    }
+    // Into the main file at once, so a log of ours is never judged against a file without it.
+    if (uint32_t(identity) != inMainFile)
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    const std::string sql = stampStatement(identity);
+    sqlite3_prepare_v3(db_, sql.c_str(), -1, SQLITE_PREPARE_PERSISTENT, &stamp_, nullptr);
+}
+
+int SqliteStore::step(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    return rc;
+}
+
+int SqliteStore::commitOne(std::string_view key, const StoreValue& value) {
+    if (readOnly_) return SQLITE_READONLY;
+    if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
+    if (!stamp_) return persist(key, value);
+    // One transaction with the identity stamp, so this write's log carries page 1 (see open).
+    int rc = step(begin_);
+    if (rc == SQLITE_DONE) rc = persist(key, value);
+    if (rc == SQLITE_DONE) rc = step(stamp_);
+    if (rc == SQLITE_DONE) rc = step(commit_);
+    return rc;
+}
+
 void SqliteStore::write(std::string_view key, StoreValue value) {
     // The cache first: reads return the value whatever the disk does.
     cache_.set(key, std::move(value));
-    int rc = persist(key, *cache_.find(key));
+    int rc = commitOne(key, *cache_.find(key));
     if (rc != SQLITE_DONE) {
         writeFailed(key, rc);
         return;
@@ -520,7 +614,6 @@ void SqliteStore::reportCheckpointFailure() {
 
 int SqliteStore::persist(std::string_view key, const StoreValue& value) {
     if (readOnly_) return SQLITE_READONLY;
-    if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
     sqlite3_bind_text64(upsert_, 1, bytesOf(key), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     if (auto* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(upsert_, 2, int(ValueType::Int));
@@ -563,9 +656,9 @@ void SqliteStore::writeFailed(std::string_view key, int rc) {
 bool SqliteStore::retryUnsaved() {
     if (unsaved_.empty()) return true;
     if (readOnly_) return false;
+    if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
     // One transaction, so a long list costs one sync, and fails or lands as a whole.
-    int rc = sqlite3_step(begin_);
-    sqlite3_reset(begin_);
+    int rc = step(begin_);
     auto failed = [&](std::string_view key, int code) {
         writeFailed(key, code);
         return false;
@@ -575,8 +668,8 @@ bool SqliteStore::retryUnsaved() {
         rc = persist(key, *cache_.find(key));
         if (rc != SQLITE_DONE) return failed(key, rc);
     }
-    rc = sqlite3_step(commit_);
-    sqlite3_reset(commit_);
+    if (stamp_ && (rc = step(stamp_)) != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
+    rc = step(commit_);
     if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
     log_.info("saved " + std::to_string(unsaved_.size()) + " writes kept in memory to " + path_.string());
     unsaved_.clear();

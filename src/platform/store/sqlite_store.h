@@ -55,7 +55,10 @@ class SqliteStore final : public Store {
 
     // Opens or creates player.db in an existing folder. A damaged file (or one that is not a
     // player database) is moved aside to "player.db.damaged-<unix time>", with its -wal and -shm
-    // beside it under the same name, and a fresh one made. A 0-byte file with no log beside it
+    // beside it under the same name, and a fresh one made. A log that belongs to another database
+    // (another player's -wal copied beside this file) is moved aside alone, with an error line,
+    // and the values saved in the file itself are kept: each database has a random identity in
+    // its header, and every write puts it into the log with the write. A 0-byte file with no log beside it
     // is a first launch cut short before anything was saved: it is started afresh with an
     // information line, not moved aside. When the folder can only be read, the newest values
     // saved there are loaded (the log included) and writes stay in memory; where even the log
@@ -101,7 +104,12 @@ class SqliteStore final : public Store {
     bool prepare();
     bool load();
     void startCheckpointer();
+    // Gives the database an identity when it has none and makes every write stamp it (see open).
+    void stampIdentity(uint32_t inMainFile);
+    static int step(sqlite3_stmt* stmt);
     void write(std::string_view key, StoreValue value);
+    // Commits one value, in a transaction with the identity stamp; SQLITE_DONE when it landed.
+    int commitOne(std::string_view key, const StoreValue& value);
     int persist(std::string_view key, const StoreValue& value);
     void writeFailed(std::string_view key, int rc);
     bool retryUnsaved();
@@ -121,6 +129,8 @@ class SqliteStore final : public Store {
     sqlite3_stmt* begin_ = nullptr;
     sqlite3_stmt* commit_ = nullptr;
     sqlite3_stmt* rollback_ = nullptr;
+    // Rewrites page 1 with the database's identity, in every write's transaction.
+    sqlite3_stmt* stamp_ = nullptr;
     std::set<std::string, std::less<>> unsaved_;
     // Primary SQLite result codes already reported, so a failing disk logs once, not per write.
     std::set<int> reported_;
