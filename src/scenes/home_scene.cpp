@@ -2,6 +2,7 @@
 // the vehicle screen with its display models, the level selection with its pages, the coin-pack
 // panel, the placement callers, the ad network front and the loading panel.
 
+#include "ads/ads_caller_vosk.h"
 #include "ads/coin_pack_panel.h"
 #include "ads/show_ads_vosk.h"
 #include "gameplay/cam_rotate.h"
@@ -21,6 +22,7 @@
 #include "scenes/promo_panels.h"
 #include "platform/ui/back_key.h"
 #include "scenes/scene_builders.h"
+#include "scenes/selection_placement.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
 #include "shell/player_keys.h"
@@ -337,11 +339,16 @@ void buildHomeScene(Scene& scene) {
     makeButton(scene, &storePanel, "backButton", "Back", {0.0f, -210.0f}, {240, 80}, "CoinPackPanel.Back",
                [cp] { cp->Back(); });
 
-    // The placements of the menu scene: the main menu and the three selection screens.
+    // The placements of the menu scene: the main menu, and the selection placement once a trip,
+    // on the screen that leads into the run (the garage in free drive, the level selection).
     addAdsCaller(scene, mainPanel, AdLocation::MainMenu);
-    addAdsCaller(scene, modePanel, AdLocation::Selection);
-    addAdsCaller(scene, vehiclePanel, AdLocation::Selection);
-    addAdsCaller(scene, levelPanel, AdLocation::Selection);
+    SceneObject& selectionCaller = addAdsCaller(scene, canvas, AdLocation::Selection, "selectionAdsCaller").object();
+    selectionCaller.setActive(false);
+    mainPanel.addComponent<SelectionPlacementReset>().caller = selectionCaller;
+    auto& freeDriveAd = vehiclePanel.addComponent<SelectionPlacementTrigger>();
+    freeDriveAd.caller = selectionCaller;
+    freeDriveAd.mode = 0;
+    levelPanel.addComponent<SelectionPlacementTrigger>().caller = selectionCaller;
     // The network front, with the two objects its video operations hide and show.
     SceneObject& front = scene.createObject("ShowAds");
     auto& showAds = front.addComponent<ShowAds_Vosk>();

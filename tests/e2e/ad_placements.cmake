@@ -1,7 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # What a player meets of the advertising wing, through the binary with the shipped settings (and
-# copies of them changed where a case needs it): the first and the next main-menu visit, the end
-# of a run with AdMob ready and with nothing ready anywhere, a remote document read at the next
+# copies of them changed where a case needs it): the first and the next main-menu visit, one
+# selection interstitial on a trip to a run in either mode, the end of a run with AdMob ready and with nothing ready anywhere, a remote document read at the next
 # launch, both coin packs, and a reward while no coin-pack panel is open.
 include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
@@ -44,8 +44,33 @@ function(settings_copy file)
   file(WRITE "${file}" "${doc}")
 endfunction()
 
-# 1. The first main-menu visit shows nothing; the mode panel (a selection screen) and the next
-#    main-menu visit each show a test interstitial.
+# count_shown(<var> <dump> <placement>): how many advertisements the placement has shown so far.
+function(count_shown out dump placement)
+  string(JSON n LENGTH "${dump}" ads shown)
+  set(count 0)
+  if(n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(JSON p ERROR_VARIABLE err GET "${dump}" ads shown ${i} placement)
+      if(NOT err AND p STREQUAL "${placement}")
+        math(EXPR count "${count} + 1")
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+# expect_shown(<dump> <n> <placement> <what>)
+function(expect_shown dump n placement what)
+  count_shown(c "${dump}" ${placement})
+  if(NOT c EQUAL n)
+    message(FATAL_ERROR "${what}: ${c} ${placement} advertisements shown, expected ${n}")
+  endif()
+endfunction()
+
+# 1. The first main-menu visit shows nothing, nor does the mode panel; the garage in free drive
+#    (the selection screen that leads into the run) and the next main-menu visit each show a test
+#    interstitial.
 #    Where no ICMP socket may be opened (an unprivileged machine) every probe has no reply: each
 #    placement then asks AdMob directly, and the first main-menu visit shows it too, which the
 #    player closes before going on.
@@ -58,10 +83,11 @@ if(d_stderr MATCHES "no ICMP socket may be opened")
   message(STATUS "no ICMP socket here: the placements take the no-answer path")
 endif()
 run_game(d NAME menus ARGS --data-dir "${WORK}/menus"
-         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait 0.5\ndump\nads close\nwait 1\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
+         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait 0.5\ndump\ntap MainMenu.SelectMode 0\nwait 0.5\ndump\nads close\nwait 1\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
 list(GET d 0 first)
-list(GET d 1 selection)
-list(GET d 2 again)
+list(GET d 1 mode)
+list(GET d 2 selection)
+list(GET d 3 again)
 expect_scene("${first}" home "first visit")
 if(no_ping)
   expect_json("${first}" 0 "first visit, no answer" ads adsCount)
@@ -69,6 +95,7 @@ else()
   expect_length("${first}" 0 "first visit" ads shown)
   expect_json("${first}" 1 "first visit" ads adsCount)
 endif()
+expect_json("${mode}" NULL "mode panel" ads showing)
 expect_json("${selection}" admob "selection" ads showing network)
 expect_json("${selection}" interstitial "selection" ads showing format)
 expect_json("${selection}" Selection "selection" ads showing placement)
@@ -77,6 +104,36 @@ expect_json("${again}" ON "next visit" platform adShowing)
 if(NOT no_ping)
   expect_length("${again}" 2 "next visit" ads shown)
 endif()
+
+#    One trip from the main menu to a run meets one selection interstitial in either mode, also
+#    when it turns back a screen and comes forward again; the next trip meets one of its own.
+set(free_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 0\nwait 0.5\ndump\nads close\nwait 1\ntap VehicleSelection.Back\nwait 0.5\ntap MainMenu.SelectMode 0\nwait 0.5\ndump\n")
+set(level_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 1\nwait 0.5\ndump\ntap VehicleSelection.Continue\nwait 0.5\ndump\nads close\nwait 1\ntap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.SelectMode 1\nwait 0.5\ntap VehicleSelection.Continue\nwait 0.5\ndump\n")
+run_game(d NAME free_trip ARGS --data-dir "${WORK}/free_trip"
+         SCRIPT "wait 3\n${close_first}${free_trip}tap VehicleSelection.Continue\nwait 0.5\ndump\n")
+list(GET d 0 garage)
+list(GET d 1 garage_again)
+list(GET d 2 run)
+expect_json("${garage}" Selection "free drive, the garage" ads showing placement)
+expect_json("${garage_again}" NULL "free drive, the garage again" ads showing)
+expect_scene("${run}" game "free drive")
+expect_shown("${run}" 1 Selection "free drive trip")
+run_game(d NAME level_trip ARGS --data-dir "${WORK}/level_trip"
+         SCRIPT "wait 3\n${close_first}${level_trip}tap LevelSelection.SelectLevel 0\nwait 1\ndump\n")
+list(GET d 0 garage)
+list(GET d 1 levels)
+list(GET d 2 levels_again)
+list(GET d 3 run)
+expect_json("${garage}" NULL "level mode, the garage" ads showing)
+expect_json("${levels}" Selection "level mode, the level selection" ads showing placement)
+expect_json("${levels_again}" NULL "level mode, the level selection again" ads showing)
+expect_scene("${run}" game "level mode")
+expect_shown("${run}" 1 Selection "level mode trip")
+run_game(d NAME two_trips ARGS --data-dir "${WORK}/two_trips"
+         SCRIPT "wait 3\n${close_first}${level_trip}tap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait 0.5\nads close\nwait 1\n${free_trip}")
+list(GET d 3 second)
+expect_json("${second}" Selection "the next trip" ads showing placement)
+expect_shown("${second}" 2 Selection "two trips")
 
 # 2. The end of a run, AdMob ready: its interstitial as the player leaves the finished run.
 set(finish "wait 70\ntap GameManager.Home\nframes 4\ndump\n")
