@@ -23,6 +23,7 @@
 #include "platform/ui/back_key.h"
 #include "scenes/scene_builders.h"
 #include "scenes/selection_placement.h"
+#include "scenes/shown_with_screen.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
 #include "shell/player_keys.h"
@@ -279,6 +280,10 @@ void buildHomeScene(Scene& scene) {
     }
     garage.vehicles = models;
     if (models.size() <= 1) nextButton.object().setActive(false);
+    // The car is on the turntable only while the garage is shown: it must not stand behind the
+    // main menu or show through the level selection.
+    showroom.setActive(false);
+    vehiclePanel.addComponent<ShownWithScreen>().shown = showroom;
 
     // Level selection: pages of level buttons, each with its lock icon as first child, over a scrim
     // that sets them off from the garage's car and the world behind.
