@@ -79,11 +79,17 @@ set(no_ping FALSE)
 set(close_first "")
 if(d_stderr MATCHES "no ICMP socket may be opened")
   set(no_ping TRUE)
-  set(close_first "ads close\nwait 1\n")
+  set(close_first "ads close\nwait 3\n")
   message(STATUS "no ICMP socket here: the placements take the no-answer path")
 endif()
+# Past the connectivity check's time-out (1 s of game time): a placement has decided by then,
+# whether the probe's reply came in time or not.
+set(decided "1.5\n")
+# Closing an interstitial has AdMob load the next one, which its callback thread starts: give it
+# time before the next placement asks.
+set(close "ads close\nwait 3\n")
 run_game(d NAME menus ARGS --data-dir "${WORK}/menus"
-         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait 0.5\ndump\ntap MainMenu.SelectMode 0\nwait 0.5\ndump\nads close\nwait 1\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
+         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait ${decided}dump\ntap MainMenu.SelectMode 0\nwait ${decided}dump\n${close}tap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait ${decided}dump\n")
 list(GET d 0 first)
 list(GET d 1 mode)
 list(GET d 2 selection)
@@ -107,10 +113,10 @@ endif()
 
 #    One trip from the main menu to a run meets one selection interstitial in either mode, also
 #    when it turns back a screen and comes forward again; the next trip meets one of its own.
-set(free_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 0\nwait 0.5\ndump\nads close\nwait 1\ntap VehicleSelection.Back\nwait 0.5\ntap MainMenu.SelectMode 0\nwait 0.5\ndump\n")
-set(level_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 1\nwait 0.5\ndump\ntap VehicleSelection.Continue\nwait 0.5\ndump\nads close\nwait 1\ntap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.SelectMode 1\nwait 0.5\ntap VehicleSelection.Continue\nwait 0.5\ndump\n")
+set(free_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 0\nwait ${decided}dump\n${close}tap VehicleSelection.Back\nwait ${decided}tap MainMenu.SelectMode 0\nwait ${decided}dump\n")
+set(level_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 1\nwait ${decided}dump\ntap VehicleSelection.Continue\nwait ${decided}dump\n${close}tap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.SelectMode 1\nwait ${decided}tap VehicleSelection.Continue\nwait ${decided}dump\n")
 run_game(d NAME free_trip ARGS --data-dir "${WORK}/free_trip"
-         SCRIPT "wait 3\n${close_first}${free_trip}tap VehicleSelection.Continue\nwait 0.5\ndump\n")
+         SCRIPT "wait 3\n${close_first}${free_trip}tap VehicleSelection.Continue\nwait ${decided}dump\n")
 list(GET d 0 garage)
 list(GET d 1 garage_again)
 list(GET d 2 run)
@@ -130,7 +136,7 @@ expect_json("${levels_again}" NULL "level mode, the level selection again" ads s
 expect_scene("${run}" game "level mode")
 expect_shown("${run}" 1 Selection "level mode trip")
 run_game(d NAME two_trips ARGS --data-dir "${WORK}/two_trips"
-         SCRIPT "wait 3\n${close_first}${level_trip}tap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait 0.5\nads close\nwait 1\n${free_trip}")
+         SCRIPT "wait 3\n${close_first}${level_trip}tap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait ${decided}${close}${free_trip}")
 list(GET d 3 second)
 expect_json("${second}" Selection "the next trip" ads showing placement)
 expect_shown("${second}" 2 Selection "two trips")
