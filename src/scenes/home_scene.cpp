@@ -26,6 +26,7 @@
 #include "scenes/shown_with_screen.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
+#include "shell/balance_text.h"
 #include "shell/player_keys.h"
 
 #include <algorithm>
@@ -362,6 +363,9 @@ void buildHomeScene(Scene& scene) {
 
     SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
     makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);
+
+    // The three balances on screen keep in step with the stored one (shell/balance_text.h).
+    for (Text* balance : {&coinsText, &garageCoins, packs.coinsText.get()}) balance->object().addComponent<BalanceText>();
 
     menu.mainPanel = mainPanel;
     menu.modePanel = modePanel;

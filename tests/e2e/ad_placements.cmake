@@ -193,11 +193,13 @@ expect_json("${playing}" videonet "pack 1" ads showing network)
 expect_json("${playing}" NULL "pack 1, asked directly" ads showing placement)
 expect_pref("${pack1}" Coins 300 "pack 1")
 expect_object("${pack1}" Canvas/storePanel/coinsText text 300 "pack 1")
+expect_object("${pack1}" Canvas/mainPanel/coinsText text 300 "pack 1, the menu behind the panel")
 expect_object("${pack2_two}" Canvas/storePanel/reward2Text text "2 / 3" "pack 2, two videos")
 expect_pref("${pack2_two}" Coins 300 "pack 2, two videos")
 expect_pref("${pack2_two}" Video2Count 2 "pack 2, two videos")
 expect_object("${pack2_three}" Canvas/storePanel/reward2Text text "0 / 3" "pack 2, three videos")
 expect_pref("${pack2_three}" Coins 1800 "pack 2, three videos")
+expect_object("${pack2_three}" Canvas/mainPanel/coinsText text 1800 "pack 2, the menu behind the panel")
 expect_pref("${pack2_three}" Video2Count 0 "pack 2, three videos")
 
 # 5. A reward while no coin-pack panel is open is received and pays nothing.
