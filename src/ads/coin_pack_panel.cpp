@@ -7,6 +7,7 @@
 #include "platform/core/scene_object.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
+#include "shell/balance_text.h"
 #include "shell/player_keys.h"
 
 #include <string>
@@ -53,10 +54,12 @@ void CoinPackPanel::RewardUser() {
     Store& store = engine().store();
     if (currentReward == 1) {
         showBalance(addCoins(store, kPack1Coins));
+        BalanceText::showStoredBalance(engine());
     } else if (currentReward == 2) {
         if (++v2Count >= kPack2Videos) {
             v2Count = 0;
             showBalance(addCoins(store, kPack2Coins));
+            BalanceText::showStoredBalance(engine());
         }
         showPack2();
         store.setInt(keys::Video2Count, v2Count);

@@ -9,7 +9,8 @@
 //
 // Start (once per load of the menu scene): time scale 1; "Sound" = 1 and "Controls" = 0 (with
 // button steering) when absent; the balance into `coinsText`; the listener volume from "Sound".
-// The balance shown is not refreshed while the scene stays loaded.
+// A payout or a purchase made on another screen while the scene stays loaded reaches
+// `coinsText` through shell/balance_text.h.
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"

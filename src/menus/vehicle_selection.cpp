@@ -6,6 +6,7 @@
 #include "platform/log/log.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
+#include "shell/balance_text.h"
 #include "shell/player_keys.h"
 #include "shell/sound_manager.h"
 
@@ -136,6 +137,7 @@ void VehicleSelection::BuyVehicle() {
     coins -= *price;
     store.setInt(keys::Coins, coins);
     showCoins();
+    BalanceText::showStoredBalance(engine()); // the main menu's header behind this screen
     show(buyButton, "buyButton", false);
     show(selectButton, "selectButton", true);
     if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->purchaseClip);

@@ -2,6 +2,7 @@
 // the vehicle screen with its display models, the level selection with its pages, the coin-pack
 // panel, the placement callers, the ad network front and the loading panel.
 
+#include "ads/ads_caller_vosk.h"
 #include "ads/coin_pack_panel.h"
 #include "ads/show_ads_vosk.h"
 #include "gameplay/cam_rotate.h"
@@ -21,8 +22,11 @@
 #include "scenes/promo_panels.h"
 #include "platform/ui/back_key.h"
 #include "scenes/scene_builders.h"
+#include "scenes/selection_placement.h"
+#include "scenes/shown_with_screen.h"
 #include "scenes/ui_builders.h"
 #include "scenes/vehicle_templates.h"
+#include "shell/balance_text.h"
 #include "shell/player_keys.h"
 
 #include <algorithm>
@@ -277,6 +281,10 @@ void buildHomeScene(Scene& scene) {
     }
     garage.vehicles = models;
     if (models.size() <= 1) nextButton.object().setActive(false);
+    // The car is on the turntable only while the garage is shown: it must not stand behind the
+    // main menu or show through the level selection.
+    showroom.setActive(false);
+    vehiclePanel.addComponent<ShownWithScreen>().shown = showroom;
 
     // Level selection: pages of level buttons, each with its lock icon as first child, over a scrim
     // that sets them off from the garage's car and the world behind.
@@ -337,11 +345,16 @@ void buildHomeScene(Scene& scene) {
     makeButton(scene, &storePanel, "backButton", "Back", {0.0f, -210.0f}, {240, 80}, "CoinPackPanel.Back",
                [cp] { cp->Back(); });
 
-    // The placements of the menu scene: the main menu and the three selection screens.
+    // The placements of the menu scene: the main menu, and the selection placement once a trip,
+    // on the screen that leads into the run (the garage in free drive, the level selection).
     addAdsCaller(scene, mainPanel, AdLocation::MainMenu);
-    addAdsCaller(scene, modePanel, AdLocation::Selection);
-    addAdsCaller(scene, vehiclePanel, AdLocation::Selection);
-    addAdsCaller(scene, levelPanel, AdLocation::Selection);
+    SceneObject& selectionCaller = addAdsCaller(scene, canvas, AdLocation::Selection, "selectionAdsCaller").object();
+    selectionCaller.setActive(false);
+    mainPanel.addComponent<SelectionPlacementReset>().caller = selectionCaller;
+    auto& freeDriveAd = vehiclePanel.addComponent<SelectionPlacementTrigger>();
+    freeDriveAd.caller = selectionCaller;
+    freeDriveAd.mode = 0;
+    levelPanel.addComponent<SelectionPlacementTrigger>().caller = selectionCaller;
     // The network front, with the two objects its video operations hide and show.
     SceneObject& front = scene.createObject("ShowAds");
     auto& showAds = front.addComponent<ShowAds_Vosk>();
@@ -350,6 +363,9 @@ void buildHomeScene(Scene& scene) {
 
     SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
     makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);
+
+    // The three balances on screen keep in step with the stored one (shell/balance_text.h).
+    for (Text* balance : {&coinsText, &garageCoins, packs.coinsText.get()}) balance->object().addComponent<BalanceText>();
 
     menu.mainPanel = mainPanel;
     menu.modePanel = modePanel;

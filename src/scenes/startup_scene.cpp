@@ -1,3 +1,4 @@
+#include "menus/stored_quality.h"
 #include "platform/app/launch_options.h"
 #include "platform/app/settings.h"
 #include "platform/core/engine.h"
@@ -29,6 +30,8 @@ struct StraightToScene : Component {
 } // namespace
 
 void buildStartupScene(Scene& scene) {
+    // The player's render quality holds from the first frame, not from the settings panel's start.
+    menus::applyStoredQuality(scene.engine());
     auto& canvas = scene.createObject("Canvas");
     auto& title = scene.createObject("splashTitle", &canvas);
     title.addComponent<Text>("Stuntline").fontSize = 96.0f;

@@ -1,9 +1,10 @@
 cmake_minimum_required(VERSION 3.25)
 # What a player meets of the advertising wing, through the binary with the shipped settings (and
-# copies of them changed where a case needs it): the first and the next main-menu visit, the end
-# of a run with AdMob ready and with nothing ready anywhere, a remote document read at the next
-# launch, both coin packs, a reward while no coin-pack panel is open, a pause left before its
-# answer, the next run behind the end-of-run interstitial, and a launch without advertisements.
+# copies of them changed where a case needs it): the first and the next main-menu visit, one
+# selection interstitial on a trip to a run in either mode, the end of a run with AdMob ready and
+# with nothing ready anywhere, a remote document read at the next launch, both coin packs, a reward
+# while no coin-pack panel is open, a pause left before its answer, the next run behind the
+# end-of-run interstitial, and a launch without advertisements.
 include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -45,8 +46,33 @@ function(settings_copy file)
   file(WRITE "${file}" "${doc}")
 endfunction()
 
-# 1. The first main-menu visit shows nothing; the mode panel (a selection screen) and the next
-#    main-menu visit each show a test interstitial.
+# count_shown(<var> <dump> <placement>): how many advertisements the placement has shown so far.
+function(count_shown out dump placement)
+  string(JSON n LENGTH "${dump}" ads shown)
+  set(count 0)
+  if(n GREATER 0)
+    math(EXPR last "${n} - 1")
+    foreach(i RANGE ${last})
+      string(JSON p ERROR_VARIABLE err GET "${dump}" ads shown ${i} placement)
+      if(NOT err AND p STREQUAL "${placement}")
+        math(EXPR count "${count} + 1")
+      endif()
+    endforeach()
+  endif()
+  set(${out} ${count} PARENT_SCOPE)
+endfunction()
+
+# expect_shown(<dump> <n> <placement> <what>)
+function(expect_shown dump n placement what)
+  count_shown(c "${dump}" ${placement})
+  if(NOT c EQUAL n)
+    message(FATAL_ERROR "${what}: ${c} ${placement} advertisements shown, expected ${n}")
+  endif()
+endfunction()
+
+# 1. The first main-menu visit shows nothing, nor does the mode panel; the garage in free drive
+#    (the selection screen that leads into the run) and the next main-menu visit each show a test
+#    interstitial.
 #    Where no ICMP socket may be opened (an unprivileged machine) every probe has no reply: each
 #    placement then asks AdMob directly, and the first main-menu visit shows it too, which the
 #    player closes before going on.
@@ -55,14 +81,21 @@ set(no_ping FALSE)
 set(close_first "")
 if(d_stderr MATCHES "no ICMP socket may be opened")
   set(no_ping TRUE)
-  set(close_first "ads close\nwait 1\n")
+  set(close_first "ads close\nwait 3\n")
   message(STATUS "no ICMP socket here: the placements take the no-answer path")
 endif()
+# Past the connectivity check's time-out (1 s of game time): a placement has decided by then,
+# whether the probe's reply came in time or not.
+set(decided "1.5\n")
+# Closing an interstitial has AdMob load the next one, which its callback thread starts: give it
+# time before the next placement asks.
+set(close "ads close\nwait 3\n")
 run_game(d NAME menus ARGS --data-dir "${WORK}/menus"
-         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait 0.5\ndump\nads close\nwait 1\ntap MainMenu.BackFromModeSelection\nwait 0.5\ndump\n")
+         SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait ${decided}dump\ntap MainMenu.SelectMode 0\nwait ${decided}dump\n${close}tap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait ${decided}dump\n")
 list(GET d 0 first)
-list(GET d 1 selection)
-list(GET d 2 again)
+list(GET d 1 mode)
+list(GET d 2 selection)
+list(GET d 3 again)
 expect_scene("${first}" home "first visit")
 if(no_ping)
   expect_json("${first}" 0 "first visit, no answer" ads adsCount)
@@ -70,6 +103,7 @@ else()
   expect_length("${first}" 0 "first visit" ads shown)
   expect_json("${first}" 1 "first visit" ads adsCount)
 endif()
+expect_json("${mode}" NULL "mode panel" ads showing)
 expect_json("${selection}" admob "selection" ads showing network)
 expect_json("${selection}" interstitial "selection" ads showing format)
 expect_json("${selection}" Selection "selection" ads showing placement)
@@ -78,6 +112,36 @@ expect_json("${again}" ON "next visit" platform adShowing)
 if(NOT no_ping)
   expect_length("${again}" 2 "next visit" ads shown)
 endif()
+
+#    One trip from the main menu to a run meets one selection interstitial in either mode, also
+#    when it turns back a screen and comes forward again; the next trip meets one of its own.
+set(free_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 0\nwait ${decided}dump\n${close}tap VehicleSelection.Back\nwait ${decided}tap MainMenu.SelectMode 0\nwait ${decided}dump\n")
+set(level_trip "tap MainMenu.Play\ntap MainMenu.SelectMode 1\nwait ${decided}dump\ntap VehicleSelection.Continue\nwait ${decided}dump\n${close}tap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.SelectMode 1\nwait ${decided}tap VehicleSelection.Continue\nwait ${decided}dump\n")
+run_game(d NAME free_trip ARGS --data-dir "${WORK}/free_trip"
+         SCRIPT "wait 3\n${close_first}${free_trip}tap VehicleSelection.Continue\nwait ${decided}dump\n")
+list(GET d 0 garage)
+list(GET d 1 garage_again)
+list(GET d 2 run)
+expect_json("${garage}" Selection "free drive, the garage" ads showing placement)
+expect_json("${garage_again}" NULL "free drive, the garage again" ads showing)
+expect_scene("${run}" game "free drive")
+expect_shown("${run}" 1 Selection "free drive trip")
+run_game(d NAME level_trip ARGS --data-dir "${WORK}/level_trip"
+         SCRIPT "wait 3\n${close_first}${level_trip}tap LevelSelection.SelectLevel 0\nwait 1\ndump\n")
+list(GET d 0 garage)
+list(GET d 1 levels)
+list(GET d 2 levels_again)
+list(GET d 3 run)
+expect_json("${garage}" NULL "level mode, the garage" ads showing)
+expect_json("${levels}" Selection "level mode, the level selection" ads showing placement)
+expect_json("${levels_again}" NULL "level mode, the level selection again" ads showing)
+expect_scene("${run}" game "level mode")
+expect_shown("${run}" 1 Selection "level mode trip")
+run_game(d NAME two_trips ARGS --data-dir "${WORK}/two_trips"
+         SCRIPT "wait 3\n${close_first}${level_trip}tap LevelSelection.Back\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait ${decided}${close}${free_trip}")
+list(GET d 3 second)
+expect_json("${second}" Selection "the next trip" ads showing placement)
+expect_shown("${second}" 2 Selection "two trips")
 
 # 2. The end of a run, AdMob ready: its interstitial as the player leaves the finished run.
 set(finish "wait 70\ntap GameManager.Home\nframes 4\ndump\n")
@@ -131,11 +195,13 @@ expect_json("${playing}" videonet "pack 1" ads showing network)
 expect_json("${playing}" NULL "pack 1, asked directly" ads showing placement)
 expect_pref("${pack1}" Coins 300 "pack 1")
 expect_object("${pack1}" Canvas/storePanel/coinsText text 300 "pack 1")
+expect_object("${pack1}" Canvas/mainPanel/coinsText text 300 "pack 1, the menu behind the panel")
 expect_object("${pack2_two}" Canvas/storePanel/reward2Text text "2 / 3" "pack 2, two videos")
 expect_pref("${pack2_two}" Coins 300 "pack 2, two videos")
 expect_pref("${pack2_two}" Video2Count 2 "pack 2, two videos")
 expect_object("${pack2_three}" Canvas/storePanel/reward2Text text "0 / 3" "pack 2, three videos")
 expect_pref("${pack2_three}" Coins 1800 "pack 2, three videos")
+expect_object("${pack2_three}" Canvas/mainPanel/coinsText text 1800 "pack 2, the menu behind the panel")
 expect_pref("${pack2_three}" Video2Count 0 "pack 2, three videos")
 
 # 5. A reward while no coin-pack panel is open is received and pays nothing.

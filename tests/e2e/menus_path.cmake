@@ -48,7 +48,10 @@ run_game(d NAME locked EXPECT_CODE 3 ARGS --data-dir "${WORK}/fresh" SCRIPT
 
 # Enough coins: the key, the balance, the buttons.
 run_game(d NAME buy ARGS --data-dir "${WORK}/rich" SCRIPT
-  "set Coins 2500\n${HOME_WAIT}tap MainMenu.Play\ntap MainMenu.SelectMode 1\ntap VehicleSelection.Next\ntap VehicleSelection.BuyVehicle\nframes 1\ndump\n")
+  "set Coins 2500\n${HOME_WAIT}tap MainMenu.Play\ntap MainMenu.SelectMode 1\ntap VehicleSelection.Next\ntap VehicleSelection.BuyVehicle\nframes 1\ndump\ntap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nframes 1\ndump\n")
+list(GET d 1 home)
+list(GET d 0 d)
+expect_object("${home}" Canvas/mainPanel/coinsText text 500 "the main menu after buying")
 expect_pref("${d}" Vehicle1 1 "bought")
 expect_pref("${d}" Coins 500 "bought")
 expect_object("${d}" Canvas/vehicleSelectionPanel/coinsText text 500 "balance after buying")
@@ -106,3 +109,9 @@ string(JSON volume GET "${d}" platform listenerVolume)
 if(NOT volume EQUAL 0)
   message(FATAL_ERROR "sound off is not kept for the next launch (volume ${volume})")
 endif()
+# The stored quality holds from the launch on, before the settings panel is opened.
+string(JSON quality GET "${d}" platform quality)
+if(NOT quality EQUAL 0)
+  message(FATAL_ERROR "low quality is not kept for the next launch (quality ${quality})")
+endif()
+expect_pref("${d}" QualityLevel 1 "relaunch")

@@ -169,6 +169,32 @@ TEST_F(GlGameScenes, TheGarageLevelsPauseAndBothOutcomesShowWhatTheyMust) {
     }
 }
 
+TEST_F(GlGameScenes, TheGaragesCarIsOnScreenOnlyInTheGarage) {
+    auto game = session(false);
+    game->start();
+    Engine& e = game->engine();
+    for (int f = 0; f < 600 && e.scenes().activeName() != scene_names::Home; ++f) e.step();
+    run(e, 2);
+    // The meshes drawn on a screen, as the picture holds them.
+    auto meshes = [&](const char* name) {
+        shoot(name, e);
+        return renderer->lastFrame().meshesDrawn;
+    };
+    const int world = meshes("menu_before_garage");
+    ASSERT_TRUE(tapLabel(e, "MainMenu.Play") && tapLabel(e, "MainMenu.SelectMode 1"));
+    run(e, 2);
+    EXPECT_GT(meshes("garage_car"), world) << "the garage shows its car";
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.Continue"));
+    run(e, 40);
+    EXPECT_EQ(meshes("levels_no_car"), world) << "no car through the level selection";
+    ASSERT_TRUE(tapLabel(e, "LevelSelection.Back"));
+    run(e, 2);
+    EXPECT_GT(meshes("garage_car_again"), world) << "back in the garage, its car again";
+    ASSERT_TRUE(tapLabel(e, "VehicleSelection.Back") && tapLabel(e, "MainMenu.BackFromModeSelection"));
+    run(e, 2);
+    EXPECT_EQ(meshes("menu_after_garage"), world) << "no car behind the main menu";
+}
+
 TEST_F(GlGameScenes, TimesUpShowsTheFailPanelWithItsRedTitle) {
     sessionStore.setInt(keys::CurrentLevel, 0);
     auto game = session(true);
