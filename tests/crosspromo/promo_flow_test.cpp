@@ -77,10 +77,11 @@ protected:
     void serveIcons(int n) {
         for (int i = 0; i < n; ++i) server.put("/icon/" + std::to_string(i) + ".png", icons[size_t(i) % icons.size()]);
     }
-    // A complete cache: the descriptor text and every icon.
-    void putFullCache(const std::string& text, int n) {
-        putCache(panel(), text);
-        for (int i = 0; i < n; ++i) putIcon(panel(), i, testing::testPng(10, 10, uint8_t(50 + i)));
+    // A complete cache: the descriptor of `list` and every icon.
+    void putFullCache(int version, const std::vector<PromoApp>& list) {
+        putCache(panel(), descriptor(version, list));
+        for (int i = 0; i < int(list.size()); ++i)
+            putIcon(panel(), i, testing::testPng(10, 10, uint8_t(50 + i)), list[size_t(i)]);
     }
 
     PromoServer server;
@@ -142,12 +143,12 @@ TEST_P(PromoFlow, ADownloadedDescriptorIsTakenOnlyWhenItsVersionIsNewer) {
         newRun();
         log.takeRecent();
         server.clearHits();
-        putFullCache(cachedText, 5);
+        putFullCache(3, apps(5));
         server.put("/apps.json", c.body, c.status);
         serveIcons(5);
         start(server.url("/apps.json"));
-        // From the cache (icons are decoded within a share of each frame, so a slow machine may
-        // take a few frames), and before the download the build's closing step starts.
+        // From the cache (icons are decoded off the frame, so it takes a few frames), and before
+        // the download the build's closing step starts.
         ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
         const std::string settled = c.taken ? "Failded" : c.status == 404 ? "WWW error: " : c.lines.back();
         if (c.taken) {
@@ -243,7 +244,7 @@ TEST_P(PromoFlow, AFailedIconIsLoggedSkippedAndFetchedAgainByTheNextBuild) {
 }
 
 TEST_P(PromoFlow, ACachedPanelShowsBeforeASlowDescriptorAndNoNetworkAtAllKeepsItShown) {
-    putFullCache(descriptor(3, apps(3)), 3);
+    putFullCache(3, apps(3));
     server.put("/apps.json", descriptor(3, apps(3)), 200, 1500);
     start(server.url("/apps.json"));
     ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
