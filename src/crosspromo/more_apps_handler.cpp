@@ -71,7 +71,7 @@ Routine MoreAppsHandler::updateUI(bool forceReplace) {
         }
         if (!listEmpty) {
             list->ClearList();
-            releaseIcons();
+            releaseIcons(sprite.get()); // the tiles go, the icon just decoded stays
             listEmpty = true;
         }
         if (!own) list->AddItem(ItemContainer{std::move(sprite), item.AppTitle.value_or(""), getBtnAction(item.Id.value_or(""))});

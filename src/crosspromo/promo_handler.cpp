@@ -251,6 +251,10 @@ bool PromoHandler::iconExists(int32_t index) const {
     return want && folder->read(recordName) == want;
 }
 
+void PromoHandler::releaseIcons(const Sprite* kept) {
+    iconBytesHeld_ = kept ? std::size_t(kept->width()) * std::size_t(kept->height()) * 4 : 0;
+}
+
 Routine PromoHandler::iconSprite(int32_t index, std::shared_ptr<const Sprite>& sprite) {
     sprite = nullptr;
     DataFolder* folder = files();

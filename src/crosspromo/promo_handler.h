@@ -121,8 +121,8 @@ protected:
     // null after an error line when it is not there for this app, does not decode, or would take
     // the panel past iconBytesCap. A sprite made counts towards the panel's icons.
     Routine iconSprite(int32_t index, std::shared_ptr<const Sprite>& sprite);
-    // The panel let go of the icons it showed (a cleared list, a new pick).
-    void releaseIcons() { iconBytesHeld_ = 0; }
+    // The panel let go of the icons it showed (a cleared list, a new pick), all but `kept`.
+    void releaseIcons(const Sprite* kept = nullptr);
 
     void info(std::string_view text) const;
     void error(std::string_view text) const;
