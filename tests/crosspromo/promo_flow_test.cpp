@@ -420,14 +420,16 @@ TEST_P(PromoIconPairing, IconsAreFittedWithinTheirSideAndAPanelHoldsNoMoreThanIt
                                                                    : moreApps.handler;
     // Room for two fitted icons (256 x 128) and no more.
     h->iconBytesCap = 2 * 256 * 128 * 4;
-    ASSERT_TRUE(stepUntil([&] { return !pictures().empty() && server.hits("/big/2.png") == 1; })) << joinedLog();
+    const std::string capLine = "icon " + Brenlow::iconFileName(panel(), 2) + ": the panel's icons would hold more than";
+    ASSERT_TRUE(stepUntil([&] {
+        return !pictures().empty() && (GetParam() != PanelKind::MoreApps || count(capLine) > 0);
+    })) << joinedLog();
     frames(10);
     std::vector<std::string> want{"big 0: 256", "big 1: 256"};
     if (GetParam() != PanelKind::MoreApps) want = {pictures().at(0)};
     EXPECT_EQ(pictures(), want);
     for (const std::string& shown : pictures()) EXPECT_EQ(shown.substr(shown.size() - 3), "256");
-    EXPECT_EQ(count("icon " + Brenlow::iconFileName(panel(), 2) + ": the panel's icons would hold more than"),
-              GetParam() == PanelKind::MoreApps ? 1 : 0);
+    EXPECT_EQ(count(capLine), GetParam() == PanelKind::MoreApps ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPanel, PromoIconPairing,
