@@ -63,8 +63,7 @@ Routine MoreAppsHandler::updateUI(bool forceReplace) {
         const bool own = isOwnApp(item.Id);
         std::shared_ptr<const Sprite> sprite;
         if (!own) {
-            if (frameBudgetSpent()) co_await nextFrame();
-            sprite = iconSprite(i);
+            co_await iconSprite(i, sprite);
             if (!sprite) {
                 error("Failded to load image");
                 continue;
@@ -72,6 +71,7 @@ Routine MoreAppsHandler::updateUI(bool forceReplace) {
         }
         if (!listEmpty) {
             list->ClearList();
+            releaseIcons(sprite.get()); // the tiles go, the icon just decoded stays
             listEmpty = true;
         }
         if (!own) list->AddItem(ItemContainer{std::move(sprite), item.AppTitle.value_or(""), getBtnAction(item.Id.value_or(""))});

@@ -12,8 +12,8 @@
 // first app whose icon is on disk and usable clears the list, so earlier tiles stay until then
 // and stay altogether when no icon is ready; then the app gets its tile (the game itself none). An
 // icon that cannot be fetched or decoded costs only that app's tile ("Failded to load image").
-// Icons are decoded within a share of each frame, so a build from a full cache may take a few
-// frames. Finally the button follows the tile count.
+// Icons are decoded off the frame, one after the other, so a build from a full cache takes a
+// frame or more per icon. Finally the button follows the tile count.
 
 #include "crosspromo/promo_handler.h"
 #include "crosspromo/routine_with_data.h"

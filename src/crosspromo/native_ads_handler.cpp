@@ -13,7 +13,8 @@ Routine NativeAdsHandler::updateUI(bool forceReplace) {
     }
     co_await fetchIcons(forceReplace);
 
-    std::optional<Pick> pick = pickApp();
+    std::optional<Pick> pick;
+    co_await pickApp(pick);
     if (!pick) {
         info("no app to show: the panel stays empty");
         if (PromoImage) PromoImage->setEnabled(false);

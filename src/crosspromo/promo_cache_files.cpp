@@ -3,6 +3,7 @@
 #include "platform/files/outside_file.h"
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
+#include "platform/json/json.h"
 #include "platform/log/log.h"
 
 #include <system_error>
@@ -11,6 +12,14 @@ namespace stuntline::Brenlow {
 
 std::string iconFileName(const PromoPanel& panel, int32_t index) {
     return std::string(panel.iconPrefix) + std::to_string(index) + ".png";
+}
+
+std::string iconRecordName(const PromoPanel& panel, int32_t index) {
+    return std::string(panel.iconPrefix) + std::to_string(index) + ".app.json";
+}
+
+std::string iconRecord(const std::string& id, const std::string& address) {
+    return Json{{"Id", id}, {"IconUrl", address}}.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::shared_ptr<Texture> loadIconTexture(const PromoPanel& panel, const std::filesystem::path& filePath,

@@ -3,6 +3,12 @@
 // one icon file per list position, holding the downloaded bytes as they were received. Icon
 // sprites are made from the files when they are shown, never kept between builds.
 //
+// Beside each icon file, its record: which app (store id) and which icon address the bytes were
+// fetched for. An icon is used only for the app its record names, so a list position that now
+// holds another app never shows the picture of the one it held before, whether the refresh
+// failed or the game was killed in the middle of it. An icon file without a record (one left by
+// an earlier launch) is fetched again.
+//
 // PromoCacheUtils<Panel> gives each panel's utility class its static operations.
 
 #include "crosspromo/promo_panel.h"
@@ -24,6 +30,11 @@ namespace stuntline::Brenlow {
 
 // prefix + decimal index + ".png" (no sign, no leading zeros).
 std::string iconFileName(const PromoPanel& panel, int32_t index);
+// The record of icon file `index`: prefix + decimal index + ".app.json".
+std::string iconRecordName(const PromoPanel& panel, int32_t index);
+// The record's text for an icon fetched from `address` for the app `id`: a small JSON object,
+// compared as text.
+std::string iconRecord(const std::string& id, const std::string& address);
 // The decoded image of an icon file, or nullptr: silently when there is no file at `filePath`,
 // with the error line prefix + "icon <path>: <reason>" when it cannot be read or decoded.
 std::shared_ptr<Texture> loadIconTexture(const PromoPanel& panel, const std::filesystem::path& filePath,

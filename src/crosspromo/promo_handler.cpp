@@ -7,6 +7,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/files/data_folder.h"
+#include "platform/image/image_decode_worker.h"
+#include "platform/image/sprite.h"
+#include "platform/image/texture.h"
 #include "platform/log/log.h"
 #include "platform/net/web_requests.h"
 #include "platform/render/renderer.h"
@@ -87,8 +90,7 @@ Routine PromoHandler::acceptDescriptor(std::string responseJson) {
     DataFolder* folder = files();
     if (!folder) co_return;
     auto deleteIcons = [&](int32_t from, int32_t to) {
-        for (int32_t i = from; i < to; ++i)
-            if (folder->exists(iconFileName(panel_, i))) folder->remove(iconFileName(panel_, i));
+        for (int32_t i = from; i < to; ++i) deleteIcon(i);
     };
 
     if (!folder->exists(panel_.settingsFile)) {
@@ -137,15 +139,22 @@ Routine PromoHandler::downloadImage(int32_t index, std::any& result) {
         error("WWW error: " + (url ? std::string("no web requests in this run") : why));
         co_return;
     }
+    const std::string record = iconRecord(_currentDesc->Items[size_t(index)].Id.value_or(""), *url);
     // The body cap is the web-request service's own.
     WebBytes reply = co_await web->getBytes(*url);
     if (!reply.ok) {
         error("WWW error: " + reply.error);
         co_return;
     }
+    DataFolder* folder = files();
+    if (!folder) co_return;
+    // The old record goes before the file changes and the new one comes after it, so an icon
+    // is never taken for an app it was not fetched for, even if the game stops in between.
+    if (folder->exists(iconRecordName(panel_, index))) folder->remove(iconRecordName(panel_, index));
     bool stored = false;
     co_await storeFile(iconFileName(panel_, index),
                        std::string(reinterpret_cast<const char*>(reply.body.data()), reply.body.size()), stored);
+    if (stored) co_await storeFile(iconRecordName(panel_, index), record, stored);
     result = stored;
 }
 
@@ -174,20 +183,31 @@ void PromoHandler::closingCheck(bool forceReplace) {
     if (!forceReplace && !updatesChecked_) checkForUpdates();
 }
 
-std::optional<PromoHandler::Pick> PromoHandler::pickApp() {
-    if (!_currentDesc || _currentDesc->Items.empty()) return std::nullopt;
-    const auto& items = _currentDesc->Items;
-    std::uniform_int_distribution<int32_t> uniform(0, int32_t(items.size()) - 1);
+Routine PromoHandler::pickApp(std::optional<Pick>& pick) {
+    pick.reset();
+    releaseIcons();
+    if (!_currentDesc || _currentDesc->Items.empty()) co_return;
+    const int32_t count = int32_t(_currentDesc->Items.size());
+    std::uniform_int_distribution<int32_t> uniform(0, count - 1);
     const int32_t first = uniform(random_);
-    if (isOwnApp(items[size_t(first)].Id)) return Pick{first, nullptr, true};
-    if (auto sprite = iconSprite(first)) return Pick{first, std::move(sprite), false};
+    if (isOwnApp(_currentDesc->Items[size_t(first)].Id)) {
+        pick = Pick{first, nullptr, true};
+        co_return;
+    }
+    std::vector<int32_t> order{first};
     std::vector<int32_t> others;
-    for (int32_t i = 0; i < int32_t(items.size()); ++i)
-        if (i != first && !isOwnApp(items[size_t(i)].Id)) others.push_back(i);
+    for (int32_t i = 0; i < count; ++i)
+        if (i != first && !isOwnApp(_currentDesc->Items[size_t(i)].Id)) others.push_back(i);
     std::shuffle(others.begin(), others.end(), random_);
-    for (int32_t i : others)
-        if (auto sprite = iconSprite(i)) return Pick{i, std::move(sprite), false};
-    return std::nullopt;
+    order.insert(order.end(), others.begin(), others.end());
+    for (int32_t i : order) {
+        std::shared_ptr<const Sprite> sprite;
+        co_await iconSprite(i, sprite);
+        if (sprite) {
+            pick = Pick{i, std::move(sprite), false};
+            co_return;
+        }
+    }
 }
 
 std::function<void()> PromoHandler::getBtnAction(const std::string& id) {
@@ -206,28 +226,72 @@ bool PromoHandler::isOwnApp(const std::optional<std::string>& id) const {
     return !own.empty() && *id == own;
 }
 
+std::optional<std::string> PromoHandler::expectedRecord(int32_t index) const {
+    if (!_currentDesc || index < 0 || index >= _currentDesc->AppsCount) return std::nullopt;
+    const AppItem& item = _currentDesc->Items[size_t(index)];
+    std::optional<std::string> url = iconAddress(item.IconUrl.value_or(""), configFileUrl);
+    if (!url) return std::nullopt;
+    return iconRecord(item.Id.value_or(""), *url);
+}
+
+void PromoHandler::deleteIcon(int32_t index) {
+    DataFolder* folder = files();
+    if (!folder) return;
+    // The record first: a file left without one is never used.
+    for (const std::string& name : {iconRecordName(panel_, index), iconFileName(panel_, index)})
+        if (folder->exists(name)) folder->remove(name);
+}
+
 bool PromoHandler::iconExists(int32_t index) const {
     DataFolder* folder = files();
-    return folder && folder->exists(iconFileName(panel_, index));
+    if (!folder || !folder->exists(iconFileName(panel_, index))) return false;
+    const std::string recordName = iconRecordName(panel_, index);
+    if (!folder->exists(recordName)) return false;
+    const std::optional<std::string> want = expectedRecord(index);
+    return want && folder->read(recordName) == want;
 }
 
-std::shared_ptr<const Sprite> PromoHandler::iconSprite(int32_t index) {
+void PromoHandler::releaseIcons(const Sprite* kept) {
+    iconBytesHeld_ = kept ? std::size_t(kept->width()) * std::size_t(kept->height()) * 4 : 0;
+}
+
+Routine PromoHandler::iconSprite(int32_t index, std::shared_ptr<const Sprite>& sprite) {
+    sprite = nullptr;
     DataFolder* folder = files();
-    if (!folder) return nullptr;
-    const int64_t frame = engine().clock().frameCount();
-    if (frame != budgetFrame_) {
-        budgetFrame_ = frame;
-        budgetSpent_ = {};
+    if (!folder) co_return;
+    const std::string name = iconFileName(panel_, index);
+    if (!iconExists(index)) co_return; // its fetch failed and said so
+    ImageDecodeWorker* decoder = engine().service<ImageDecodeWorker>();
+    if (!decoder) {
+        error("icon " + name + ": no image decoder in this run");
+        co_return;
     }
-    const auto start = std::chrono::steady_clock::now();
-    auto sprite = spriteFromTexture(
-        loadIconTexture(panel_, folder->pathOf(iconFileName(panel_, index)), pixelKeeping(), engine().log()));
-    budgetSpent_ += std::chrono::steady_clock::now() - start;
-    return sprite;
-}
-
-bool PromoHandler::frameBudgetSpent() const {
-    return budgetFrame_ == engine().clock().frameCount() && budgetSpent_ >= kDecodeBudget;
+    // Filled on the main thread by the worker's queued result; shared, so a result arriving after
+    // this routine stopped lands in memory that is still there.
+    struct Slot {
+        bool done = false;
+        DecodedImage image;
+    };
+    auto slot = std::make_shared<Slot>();
+    decoder->decodeFile(folder->pathOf(name), pixelKeeping(), DecodeBounds{kIconSide, {}}, lifetimeToken(),
+                        [slot](DecodedImage image) {
+                            slot->image = std::move(image);
+                            slot->done = true;
+                        });
+    while (!slot->done) co_await nextFrame();
+    std::shared_ptr<Texture> texture = std::move(slot->image.texture);
+    if (!texture) {
+        error("icon " + name + ": " + slot->image.error);
+        co_return;
+    }
+    const std::size_t bytes = std::size_t(texture->width()) * std::size_t(texture->height()) * 4;
+    if (iconBytesHeld_ + bytes > iconBytesCap) {
+        error("icon " + name + ": the panel's icons would hold more than " + std::to_string(iconBytesCap >> 20) +
+              " MiB of pixels");
+        co_return;
+    }
+    iconBytesHeld_ += bytes;
+    sprite = makeSprite(std::move(texture));
 }
 
 } // namespace stuntline::Brenlow

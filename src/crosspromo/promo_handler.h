@@ -22,6 +22,11 @@
 // that no longer parses is replaced by the next good download instead of blocking the panel for
 // good. Information lines are written only with logOn; error lines always. Everything runs in
 // routines of this component, one chain at a time, and stops with its object.
+//
+// Icons: an icon file counts for an app only with its record (promo_cache_files.h) naming that
+// app and its icon address; otherwise it is missing, fetched again, and never shown. Icons are
+// decoded on the engine's ImageDecodeWorker, never on the frame, scaled down to kIconSide (no
+// panel shows one larger), and the icons a panel holds stay within iconBytesCap of pixels.
 
 #include "crosspromo/promo_descriptor.h"
 #include "crosspromo/promo_panel.h"
@@ -30,7 +35,7 @@
 #include "platform/routine/routine.h"
 
 #include <any>
-#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -56,6 +61,11 @@ public:
 
     bool logOn = false;
     std::string configFileUrl;
+    // The decoded pixels (4 bytes each) the panel's icons may hold together; an icon past it is
+    // not shown.
+    std::size_t iconBytesCap = kIconBytesCap;
+    static constexpr int kIconSide = 256;
+    static constexpr std::size_t kIconBytesCap = 32u << 20;
     // The descriptor in use: absent until the cached file was read or a download was taken.
     std::optional<CrossPromoDescriptor> _currentDesc;
 
@@ -90,42 +100,44 @@ protected:
     // The closing step of a build.
     void closingCheck(bool forceReplace);
 
-    // The window panels' pick: a uniformly random app; when it is not the game itself and its
-    // icon gives no sprite, another app with a usable icon, chosen at random. Nothing when the
-    // list is empty or no app can be shown.
+    // The window panels' pick, into `pick`: a uniformly random app; when it is not the game
+    // itself and its icon gives no sprite, another app with a usable icon, chosen at random.
+    // Nothing when the list is empty or no app can be shown. The pick replaces the last one, so
+    // it starts the panel's icon count again.
     struct Pick {
         int32_t index = 0;
         std::shared_ptr<const Sprite> sprite; // null for the game itself
         bool own = false;
     };
-    std::optional<Pick> pickApp();
+    Routine pickApp(std::optional<Pick>& pick);
 
     std::function<void()> getBtnAction(const std::string& id);
     // Replaces what an earlier build bound under `label`; the scene's own actions stay.
     static void rebind(Button* button, std::string_view label, std::function<void()> action);
     bool isOwnApp(const std::optional<std::string>& id) const;
+    // Whether icon file `index` is on disk with the record of app `index` of the descriptor in use.
     bool iconExists(int32_t index) const;
-    // Made from the icon file now; null when it is missing or does not decode. Counts towards
-    // this frame's decode budget.
-    std::shared_ptr<const Sprite> iconSprite(int32_t index);
-    // True once this frame's icon decoding has used its share of the frame: a build then waits
-    // for the next frame before decoding more.
-    bool frameBudgetSpent() const;
+    // The sprite of icon `index`, into `sprite`, decoded on the worker (frames go on meanwhile);
+    // null after an error line when it is not there for this app, does not decode, or would take
+    // the panel past iconBytesCap. A sprite made counts towards the panel's icons.
+    Routine iconSprite(int32_t index, std::shared_ptr<const Sprite>& sprite);
+    // The panel let go of the icons it showed (a cleared list, a new pick), all but `kept`.
+    void releaseIcons(const Sprite* kept = nullptr);
 
     void info(std::string_view text) const;
     void error(std::string_view text) const;
     DataFolder* files() const;
 
 private:
-    static constexpr std::chrono::microseconds kDecodeBudget{500};
-
     PixelKeeping pixelKeeping() const;
+    // The record icon `index` must have: nothing when the app has no icon address to fetch.
+    std::optional<std::string> expectedRecord(int32_t index) const;
+    void deleteIcon(int32_t index);
 
     const PromoPanel& panel_;
     bool& updatesChecked_;
     std::mt19937 random_{std::random_device{}()};
-    int64_t budgetFrame_ = -1;
-    std::chrono::steady_clock::duration budgetSpent_{};
+    std::size_t iconBytesHeld_ = 0;
 };
 
 } // namespace stuntline::Brenlow

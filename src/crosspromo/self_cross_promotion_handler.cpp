@@ -13,7 +13,8 @@ Routine SelfCrossPromotionHandler::updateUI(bool forceReplace) {
     }
     co_await fetchIcons(forceReplace);
 
-    std::optional<Pick> pick = pickApp();
+    std::optional<Pick> pick;
+    co_await pickApp(pick);
     if (!pick) {
         info("no app to show: the window stays closed");
         rebind(PlayBtn.get(), kOpenStoreLabel, nullptr);

@@ -24,7 +24,10 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
       audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
       web_(webLimits(network_, setup_.settings)), pinger_(log),
       reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
-      engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log), remoteConfig_(log, files_), physics_(engine_),
+      engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
+      decoder_(engine_.mainThreadQueue(),
+               setup_.headless ? ImageDecodeWorker::Delivery::NextFrame : ImageDecodeWorker::Delivery::WhenReady),
+      remoteConfig_(log, files_), physics_(engine_),
       courses_(setup_.shippedData, log),
       ads_(engine_, AdNetworkSettings::read(setup_.settings.document(), log)) {
     auto schemes = allowedLinkSchemes(setup_.settings, log);
@@ -37,6 +40,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     // A window's frames must not wait for the disk; a headless run's frames are its clock.
     files_.setBackgroundWrites(!setup_.headless);
     engine_.provide<DataFolder>(&files_);
+    engine_.provide<ImageDecodeWorker>(&decoder_);
     engine_.provide<SteeringSettings>(&steering_);
     engine_.provide<CourseLibrary>(&courses_);
     engine_.provide<Renderer>(&renderer_);
@@ -49,6 +53,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.addService(web_);
     engine_.addService(pinger_);
     engine_.addService(remoteConfig_);
+    engine_.addService(decoder_);
     addAdsDumpWriter(dumpWriters_, engine_);
     engine_.provide<DumpWriters>(&dumpWriters_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
@@ -59,6 +64,8 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
 
 GameSession::~GameSession() {
     engine_.provide<DumpWriters>(nullptr);
+    engine_.provide<ImageDecodeWorker>(nullptr);
+    engine_.removeService(decoder_);
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);

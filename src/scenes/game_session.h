@@ -14,6 +14,7 @@
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
 #include "platform/files/data_folder.h"
+#include "platform/image/image_decode_worker.h"
 #include "platform/net/icmp_pinger.h"
 #include "platform/net/reachability.h"
 #include "platform/net/web_requests.h"
@@ -71,6 +72,7 @@ private:
     // After the engine: these go before it.
     PointerPresses presses_; // the mouse's and the fingers' presses, from the input record
     DataFolder files_;
+    ImageDecodeWorker decoder_; // posts to the engine's queue: stopped before the engine goes
     RemoteConfig remoteConfig_;
     PhysicsWorld physics_;
     SteeringSettings steering_;

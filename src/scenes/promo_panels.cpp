@@ -78,7 +78,11 @@ void buildNativeAdPanel(Scene& scene, SceneObject& canvas, SceneObject& modePane
     configure(handler, settings, "nativeAds");
 
     SceneObject& ad = makePanel(scene, &modePanel, "nativeAdPanel", {370.0f, -160.0f}, {150, 190});
-    Image& image = makeImage(scene, &ad, "PromoImage", "panel", {0.0f, 25.0f}, {110, 110});
+    // Stores require an advertisement to say so: without the mark its Play button reads as the
+    // mode panel's own.
+    SceneObject& mark = makePanel(scene, &ad, "adMark", {-52.0f, 82.0f}, {42, 24}, palette::Accent);
+    makeText(scene, &mark, "caption", "Ad", {0.0f, 0.0f}, 20.0f, palette::Panel);
+    Image& image = makeImage(scene, &ad, "PromoImage", "panel", {0.0f, 18.0f}, {100, 100});
     Button& play = makeButton(scene, &ad, "PlayBtn", "Play", {0.0f, -65.0f}, {140, 50}, "", nullptr, palette::Go);
     handler.PromoImage = image;
     handler.PlayBtn = play;

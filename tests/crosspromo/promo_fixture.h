@@ -8,6 +8,7 @@
 // more-apps page with their widgets, and launch() opens a fresh scene with one of them. A new run
 // of the app (the class-wide update flags back to false) is newRun().
 
+#include "crosspromo/icon_address.h"
 #include "crosspromo/item_loader.h"
 #include "crosspromo/item_view.h"
 #include "crosspromo/more_apps_handler.h"
@@ -21,6 +22,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/files/data_folder.h"
+#include "platform/image/image_decode_worker.h"
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
 #include "platform/log/log.h"
@@ -108,9 +110,12 @@ protected:
         writeSettings(R"({"links": {"appDetailsPrefix": ")" + std::string(kPrefix) + R"(", "appId": ")" + kOwnId + R"("}})");
         engine.provide<DataFolder>(files.get());
         engine.provide<LinkOpener>(&links);
+        engine.provide<ImageDecodeWorker>(&decoder);
+        engine.addService(decoder);
         newRun();
     }
     ~PromoTest() override {
+        engine.removeService(decoder);
         engine.removeService(*web);
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
@@ -165,8 +170,14 @@ protected:
     void putCache(const Brenlow::PromoPanel& panel, const std::string& text) const {
         writeFile(dataPath(std::string(panel.settingsFile)), text);
     }
-    void putIcon(const Brenlow::PromoPanel& panel, int i, const std::string& bytes) const {
+    // An icon as a launch before left it: with the record of the app it was fetched for, or
+    // (`forApp` absent) as launches before icon records left it.
+    void putIcon(const Brenlow::PromoPanel& panel, int i, const std::string& bytes,
+                 const std::optional<PromoApp>& forApp = std::nullopt, const std::string& descriptorUrl = "") const {
         writeFile(dataPath(Brenlow::iconFileName(panel, i)), bytes);
+        if (forApp)
+            writeFile(dataPath(Brenlow::iconRecordName(panel, i)),
+                      Brenlow::iconRecord(forApp->id, Brenlow::iconAddress(forApp->iconUrl, descriptorUrl).value_or("")));
     }
 
     // The panels, as small as a case needs.
@@ -329,6 +340,8 @@ protected:
     RecordingLinkOpener links;
     uint32_t seed = 7;
     Engine engine{log, store};
+    // As in a headless launch; after the engine, so it stops before the engine's queue goes.
+    ImageDecodeWorker decoder{engine.mainThreadQueue(), ImageDecodeWorker::Delivery::NextFrame};
 
 private:
     int scenesAdded_ = 0;

@@ -77,10 +77,11 @@ protected:
     void serveIcons(int n) {
         for (int i = 0; i < n; ++i) server.put("/icon/" + std::to_string(i) + ".png", icons[size_t(i) % icons.size()]);
     }
-    // A complete cache: the descriptor text and every icon.
-    void putFullCache(const std::string& text, int n) {
-        putCache(panel(), text);
-        for (int i = 0; i < n; ++i) putIcon(panel(), i, testing::testPng(10, 10, uint8_t(50 + i)));
+    // A complete cache: the descriptor of `list` and every icon.
+    void putFullCache(int version, const std::vector<PromoApp>& list) {
+        putCache(panel(), descriptor(version, list));
+        for (int i = 0; i < int(list.size()); ++i)
+            putIcon(panel(), i, testing::testPng(10, 10, uint8_t(50 + i)), list[size_t(i)]);
     }
 
     PromoServer server;
@@ -142,12 +143,12 @@ TEST_P(PromoFlow, ADownloadedDescriptorIsTakenOnlyWhenItsVersionIsNewer) {
         newRun();
         log.takeRecent();
         server.clearHits();
-        putFullCache(cachedText, 5);
+        putFullCache(3, apps(5));
         server.put("/apps.json", c.body, c.status);
         serveIcons(5);
         start(server.url("/apps.json"));
-        // From the cache (icons are decoded within a share of each frame, so a slow machine may
-        // take a few frames), and before the download the build's closing step starts.
+        // From the cache (icons are decoded off the frame, so it takes a few frames), and before
+        // the download the build's closing step starts.
         ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
         const std::string settled = c.taken ? "Failded" : c.status == 404 ? "WWW error: " : c.lines.back();
         if (c.taken) {
@@ -243,7 +244,7 @@ TEST_P(PromoFlow, AFailedIconIsLoggedSkippedAndFetchedAgainByTheNextBuild) {
 }
 
 TEST_P(PromoFlow, ACachedPanelShowsBeforeASlowDescriptorAndNoNetworkAtAllKeepsItShown) {
-    putFullCache(descriptor(3, apps(3)), 3);
+    putFullCache(3, apps(3));
     server.put("/apps.json", descriptor(3, apps(3)), 200, 1500);
     start(server.url("/apps.json"));
     ASSERT_TRUE(stepUntil([&] { return shown(); })) << joinedLog();
@@ -296,6 +297,142 @@ TEST_P(PromoFlow, ACachedFileThatNoLongerParsesIsReplacedByTheNextGoodDownload) 
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPanel, PromoFlow,
+                         ::testing::Values(PanelKind::Window, PanelKind::NativeAd, PanelKind::MoreApps),
+                         testing::panelName);
+
+} // namespace
+} // namespace stuntline
+
+namespace stuntline {
+namespace {
+
+using testing::descriptor;
+using testing::PanelKind;
+using testing::PromoApp;
+using testing::PromoServer;
+
+// What a panel shows when the icon files on disk were fetched for other apps than the list in use
+// now holds at their positions: never one app's picture over another app's link.
+class PromoIconPairing : public testing::PromoTest, public ::testing::WithParamInterface<PanelKind> {
+protected:
+    const Brenlow::PromoPanel& panel() const { return testing::panelOf(GetParam()); }
+    std::vector<PromoApp> list(const std::string& tag, int n) const {
+        std::vector<PromoApp> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back({tag + " " + std::to_string(i), server.url("/" + tag + "/" + std::to_string(i) + ".png"),
+                           "com.test." + tag + std::to_string(i)});
+        return out;
+    }
+    // Every app the panel shows with a picture, as "title: picture width".
+    std::vector<std::string> pictures() const {
+        std::vector<std::string> out;
+        auto add = [&](const std::string& title, const Image* image) {
+            if (image && image->enabled() && image->textureSprite)
+                out.push_back(title + ": " + std::to_string(image->textureSprite->width()));
+        };
+        if (GetParam() == PanelKind::MoreApps) {
+            for (SceneObject* tile : moreApps.content->children()) {
+                if (tile->destroyRequested()) continue;
+                auto* view = tile->getComponent<Brenlow::MoreAppsPage::ItemView>();
+                add(view->appName->text, view->icon.get());
+            }
+            return out;
+        }
+        const bool window = GetParam() == PanelKind::Window;
+        if (window && !this->window.window->activeSelf()) return out;
+        const Brenlow::PromoHandler* h = window ? static_cast<const Brenlow::PromoHandler*>(this->window.handler)
+                                                : nativeAd.handler;
+        const int32_t i = window ? this->window.handler->randomNumberofApps : nativeAd.handler->randomNumberofApps;
+        if (h->_currentDesc && i < h->_currentDesc->AppsCount)
+            add(h->_currentDesc->Items[size_t(i)].AppTitle.value_or(""), window ? this->window.image : nativeAd.image);
+        return out;
+    }
+    void start(const std::string& url) {
+        launch([this, url](Scene& scene) {
+            switch (GetParam()) {
+            case PanelKind::Window: window = buildWindow(scene, url); break;
+            case PanelKind::NativeAd: nativeAd = buildNativeAd(scene, url); break;
+            case PanelKind::MoreApps: moreApps = buildMoreApps(scene, url); break;
+            }
+        });
+    }
+
+    PromoServer server;
+    Window window;
+    NativeAd nativeAd;
+    MoreApps moreApps;
+};
+
+TEST_P(PromoIconPairing, AnIconFetchedForAnotherAppIsNeverShownForTheAppNowAtItsPosition) {
+    // Version 1's apps have 40 + i pixel wide icons; version 2 lists two other apps whose icons
+    // cannot be fetched. Each case is the disk as some launch left it.
+    struct Case {
+        const char* what;
+        int cachedVersion;
+        bool records; // icon files with the record of version 1's app at their position
+    };
+    const Case cases[] = {
+        {"a refresh to version 2 whose icons fail", 1, true},
+        {"killed after storing version 2, before its icons", 2, true},
+        {"icons left without records by an earlier launch", 2, false},
+    };
+    const std::string url = server.url("/apps.json");
+    const auto v1 = list("old", 3);
+    const auto v2 = list("new", 2);
+    server.put("/apps.json", descriptor(2, v2));
+    for (int i = 0; i < 3; ++i) server.put("/old/" + std::to_string(i) + ".png", testing::testPng(40 + i, 8));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newRun();
+        log.takeRecent();
+        freshDataFolder();
+        putCache(panel(), descriptor(c.cachedVersion, c.cachedVersion == 1 ? v1 : v2));
+        for (int i = 0; i < 3; ++i)
+            putIcon(panel(), i, testing::testPng(40 + i, 8), c.records ? std::optional(v1[size_t(i)]) : std::nullopt);
+        start(url);
+        // Settled: the refresh's two icons failed, or the cached version 2 was found not new.
+        ASSERT_TRUE(stepUntil([&] {
+            return count("Failded to load image") >= 2 &&
+                   (c.cachedVersion == 1 || count("Downloaded version is not new.") > 0);
+        })) << joinedLog();
+        frames(5);
+        for (const std::string& shown : pictures()) EXPECT_EQ(shown.rfind("old ", 0), 0u) << shown;
+        if (GetParam() != PanelKind::MoreApps) {
+            EXPECT_TRUE(pictures().empty()) << "no app of version 2 has its icon";
+        }
+        // The next launch, offline, from what this one left.
+        newRun();
+        start("http://127.0.0.1:9/apps.json");
+        ASSERT_TRUE(stepUntilLogged("WWW error: ")) << joinedLog();
+        frames(5);
+        EXPECT_TRUE(pictures().empty()) << ::testing::PrintToString(pictures());
+    }
+}
+
+TEST_P(PromoIconPairing, IconsAreFittedWithinTheirSideAndAPanelHoldsNoMoreThanItsCap) {
+    const std::string url = server.url("/apps.json");
+    const auto apps = list("big", 3);
+    server.put("/apps.json", descriptor(1, apps));
+    for (int i = 0; i < 3; ++i) server.put("/big/" + std::to_string(i) + ".png", testing::testPng(2048, 1024));
+    start(url);
+    Brenlow::PromoHandler* h = GetParam() == PanelKind::Window     ? static_cast<Brenlow::PromoHandler*>(window.handler)
+                               : GetParam() == PanelKind::NativeAd ? static_cast<Brenlow::PromoHandler*>(nativeAd.handler)
+                                                                   : moreApps.handler;
+    // Room for two fitted icons (256 x 128) and no more.
+    h->iconBytesCap = 2 * 256 * 128 * 4;
+    const std::string capLine = "icon " + Brenlow::iconFileName(panel(), 2) + ": the panel's icons would hold more than";
+    ASSERT_TRUE(stepUntil([&] {
+        return !pictures().empty() && (GetParam() != PanelKind::MoreApps || count(capLine) > 0);
+    })) << joinedLog();
+    frames(10);
+    std::vector<std::string> want{"big 0: 256", "big 1: 256"};
+    if (GetParam() != PanelKind::MoreApps) want = {pictures().at(0)};
+    EXPECT_EQ(pictures(), want);
+    for (const std::string& shown : pictures()) EXPECT_EQ(shown.substr(shown.size() - 3), "256");
+    EXPECT_EQ(count(capLine), GetParam() == PanelKind::MoreApps ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPanel, PromoIconPairing,
                          ::testing::Values(PanelKind::Window, PanelKind::NativeAd, PanelKind::MoreApps),
                          testing::panelName);
 

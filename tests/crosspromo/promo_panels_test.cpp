@@ -233,7 +233,7 @@ TEST_F(PromoPanels, TheMoreAppsButtonFollowsTheTiles) {
         freshDataFolder();
         const std::string url = publish(2, c.apps, "apps.json");
         putCache(Brenlow::kMoreAppsPanel, descriptor(1, {app(9)}));
-        putIcon(Brenlow::kMoreAppsPanel, 0, testing::testPng(8, 8));
+        putIcon(Brenlow::kMoreAppsPanel, 0, testing::testPng(8, 8), app(9), url);
         MoreApps m;
         launch([&](Scene& scene) { m = buildMoreApps(scene, url, c.builtIn); });
         ASSERT_TRUE(stepUntil([&] {

@@ -1,7 +1,8 @@
 # The three promo panels from outside, with the shipped settings and the bundled file://
 # descriptor: a first launch fills all three and writes the cache files; a second launch in the
 # same data folder shows them from the cache, downloads the descriptor once per panel and finds it
-# not new. The panels' buttons open the store page of the app they show.
+# not new. The panels' buttons open the store page of the app they show, and the native ad
+# carries its "Ad" mark.
 include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -32,6 +33,9 @@ function(expect_panels_filled dump mode what)
   expect_nested("${dump}" "Canvas/SelfCrossPromo/PromoWindow/PromoImage" 128 "${what}" sprite width)
   expect_nested("${mode}" "Canvas/modePanel/nativeAdPanel/PromoImage" 128 "${what}" sprite width)
   expect_nested("${mode}" "Canvas/modePanel/nativeAdPanel/PlayBtn" NativeAdsHandler.OpenStore "${what}" actions 0)
+  # Marked as an advertisement, so its button is not taken for one of the game's own.
+  expect_object("${mode}" "Canvas/modePanel/nativeAdPanel/adMark" active ON "${what}")
+  expect_object("${mode}" "Canvas/modePanel/nativeAdPanel/adMark/caption" text "Ad" "${what}")
   expect_object("${dump}" "Canvas/mainPanel/moreAppsButton" active ON "${what}")
   string(REGEX MATCHALL "\"path\":\"${tile}/appName\",\"active\":true,\"text\":\"[^\"]*\"" names "${dump}")
   string(REGEX REPLACE "[^;]*\"text\":\"([^\"]*)\"" "\\1" names "${names}")

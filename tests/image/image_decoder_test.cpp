@@ -1,6 +1,8 @@
 // Image bytes as a player's download would bring them: good PNG and JPEG, cut off, garbage,
 // empty, too many bytes, too many pixels; and the sprites made of them.
 
+#include "platform/core/main_thread_queue.h"
+#include "platform/image/image_decode_worker.h"
 #include "platform/image/image_decoder.h"
 #include "platform/image/sprite.h"
 #include "platform/image/sprite_loader.h"
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -121,6 +124,66 @@ std::string undefinedHuffmanTable() {
     return b;
 }
 
+
+// Entropy-coded JPEG data: codes highest bit first, a 0xFF byte followed by a stuffed zero, the
+// last byte filled with ones.
+struct JpegBits {
+    std::string bytes;
+    unsigned current = 0;
+    int used = 0;
+    void put(unsigned value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            current = (current << 1) | ((value >> i) & 1u);
+            if (++used == 8) flushByte();
+        }
+    }
+    void flushByte() {
+        bytes.push_back(char(current));
+        if (current == 0xFF) bytes.push_back('\0');
+        current = 0;
+        used = 0;
+    }
+    std::string finish() {
+        while (used != 0) put(1, 1);
+        return bytes;
+    }
+};
+
+// A grey progressive JPEG of side x side pixels (a multiple of 8) as an encoder could write it:
+// a first scan of the DC coefficients, then `acScans` - 1 scans of the AC coefficients that are
+// all zero, each one short run of empty blocks, so a scan costs the decoder a pass over every
+// block for a few bytes of file.
+std::string progressiveJpeg(int side, int scans) {
+    std::string b("\xFF\xD8", 2);
+    b += std::string("\xFF\xDB\x00\x43\x00", 5) + std::string(64, '\x01');
+    const char sof[] = {'\xFF', '\xC2', 0, 11, 8, char(side >> 8), char(side & 255), char(side >> 8), char(side & 255),
+                        1, 1, 0x11, 0};
+    b += std::string(sof, sizeof sof);
+    // DC table 0: one code "0" for a difference of 0. AC table 0: the end-of-band runs
+    // 0x00, 0x10 ... 0xE0, symbol k coded as k in 4 bits.
+    b += std::string("\xFF\xC4\x00\x14\x00\x01", 6) + std::string(15, '\0') + std::string(1, '\0');
+    std::string ac("\xFF\xC4\x00\x22\x10\x00\x00\x00\x0F", 9);
+    ac += std::string(12, '\0');
+    for (int k = 0; k < 15; ++k) ac.push_back(char(k << 4));
+    b += ac;
+    const int blocks = (side / 8) * (side / 8);
+    JpegBits dc;
+    for (int i = 0; i < blocks; ++i) dc.put(0, 1);
+    b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x00\x00\x00", 10) + dc.finish();
+    JpegBits runs;
+    for (int left = blocks; left > 0;) {
+        int r = 14;
+        while ((1 << r) > left) --r;
+        const int run = std::min(left, (2 << r) - 1);
+        runs.put(unsigned(r), 4);
+        runs.put(unsigned(run - (1 << r)), r);
+        left -= run;
+    }
+    const std::string acData = runs.finish();
+    for (int i = 1; i < scans; ++i) b += std::string("\xFF\xDA\x00\x08\x01\x01\x00\x01\x3F\x00", 10) + acData;
+    return b + std::string("\xFF\xD9", 2);
+}
+
 struct Case {
     const char* name;
     std::function<std::string()> bytes;
@@ -174,6 +237,12 @@ TEST(ImageDecoder, DecodesWhatFitsTheLimitsAndRefusesTheRestWithAReason) {
         {"10x3000", [] { return png(10, 3000, 1); }, 0, 0, "10x3000 pixels"},
         {"2049x1", [] { return png(2049, 1, 1); }, 0, 0, "2049x1 pixels"},
         {"JPEG 2100x16", [] { return jpeg(2100, 16); }, 0, 0, "2100x16 pixels"},
+        {"progressive JPEG of 100 scans", [] { return progressiveJpeg(64, imageLimits::kMaxJpegScans); }, 64, 64},
+        {"progressive JPEG of 101 scans", [] { return progressiveJpeg(64, imageLimits::kMaxJpegScans + 1); }, 0, 0,
+         "more scans than an encoder writes"},
+        // Each scan a pass over 65536 blocks: minutes of decoding for under 4 MiB.
+        {"2048x2048 JPEG of 200000 empty scans", [] { return progressiveJpeg(2048, 200000); }, 0, 0,
+         "more scans than an encoder writes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +359,131 @@ TEST(SpriteLoader, ReadsOnlyRegularImageFilesWithinTheByteLimit) {
         EXPECT_NE(log.recent()[0].text.find(c.reason), std::string::npos) << log.recent()[0].text;
     }
     std::filesystem::remove_all(dir);
+}
+
+} // namespace
+} // namespace stuntline
+
+namespace stuntline {
+namespace {
+
+TEST(ImageDecoder, APictureLargerThanItsBoundIsScaledDownKeepingItsShapeAndColours) {
+    struct Fit {
+        int width, height, side, wantWidth, wantHeight;
+    } fits[] = {
+        {2048, 2048, 256, 256, 256}, {2048, 1024, 256, 256, 128}, {100, 2000, 256, 13, 256},
+        {2048, 1, 256, 256, 1},      {200, 100, 256, 200, 100},   {256, 256, 256, 256, 256},
+    };
+    for (const Fit& f : fits) {
+        SCOPED_TRACE(std::to_string(f.width) + "x" + std::to_string(f.height));
+        const std::string bytes = png(f.width, f.height);
+        auto texture = decodeImage(bytes, PixelKeeping::UntilUploaded, nullptr, DecodeBounds{f.side, {}});
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->width(), f.wantWidth);
+        EXPECT_EQ(texture->height(), f.wantHeight);
+        EXPECT_EQ(texture->pixels().size(), std::size_t(f.wantWidth) * std::size_t(f.wantHeight) * 4);
+        auto sized = decodeImage(bytes, PixelKeeping::SizeOnly, nullptr, DecodeBounds{f.side, {}});
+        ASSERT_NE(sized, nullptr);
+        EXPECT_EQ(sized->width(), f.wantWidth) << "a headless run lays out the same sizes";
+        EXPECT_EQ(sized->height(), f.wantHeight);
+    }
+    // The halves stay red and blue, and opaque.
+    auto texture = decodeImage(png(2048, 1024), PixelKeeping::UntilUploaded, nullptr, DecodeBounds{256, {}});
+    ASSERT_NE(texture, nullptr);
+    const auto& p = texture->pixels();
+    EXPECT_EQ(p[0], 220);
+    EXPECT_EQ(p[2], 20);
+    EXPECT_EQ(p[3], 255);
+    const std::size_t right = (std::size_t(127) * 256 + 255) * 4;
+    EXPECT_EQ(p[right], 20);
+    EXPECT_EQ(p[right + 2], 220);
+}
+
+TEST(ImageDecoder, ADecodeAskedToStopFailsAsCutShort) {
+    int asked = 0;
+    std::string error;
+    auto texture = decodeImage(progressiveJpeg(2048, imageLimits::kMaxJpegScans), PixelKeeping::UntilUploaded, &error,
+                               DecodeBounds{imageLimits::kMaxSide, [&] { return ++asked > 3; }});
+    EXPECT_EQ(texture, nullptr);
+    EXPECT_EQ(error, "decoding was cut short");
+}
+
+// The worker against a real queue, drained as the engine's services phase drains it.
+class DecodeWorker : public ::testing::Test {
+protected:
+    DecodeWorker() {
+        dir = std::filesystem::temp_directory_path() / ("stuntline_decode_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+    }
+    ~DecodeWorker() override { std::filesystem::remove_all(dir); }
+    std::filesystem::path put(const char* name, const std::string& bytes) {
+        std::ofstream(dir / name, std::ios::binary) << bytes;
+        return dir / name;
+    }
+    // One frame's services phase: the worker's poll, then the queue.
+    void frame(ImageDecodeWorker& worker) {
+        worker.poll();
+        queue.drain();
+    }
+
+    std::filesystem::path dir;
+    MainThreadQueue queue;
+    std::shared_ptr<int> owner = std::make_shared<int>(0);
+};
+
+TEST_F(DecodeWorker, InAHeadlessRunEveryResultArrivesInTheFrameAfterItWasAsked) {
+    ImageDecodeWorker worker(queue, ImageDecodeWorker::Delivery::NextFrame);
+    const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
+    const auto small = put("small.png", png(600, 300));
+    std::vector<std::string> arrived;
+    auto note = [&](std::string name) {
+        return [&arrived, name](DecodedImage image) {
+            arrived.push_back(name + (image.texture ? " " + std::to_string(image.texture->width()) + "x" +
+                                                          std::to_string(image.texture->height())
+                                                    : ": " + image.error));
+        };
+    };
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        arrived.clear();
+        worker.decodeFile(big, PixelKeeping::UntilUploaded, DecodeBounds{256, {}}, owner, note("big"));
+        worker.decodeFile(small, PixelKeeping::SizeOnly, DecodeBounds{256, {}}, owner, note("small"));
+        worker.decodeFile(dir / "missing.png", PixelKeeping::SizeOnly, {}, owner, note("missing"));
+        worker.decodeFile(dir, PixelKeeping::SizeOnly, {}, owner, note("folder"));
+        EXPECT_TRUE(arrived.empty()) << "results wait for a frame";
+        frame(worker);
+        ASSERT_EQ(arrived.size(), 4u);
+        EXPECT_EQ(arrived[0], "big 256x256");
+        EXPECT_EQ(arrived[1], "small 256x128");
+        EXPECT_NE(arrived[2].find("missing: "), std::string::npos) << arrived[2];
+        EXPECT_NE(arrived[3].find("directory"), std::string::npos) << arrived[3];
+    }
+}
+
+TEST_F(DecodeWorker, ADecodeOverItsTimeBudgetIsCutShort) {
+    ImageDecodeWorker worker(queue, ImageDecodeWorker::Delivery::NextFrame, std::chrono::milliseconds(1));
+    const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
+    std::optional<DecodedImage> result;
+    worker.decodeFile(big, PixelKeeping::UntilUploaded, {}, owner, [&](DecodedImage image) { result = std::move(image); });
+    frame(worker);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->texture, nullptr);
+    EXPECT_EQ(result->error, "it took longer than 1 ms to decode");
+}
+
+TEST_F(DecodeWorker, AResultWhoseOwnerIsGoneIsDroppedAndAWorkerStoppedMidDecodeLeavesNothingBehind) {
+    const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
+    bool ran = false;
+    {
+        ImageDecodeWorker worker(queue, ImageDecodeWorker::Delivery::WhenReady);
+        auto gone = std::make_shared<int>(0);
+        worker.decodeFile(big, PixelKeeping::UntilUploaded, {}, gone, [&](DecodedImage) { ran = true; });
+        gone.reset(); // the panel went while its icon was decoding
+        for (int i = 0; i < 5; ++i) worker.decodeFile(big, PixelKeeping::UntilUploaded, {}, owner, [](DecodedImage) {});
+        // Destroyed at once: the decode under way is cut short, the rest never start.
+    }
+    queue.drain();
+    EXPECT_FALSE(ran);
 }
 
 } // namespace

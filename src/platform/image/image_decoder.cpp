@@ -3,6 +3,7 @@
 #include "platform/image/jpeg_guard.h"
 #include "platform/image/texture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -59,15 +60,80 @@ struct StbPixels {
     ~StbPixels() { stbi_image_free(data); }
 };
 
+// The bytes as stb_image reads them, a buffer at a time, so a decode that is to stop short finds
+// no more bytes at its next read and fails there, within one scan of a JPEG.
+struct CuttableReader {
+    std::string_view bytes;
+    const std::function<bool()>* cutShort;
+    std::size_t at = 0;
+    bool cut = false;
+
+    bool stopped() {
+        if (!cut && *cutShort && (*cutShort)()) cut = true;
+        return cut;
+    }
+    static int read(void* user, char* out, int size) {
+        auto& r = *static_cast<CuttableReader*>(user);
+        if (r.stopped()) return 0;
+        const std::size_t n = std::min(std::size_t(size), r.bytes.size() - r.at);
+        std::memcpy(out, r.bytes.data() + r.at, n);
+        r.at += n;
+        return int(n);
+    }
+    static void skip(void* user, int n) {
+        auto& r = *static_cast<CuttableReader*>(user);
+        // A negative skip goes back (stb_image's way of "unreading").
+        const auto target = std::int64_t(r.at) + n;
+        r.at = std::size_t(std::clamp<std::int64_t>(target, 0, std::int64_t(r.bytes.size())));
+    }
+    static int eof(void* user) {
+        auto& r = *static_cast<CuttableReader*>(user);
+        return r.stopped() || r.at >= r.bytes.size();
+    }
+};
+
+// Each target pixel the average of the source pixels it covers (a box filter): what a picture
+// shown smaller than it is needs, in one pass over the source.
+std::vector<std::uint8_t> scaledDown(const stbi_uc* source, int width, int height, int toWidth, int toHeight) {
+    std::vector<std::uint8_t> out(std::size_t(toWidth) * std::size_t(toHeight) * 4);
+    for (int ty = 0; ty < toHeight; ++ty) {
+        const int y0 = int(std::int64_t(ty) * height / toHeight);
+        const int y1 = std::max(y0 + 1, int(std::int64_t(ty + 1) * height / toHeight));
+        for (int tx = 0; tx < toWidth; ++tx) {
+            const int x0 = int(std::int64_t(tx) * width / toWidth);
+            const int x1 = std::max(x0 + 1, int(std::int64_t(tx + 1) * width / toWidth));
+            std::uint32_t sum[4] = {};
+            for (int y = y0; y < y1; ++y) {
+                const stbi_uc* p = source + (std::size_t(y) * std::size_t(width) + std::size_t(x0)) * 4;
+                for (int x = x0; x < x1; ++x, p += 4)
+                    for (int c = 0; c < 4; ++c) sum[c] += p[c];
+            }
+            const auto count = std::uint32_t((y1 - y0) * (x1 - x0));
+            std::uint8_t* q = out.data() + (std::size_t(ty) * std::size_t(toWidth) + std::size_t(tx)) * 4;
+            for (int c = 0; c < 4; ++c) q[c] = std::uint8_t((sum[c] + count / 2) / count);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
-std::shared_ptr<Texture> decodeImage(std::string_view bytes, PixelKeeping keeping, std::string* error) {
+FittedSize fittedSize(int width, int height, int side) {
+    side = std::max(side, 1);
+    if (width <= side && height <= side) return {width, height};
+    const int longer = std::max(width, height);
+    auto scaled = [&](int length) { return std::max(1, int((std::int64_t(length) * side + longer / 2) / longer)); };
+    return {scaled(width), scaled(height)};
+}
+
+std::shared_ptr<Texture> decodeImage(std::string_view bytes, PixelKeeping keeping, std::string* error,
+                                     const DecodeBounds& bounds) {
     if (bytes.empty()) return fail(error, "no image bytes");
     if (bytes.size() > imageLimits::kMaxBytes)
         return fail(error, std::to_string(bytes.size()) + " bytes, more than the " +
                                std::to_string(imageLimits::kMaxBytes) + " an image may have");
     // Before stb_image reads anything: its header reader already builds the Huffman tables.
-    if (const char* problem = jpegHuffmanProblem(bytes))
+    if (const char* problem = jpegProblem(bytes, imageLimits::kMaxJpegScans))
         return fail(error, std::string("damaged image (") + problem + ")");
     const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
     const int length = int(bytes.size());
@@ -78,11 +144,18 @@ std::shared_ptr<Texture> decodeImage(std::string_view bytes, PixelKeeping keepin
         return fail(error, std::to_string(width) + "x" + std::to_string(height) + " pixels, larger than " +
                                std::to_string(imageLimits::kMaxSide) + "x" +
                                std::to_string(imageLimits::kMaxSide));
-    StbPixels pixels{stbi_load_from_memory(data, length, &width, &height, &channels, 4)};
+    CuttableReader reader{bytes, &bounds.cutShort};
+    const stbi_io_callbacks callbacks{&CuttableReader::read, &CuttableReader::skip, &CuttableReader::eof};
+    StbPixels pixels{stbi_load_from_callbacks(&callbacks, &reader, &width, &height, &channels, 4)};
+    if (reader.cut) return fail(error, "decoding was cut short");
     if (!pixels.data) return fail(error, "damaged image (" + reason() + ")");
     if (width <= 0 || height <= 0 || width > imageLimits::kMaxSide || height > imageLimits::kMaxSide)
         return fail(error, "damaged image (its size changed while decoding)");
-    if (keeping == PixelKeeping::SizeOnly) return std::make_shared<Texture>(width, height);
+    const FittedSize fitted = fittedSize(width, height, bounds.fitWithin);
+    if (keeping == PixelKeeping::SizeOnly) return std::make_shared<Texture>(fitted.width, fitted.height);
+    if (fitted.width != width || fitted.height != height)
+        return std::make_shared<Texture>(fitted.width, fitted.height,
+                                         scaledDown(pixels.data, width, height, fitted.width, fitted.height));
     std::vector<std::uint8_t> rgba(std::size_t(width) * std::size_t(height) * 4);
     std::memcpy(rgba.data(), pixels.data, rgba.size());
     return std::make_shared<Texture>(width, height, std::move(rgba));

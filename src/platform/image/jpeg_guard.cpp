@@ -87,7 +87,7 @@ void skipScanData(Reader& r) {
 
 } // namespace
 
-const char* jpegHuffmanProblem(std::string_view bytes) {
+const char* jpegProblem(std::string_view bytes, int maxScans) {
     Reader r{bytes};
     // The decoder takes fill bytes before the start-of-image marker too.
     if (r.byte() != 0xFF) return nullptr;
@@ -96,6 +96,7 @@ const char* jpegHuffmanProblem(std::string_view bytes) {
         first = r.byte();
     if (first != 0xD8) return nullptr; // not a JPEG
     Tables tables;
+    int scans = 0;
     while (!r.atEnd()) {
         // Bytes between segments that are not a marker are skipped, as the decoder skips them.
         if (r.byte() != 0xFF) continue;
@@ -110,8 +111,10 @@ const char* jpegHuffmanProblem(std::string_view bytes) {
         if (marker == 0xC2) tables.progressive = true;
         if (marker == 0xC4)
             if (const char* problem = readTables(r, length, tables)) return problem;
-        if (marker == 0xDA)
+        if (marker == 0xDA) {
+            if (++scans > maxScans) return "a JPEG of more scans than an encoder writes";
             if (const char* problem = checkScan(r, tables)) return problem;
+        }
         r.at = start + std::size_t(length);
         if (marker == 0xDA) skipScanData(r);
     }

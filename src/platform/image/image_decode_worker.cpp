@@ -1,0 +1,81 @@
+#include "platform/image/image_decode_worker.h"
+
+#include "platform/core/main_thread_queue.h"
+#include "platform/files/outside_file.h"
+
+#include <optional>
+
+namespace stuntline {
+
+ImageDecodeWorker::ImageDecodeWorker(MainThreadQueue& queue, Delivery delivery, std::chrono::milliseconds budget)
+    : queue_(queue), delivery_(delivery), budget_(budget), thread_([this] { run(); }) {}
+
+ImageDecodeWorker::~ImageDecodeWorker() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        jobs_.clear();
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void ImageDecodeWorker::decodeFile(std::filesystem::path path, PixelKeeping keeping, DecodeBounds bounds,
+                                   std::weak_ptr<const void> owner, std::function<void(DecodedImage)> done) {
+    {
+        std::lock_guard lock(mutex_);
+        if (stopping_) return;
+        jobs_.push_back({std::move(path), keeping, std::move(bounds), std::move(owner), std::move(done)});
+    }
+    wake_.notify_one();
+}
+
+void ImageDecodeWorker::poll() {
+    if (delivery_ != Delivery::NextFrame) return;
+    // Every decode asked for so far was asked in an earlier frame: its result is posted before
+    // this phase drains the queue.
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return (jobs_.empty() && !busy_) || stopping_; });
+}
+
+void ImageDecodeWorker::run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
+        if (stopping_) break;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        DecodedImage result = decode(job);
+        if (job.done)
+            queue_.post(job.owner, [done = std::move(job.done), result = std::move(result)]() mutable {
+                done(std::move(result));
+            });
+        job = Job{}; // what it held goes here, off the lock
+        lock.lock();
+        busy_ = false;
+        if (jobs_.empty()) idle_.notify_all();
+    }
+    busy_ = false;
+    idle_.notify_all();
+}
+
+DecodedImage ImageDecodeWorker::decode(const Job& job) {
+    DecodedImage result;
+    std::optional<std::string> bytes = readOutsideFile(job.path, imageLimits::kMaxBytes, &result.error);
+    if (!bytes) return result;
+    const auto deadline = std::chrono::steady_clock::now() + budget_;
+    bool overTime = false;
+    DecodeBounds bounds = job.bounds;
+    bounds.cutShort = [&, callerCut = job.bounds.cutShort] {
+        if (std::chrono::steady_clock::now() >= deadline) overTime = true;
+        return overTime || stopping_.load(std::memory_order_relaxed) || (callerCut && callerCut());
+    };
+    result.texture = decodeImage(*bytes, job.keeping, &result.error, bounds);
+    if (!result.texture && overTime)
+        result.error = "it took longer than " + std::to_string(budget_.count()) + " ms to decode";
+    return result;
+}
+
+} // namespace stuntline
