@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -308,6 +309,34 @@ TEST(WholeRun, ACrateHitJustAfterTheFinishWrecksTheCarAndTheRunStaysFinished) {
     EXPECT_EQ(gm.coinsTextEnd->text, "");
     EXPECT_EQ(game.store.getInt(keys::Coins, 0), 500);
     EXPECT_EQ(game.store.getInt(keys::LevelsUnlocked, 0), 1);
+}
+
+TEST(WholeRun, TheConfettiBurstsWhereTheCarCrossesTheLineInViewOfTheCamera) {
+    WholeGame game(1);
+    GameManager& gm = game.startRun();
+    game.rideHeight = game.car().transform().position().y;
+    SceneObject& finish = *game.course("EndPoint").front();
+    const glm::vec3 ahead = finish.transform().rotation() * glm::vec3(0, 0, 1);
+    const glm::vec3 up = finish.transform().rotation() * glm::vec3(0, 1, 0);
+    const glm::vec3 line = finish.transform().position() - up * (finish.transform().position().y - game.rideHeight);
+    game.body().teleport(line - ahead * 12.0f, finish.transform().rotation(), true);
+    game.body().setLinearVelocity(ahead * 12.0f);
+    glm::vec3 crossing(0.0f);
+    for (int f = 0; f < 180 && !gm.isGameOver; ++f) {
+        game.engine().step();
+        crossing = game.car().transform().position();
+    }
+    ASSERT_TRUE(gm.isGameOver) << "the car never reached the finish";
+    ASSERT_EQ(gm.confettiPatricle->playCount(), 1);
+    const glm::vec3 burst = gm.confettiPatricle->object().transform().position();
+    EXPECT_LT(glm::length(burst - crossing), 0.01f) << "where the car was as it crossed";
+    // The car's nose has just touched the finish volume: its middle is a few metres short of it.
+    EXPECT_LT(std::fabs(glm::dot(burst - finish.transform().position(), ahead)), 5.0f) << "at the line";
+    EXPECT_LT(glm::length(burst - line), 8.0f) << "on the road at the line, not at the scene's origin";
+    const Transform& eye = gm.chaseCam->transform();
+    EXPECT_GT(glm::dot(glm::normalize(burst - eye.position()), eye.forward()), 0.9f) << "before the camera";
+    game.runFor(2.0);
+    EXPECT_EQ(gm.confettiPatricle->object().transform().position(), burst) << "it stays at the line";
 }
 
 } // namespace
