@@ -1,7 +1,6 @@
 #include "platform/physics/bullet_access.h"
 
 #include "platform/physics/detail/world_impl.h"
-#include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 
 #include <algorithm>
@@ -20,10 +19,6 @@ btDynamicsWorld* worldOf(const RigidBody& body) {
     if (!s.registered) return nullptr;
     auto world = s.world.lock();
     return world ? world->world.get() : nullptr;
-}
-
-btDynamicsWorld* worldOf(const PhysicsWorld& world) {
-    return world.impl() ? world.impl()->world.get() : nullptr;
 }
 
 // Slab test in the box's own frame.

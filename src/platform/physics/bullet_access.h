@@ -18,7 +18,6 @@ class btVector3;
 
 namespace stuntline {
 
-class PhysicsWorld;
 class RigidBody;
 
 namespace bullet {
@@ -29,9 +28,6 @@ btRigidBody& rigidBodyOf(const RigidBody& body);
 // The world the body is registered in, from its enable until its disable (also before the next
 // step has put it in); null while disabled, without a PhysicsWorld, or once the world is gone.
 btDynamicsWorld* worldOf(const RigidBody& body);
-
-// The world itself; null once it is gone.
-btDynamicsWorld* worldOf(const PhysicsWorld& world);
 
 // Where the segment from `from` to `to` first enters `box` placed at `at`, grown by `grow` on every
 // side: the fraction of the way (above 0, at most 1) and the face's outward normal. Exact, where

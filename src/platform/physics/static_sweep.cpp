@@ -2,8 +2,8 @@
 
 #include "platform/physics/bullet_access.h"
 #include "platform/physics/bullet_math.h"
-
-#include <btBulletDynamicsCommon.h>
+#include "platform/physics/detail/world_impl.h"
+#include "platform/physics/physics_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -67,7 +67,7 @@ class StaticSweep : public btBroadphaseRayCallback {
 } // namespace
 
 float sweepSphereAgainstStatics(const PhysicsWorld& world, const glm::vec3& from, const glm::vec3& to, float radius) {
-    btDynamicsWorld* bt = bullet::worldOf(world);
+    btDynamicsWorld* bt = world.impl() ? world.impl()->world.get() : nullptr;
     if (!bt || !bullet::finite(from) || !bullet::finite(to) || !(glm::length(to - from) > 1e-6f)) return 1.0f;
     radius = std::isfinite(radius) ? std::max(radius, 0.0f) : 0.0f;
     StaticSweep sweep(bullet::toBt(from), bullet::toBt(to), btScalar(radius));
