@@ -45,7 +45,11 @@ void GameManager::MissionComplete() {
     if (isGameOver) return;
     isGameOver = true;
     setChaseEnabled(chaseCam, false);
-    if (confettiPatricle) confettiPatricle->play();
+    if (confettiPatricle) {
+        // Where the car crosses the line, in front of the camera that stops here.
+        if (vehicleObj) confettiPatricle->object().transform().setPosition(vehicleObj->transform().position());
+        confettiPatricle->play();
+    }
     SoundManager* sm = SoundManager::instance.get();
     if (sm) sm->PlayOneShotClip(sm->levelCompleteClip);
     Store& store = engine().store();

@@ -169,8 +169,10 @@ private:
             MeshBuilder& banner = at(Banner, b.centre);
             banner.setTransform(boxFrame(b));
             const float w = h.x - 0.5f, top = h.y, bottom = -h.y - 1.1f, z = h.z + 0.03f;
-            banner.quad({-w, bottom, -z}, {-w, top, -z}, {w, top, -z}, {w, bottom, -z}, {1, 1}, {1, 0}, {0, 0}, {0, 1});
-            banner.quad({-w, bottom, z}, {w, bottom, z}, {w, top, z}, {-w, top, z}, {0, 1}, {1, 1}, {1, 0}, {0, 0});
+            // The world is x right, y up, z ahead: the text runs along +x seen from -z (the
+            // approach) and along -x seen from +z (behind), so it reads from both sides.
+            banner.quad({-w, bottom, -z}, {-w, top, -z}, {w, top, -z}, {w, bottom, -z}, {0, 1}, {0, 0}, {1, 0}, {1, 1});
+            banner.quad({-w, bottom, z}, {w, bottom, z}, {w, top, z}, {-w, top, z}, {1, 1}, {0, 1}, {0, 0}, {1, 0});
             banner.box({0.0f, bottom - 0.05f, 0.0f}, {w, 0.05f, z}, 1.0f);
         }
     }

@@ -84,7 +84,7 @@ SceneObject& addBox(SceneObject& root, const Box& box, bool trigger, int index, 
     collider.followsTransform = false; // the course never moves
     if (withArt && drawnByArt(box.kind)) return o;
     if (withArt && box.kind == BoxKind::Crate) {
-        o.addComponent<MeshRenderer>(MeshShape::Box, crateMaterial(root), box.halfExtents * 2.0f);
+        o.addComponent<MeshRenderer>(crateMesh(), crateMaterial(root)).size = box.halfExtents * 2.0f;
         return o;
     }
     if (withArt && box.kind == BoxKind::Coin) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace stuntline {
@@ -88,6 +89,24 @@ MeshRef nitroMesh() {
             mb.prism({bolt[2], bolt[3], bolt[4], bolt[5]}, 0.32f, 0.38f);
         }
         return mb.finish("nitro");
+    }();
+    return mesh;
+}
+
+MeshRef crateMesh() {
+    static const MeshRef mesh = [] {
+        MeshBuilder mb;
+        // Each face by its normal and the way its label's top points. The world is x right, y up,
+        // z ahead, so to a viewer facing a face its label's right is normal x up.
+        const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+        const glm::vec3 faces[6][2] = {{x, y}, {-x, y}, {z, y}, {-z, y}, {y, z}, {-y, z}};
+        for (const auto& f : faces) {
+            const glm::vec3 n = f[0], up = f[1], right = glm::cross(n, up);
+            const glm::vec3 c = 0.5f * n, r = 0.5f * right, u = 0.5f * up;
+            // Texture rows run from the top: v 0 at the label's top.
+            mb.quad(c - r + u, c + r + u, c + r - u, c - r - u, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+        }
+        return mb.finish("crate");
     }();
     return mesh;
 }

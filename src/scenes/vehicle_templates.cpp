@@ -15,6 +15,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/vehicle.h"
+#include "scenes/pickup_models.h"
 #include "scenes/vehicle_effects.h"
 #include "scenes/world_textures.h"
 #include "shell/player_keys.h"
@@ -261,7 +262,8 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                           piece.addComponent<RigidBody>().setMass(15.0f);
                           piece.addComponent<BoxCollider>(glm::vec3(size * 0.5f));
                           glm::vec3 shape = i % 2 ? glm::vec3(size) : glm::vec3(size * 1.6f, size * 0.25f, size);
-                          piece.addComponent<MeshRenderer>(MeshShape::Box, i % 2 ? burnt : boards, shape);
+                          if (i % 2) piece.addComponent<MeshRenderer>(MeshShape::Box, burnt, shape);
+                          else piece.addComponent<MeshRenderer>(crateMesh(), boards).size = shape;
                       }
                       // After the shell: the blast pushes the first child.
                       SceneObject& smoke = scene.createObject("smoke", &root);

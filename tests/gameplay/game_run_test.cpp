@@ -8,6 +8,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particle_effect.h"
 #include "platform/store/memory_store.h"
@@ -17,10 +18,15 @@
 #include "scenes/focus_pause.h"
 #include "scenes/game_session.h"
 #include "shell/player_keys.h"
+#include "support/generated_level.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,9 +36,11 @@ namespace {
 
 class WholeGame {
 public:
-    // `shippedSettings`: the shipped settings file, with its advertisements; else none.
-    explicit WholeGame(int32_t level, std::optional<int32_t> coins = std::nullopt, bool shippedSettings = false)
-        : session(log, store, setup(log, shippedSettings)) {
+    // `shippedSettings`: the shipped settings file, with its advertisements; else none. On the
+    // shipped data, or on `data` driven by the autopilot.
+    explicit WholeGame(int32_t level, std::optional<int32_t> coins = std::nullopt, bool shippedSettings = false,
+                       const std::filesystem::path& data = {})
+        : session(log, store, setup(log, shippedSettings, data)) {
         log.keepRecent(true);
         store.setInt(keys::CurrentLevel, level);
         if (coins) store.setInt(keys::Coins, *coins);
@@ -110,12 +118,13 @@ public:
     float rideHeight = 0.0f; // of the car's origin over the road, measured at the start
 
 private:
-    static SessionSetup setup(Log& log, bool shippedSettings) {
+    static SessionSetup setup(Log& log, bool shippedSettings, const std::filesystem::path& data) {
         SessionSetup s;
         if (shippedSettings) s.settings = Settings::load(std::filesystem::path(STUNTLINE_DATA_DIR) / "settings.json", log);
-        s.shippedData = STUNTLINE_DATA_DIR;
+        s.shippedData = data.empty() ? std::filesystem::path(STUNTLINE_DATA_DIR) : data;
         s.dataFolder = std::filesystem::path(::testing::TempDir()) / "stuntline-game-run";
         s.launch.straightToGame = true;
+        s.launch.autopilot = !data.empty();
         return s;
     }
 };
@@ -311,6 +320,109 @@ TEST(WholeRun, ACrateHitJustAfterTheFinishWrecksTheCarAndTheRunStaysFinished) {
     EXPECT_EQ(gm.coinsTextEnd->text, "");
     EXPECT_EQ(game.store.getInt(keys::Coins, 0), 500);
     EXPECT_EQ(game.store.getInt(keys::LevelsUnlocked, 0), 1);
+}
+
+TEST(WholeRun, TheConfettiBurstsWhereTheCarCrossesTheLineInViewOfTheCamera) {
+    WholeGame game(1);
+    GameManager& gm = game.startRun();
+    game.rideHeight = game.car().transform().position().y;
+    SceneObject& finish = *game.course("EndPoint").front();
+    const glm::vec3 ahead = finish.transform().rotation() * glm::vec3(0, 0, 1);
+    const glm::vec3 up = finish.transform().rotation() * glm::vec3(0, 1, 0);
+    const glm::vec3 line = finish.transform().position() - up * (finish.transform().position().y - game.rideHeight);
+    game.body().teleport(line - ahead * 12.0f, finish.transform().rotation(), true);
+    game.body().setLinearVelocity(ahead * 12.0f);
+    glm::vec3 crossing(0.0f);
+    for (int f = 0; f < 180 && !gm.isGameOver; ++f) {
+        game.engine().step();
+        crossing = game.car().transform().position();
+    }
+    ASSERT_TRUE(gm.isGameOver) << "the car never reached the finish";
+    ASSERT_EQ(gm.confettiPatricle->playCount(), 1);
+    const glm::vec3 burst = gm.confettiPatricle->object().transform().position();
+    EXPECT_LT(glm::length(burst - crossing), 0.01f) << "where the car was as it crossed";
+    // The car's nose has just touched the finish volume: its middle is a few metres short of it.
+    EXPECT_LT(std::fabs(glm::dot(burst - finish.transform().position(), ahead)), 5.0f) << "at the line";
+    EXPECT_LT(glm::length(burst - line), 8.0f) << "on the road at the line, not at the scene's origin";
+    const Transform& eye = gm.chaseCam->transform();
+    EXPECT_GT(glm::dot(glm::normalize(burst - eye.position()), eye.forward()), 0.9f) << "before the camera";
+    game.runFor(2.0);
+    EXPECT_EQ(gm.confettiPatricle->object().transform().position(), burst) << "it stays at the line";
+}
+
+// The course's boxes: its solids, or the triggers whose names start with `trigger`.
+std::vector<const SceneObject*> courseBoxes(WholeGame& game, std::string_view trigger = {}) {
+    std::vector<const SceneObject*> out;
+    for (SceneObject* o : game.engine().scenes().active()->objects()) {
+        const BoxCollider* box = o->getComponent<BoxCollider>();
+        if (!box || o->getComponent<RigidBody>()) continue;
+        if (trigger.empty() ? !box->isTrigger : box->isTrigger && o->name().starts_with(trigger)) out.push_back(o);
+    }
+    return out;
+}
+
+// The box that holds `p` (grown by `grow` on every side), if any.
+const SceneObject* boxAround(const std::vector<const SceneObject*>& boxes, glm::vec3 p, float grow = 0.0f) {
+    for (const SceneObject* o : boxes) {
+        const BoxCollider* box = o->getComponent<BoxCollider>();
+        glm::vec3 local = glm::inverse(o->transform().rotation()) * (p - o->transform().position()) - box->center();
+        if (glm::all(glm::lessThan(glm::abs(local), box->halfExtents() + grow))) return o;
+    }
+    return nullptr;
+}
+
+// The box between `from` and `to`, if any, looked for every 10 cm.
+const SceneObject* boxBetween(const std::vector<const SceneObject*>& boxes, glm::vec3 from, glm::vec3 to) {
+    const glm::vec3 middle = 0.5f * (from + to);
+    std::vector<const SceneObject*> near;
+    for (const SceneObject* o : boxes)
+        if (glm::length(o->transform().position() - middle) <
+            0.5f * glm::length(to - from) + glm::length(o->getComponent<BoxCollider>()->halfExtents()) + 1.0f)
+            near.push_back(o);
+    const int steps = int(glm::length(to - from) / 0.1f) + 1;
+    for (int i = 0; i <= steps; ++i)
+        if (const SceneObject* o = boxAround(near, glm::mix(from, to, float(i) / float(steps)))) return o;
+    return nullptr;
+}
+
+// Level 5 driven too slowly over its ramp (the autopilot, told to keep to 6 m/s there): the car
+// drops into the water of the gap after it. The chase camera, trailing behind and above, is never
+// inside the ramp nor behind it, on the way down and where it stops.
+TEST(WholeRun, AfterAFallIntoTheGapTheCameraIsNeitherInNorBehindTheRamp) {
+    std::ifstream in(std::filesystem::path(STUNTLINE_DATA_DIR) / "levels" / "level_05.json", std::ios::binary);
+    std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string approach = R"({"kind": "road", "length": 50.0},
+    {"kind": "ramp", "length": 12.0, "slope": 11.3},)";
+    const size_t at = level.find(approach);
+    ASSERT_NE(at, std::string::npos) << "level 5's ramp is not where it was";
+    level.replace(at, approach.size(), R"({"kind": "road", "length": 50.0, "speed": 6.0},
+    {"kind": "ramp", "length": 12.0, "slope": 11.3, "speed": 6.0},)");
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() { std::filesystem::remove_all(path); }
+    } data{testing::dataWithLevel0(STUNTLINE_DATA_DIR, "stuntline-timid-gap", level)};
+    {
+        WholeGame game(0, std::nullopt, false, data.path);
+        GameManager& gm = game.startRun();
+        const auto solids = courseBoxes(game);
+        int hidden = 0;
+        for (int f = 0; f < 60 * 60 && !gm.isGameOver; ++f) {
+            game.engine().step();
+            const glm::vec3 eye = gm.chaseCam->transform().position();
+            const glm::vec3 focus = game.car().transform().position() + glm::vec3(0.0f, gm.chaseCam->lookHeight, 0.0f);
+            if (const SceneObject* o = boxBetween(solids, eye, focus); o && ++hidden == 1)
+                ADD_FAILURE() << "frame " << f << ": " << o->name() << " stands between the camera and the car";
+        }
+        ASSERT_TRUE(gm.isGameOver) << "the car never fell";
+        // Its body has just touched the water: its origin is a couple of metres above it.
+        EXPECT_NE(boxAround(courseBoxes(game, "water_"), game.car().transform().position(), 2.5f), nullptr)
+            << "the car fell into the water";
+        EXPECT_FALSE(gm.chaseCam->enabled());
+        game.runFor(1.5);
+        const SceneObject* around = boxAround(solids, gm.chaseCam->transform().position());
+        EXPECT_EQ(around, nullptr) << "the camera stopped inside " << (around ? around->name() : "");
+        EXPECT_EQ(hidden, 0) << "frames with the camera in or behind a solid";
+    }
 }
 
 } // namespace

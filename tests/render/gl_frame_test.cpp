@@ -3,6 +3,8 @@
 
 #include "gl_fixture.h"
 
+#include "gameplay/course/level_layout.h"
+#include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/image/sprite.h"
@@ -14,10 +16,12 @@
 #include "platform/ui/scroll_list.h"
 #include "platform/ui/widgets.h"
 #include "scenes/ui_builders.h"
+#include "scenes/level_templates.h"
 #include "scenes/pickup_models.h"
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <set>
 #include <tuple>
@@ -189,6 +193,107 @@ TEST_F(GlFrame, APlayedEffectShowsItsParticlesUntilTheyFade) {
     Picture after = shoot("particles_after");
     EXPECT_EQ(after.share(540, 260, 740, 460, fiery), 0.0f);
     EXPECT_EQ(renderer->lastFrame().particlesDrawn, 0);
+}
+
+// The letters painted on a surface, found in a part of a shot (from the top left, inclusive):
+// `ink` pixels between the first and the last `paper` pixel of their row. Their box is cut into `columns` x 7 cells (the 5 x 7 letters one
+// column apart); `at` gives the share of ink down a cell column or along a cell row.
+struct Lettering {
+    int x0 = INT32_MAX, x1 = -1, y0 = INT32_MAX, y1 = -1, columns = 1;
+    std::vector<std::vector<bool>> ink;
+
+    template <class Ink, class Paper>
+    Lettering(const Picture& p, glm::ivec4 part, int columns, Ink isInk, Paper isPaper) : columns(columns) {
+        ink.assign(size_t(p.height), std::vector<bool>(size_t(p.width), false));
+        for (int y = part.y; y <= part.w; ++y) {
+            int first = -1, last = -1;
+            for (int x = part.x; x <= part.z; ++x)
+                if (isPaper(p.at(x, y))) (first < 0 ? first : last) = x, last = x;
+            for (int x = first + 1; first >= 0 && x < last; ++x)
+                if (isInk(p.at(x, y))) {
+                    ink[size_t(y)][size_t(x)] = true;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        }
+    }
+    bool found() const { return x1 - x0 > 4 * columns && y1 - y0 > 14; }
+    // Share of ink in the middle of cell column `c`, over the cell rows `r0` to `r1`.
+    float column(int c, int r0 = 0, int r1 = 6) const {
+        float w = float(x1 - x0 + 1) / float(columns), h = float(y1 - y0 + 1) / 7.0f;
+        int x = x0 + int((float(c) + 0.5f) * w);
+        int yes = 0, all = 0;
+        for (int y = y0 + int((float(r0) + 0.2f) * h); y <= y0 + int((float(r1) + 0.8f) * h); ++y, ++all)
+            if (ink[size_t(y)][size_t(x)]) ++yes;
+        return all ? float(yes) / float(all) : 0.0f;
+    }
+    // Share of ink along the middle of cell row `r`, over the cell columns `c0` to `c1`.
+    float row(int r, int c0, int c1) const {
+        float w = float(x1 - x0 + 1) / float(columns), h = float(y1 - y0 + 1) / 7.0f;
+        int y = y0 + int((float(r) + 0.5f) * h);
+        int yes = 0, all = 0;
+        for (int x = x0 + int((float(c0) + 0.2f) * w); x <= x0 + int((float(c1) + 0.8f) * w); ++x, ++all)
+            if (ink[size_t(y)][size_t(x)]) ++yes;
+        return all ? float(yes) / float(all) : 0.0f;
+    }
+};
+
+// Seen as the player sees them, the finish banner reads FINISH from the approach and from behind,
+// and a crate reads TNT, upright, from the approach.
+TEST_F(GlFrame, TheFinishBannerAndACrateReadTheRightWayRound) {
+    auto layout = loadLevelLayout(std::filesystem::path(STUNTLINE_DATA_DIR) / "levels" / levelFileName(1), log);
+    ASSERT_TRUE(layout);
+    instantiate(engine, levelTemplate(*layout), glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    const Box* finish = nullptr;
+    for (const Box& t : layout->triggers)
+        if (t.kind == BoxKind::Finish) finish = &t;
+    ASSERT_NE(finish, nullptr);
+    const glm::vec3 ahead = finish->rotation * glm::vec3(0, 0, 1), up = finish->rotation * glm::vec3(0, 1, 0);
+    const glm::vec3 banner = layout->finishPosition + up * 5.3f;
+    const glm::quat behind = finish->rotation * glm::angleAxis(3.14159265f, glm::vec3(0, 1, 0));
+    renderer->setQuality(2);
+    SceneObject& eye = camera(glm::vec3(0.0f));
+
+    auto white = [](glm::vec3 c) { return std::min({c.r, c.g, c.b}) > 0.4f && c.r - c.b < 0.15f; };
+    auto red = [](glm::vec3 c) { return c.r > 0.25f && c.g < 0.45f * c.r && c.b < 0.45f * c.r; };
+    struct View {
+        const char* name;
+        glm::vec3 at;
+        glm::quat rotation;
+    };
+    for (const View& v : {View{"banner_approach", banner - ahead * 11.0f, finish->rotation},
+                          View{"banner_behind", banner + ahead * 11.0f, behind}}) {
+        SCOPED_TRACE(v.name);
+        eye.transform().localPosition = v.at;
+        eye.transform().localRotation = v.rotation;
+        // The banner, above the road's kerbs.
+        Lettering text(shoot(v.name), {0, 150, 1279, 395}, 35, white, red);
+        ASSERT_TRUE(text.found());
+        // F first: its stem down the left, its bars reaching right only at the top and middle.
+        EXPECT_GT(text.column(0), 0.8f);
+        EXPECT_LT(text.column(4), 0.4f);
+        // H last: posts on both sides.
+        EXPECT_GT(text.column(30), 0.8f);
+        EXPECT_GT(text.column(34), 0.8f);
+    }
+
+    SceneObject* crate = nullptr;
+    for (SceneObject* o : scene().objects())
+        if (o->compareTag("TNT")) crate = o;
+    ASSERT_NE(crate, nullptr);
+    const glm::quat along = crate->transform().rotation();
+    eye.transform().localPosition = crate->transform().position() - along * glm::vec3(0, 0, 2.2f);
+    eye.transform().localRotation = along;
+    auto dark = [](glm::vec3 c) { return std::max({c.r, c.g, c.b}) < 0.25f; };
+    auto cream = [](glm::vec3 c) { return c.r > 0.55f && c.g > 0.5f && c.b > 0.4f && c.b > 0.6f * c.r; };
+    // The label, inside the crate's hazard border.
+    Lettering tnt(shoot("crate_approach"), {400, 200, 880, 500}, 17, dark, cream);
+    ASSERT_TRUE(tnt.found());
+    // T: its bar along the top, its stem alone at the foot.
+    EXPECT_GT(tnt.row(0, 0, 4), 0.8f);
+    EXPECT_LT(tnt.row(6, 0, 4), 0.4f);
+    // N: its diagonal leaves the top-left post, not the top-right one.
+    EXPECT_GT(tnt.column(7, 1, 1), 0.6f);
+    EXPECT_LT(tnt.column(9, 1, 1), 0.3f);
 }
 
 TEST_F(GlFrame, ACaptureAtTwiceTheScreenIsTheSameFrameLarger) {

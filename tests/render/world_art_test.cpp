@@ -1,5 +1,6 @@
 // The game-built art without a display: meshes wound outward, the coin's shape, the generated
-// textures' cache, and the ground and scenery built around a shipped level.
+// textures' cache, the ground and scenery built around a shipped level, and the texts painted on
+// it mapped to read the right way round.
 
 #include "support/engine_fixture.h"
 
@@ -11,8 +12,11 @@
 #include "scenes/level_templates.h"
 #include "scenes/pickup_models.h"
 #include "scenes/texture_cache.h"
+#include "scenes/world_textures.h"
 
 #include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <cmath>
 #include <filesystem>
@@ -237,6 +241,76 @@ TEST_F(LevelArt, SceneryNeverStandsOnTheRoadAndIsEachLevelsOwn) {
     EXPECT_EQ(fingerprint(), first) << "the same level, the same place";
     build(4);
     EXPECT_NE(fingerprint(), first) << "another level, another place";
+}
+
+// How a triangle's texture runs over it, in the world: `right` the way u grows, `down` the way v
+// grows (texture rows run from the top), `out` its outward normal.
+struct TexelFrame {
+    glm::vec3 right, down, out;
+};
+
+TexelFrame texelFrame(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec2 ta, glm::vec2 tb, glm::vec2 tc) {
+    glm::vec3 e1 = b - a, e2 = c - a;
+    glm::vec2 d1 = tb - ta, d2 = tc - ta;
+    float det = d1.x * d2.y - d1.y * d2.x;
+    return {(e1 * d2.y - e2 * d1.y) / det, (e2 * d1.x - e1 * d2.x) / det, glm::normalize(glm::cross(e1, e2))};
+}
+
+// Every face painted with the banner or the crate texture reads from outside as the texture does
+// on its own: not mirrored (in this world of x right, y up, z ahead, the text's right crossed with
+// its down points out of the face), and upright on a standing face.
+TEST_F(LevelArt, PaintedTextsReadTheRightWayRoundFromOutside) {
+    const WorldTextures& textures = worldTextures(nullptr, &log);
+    for (int level : {1, 5}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        build(level);
+        int banners = 0, crates = 0;
+        for (SceneObject* child : root->children()) {
+            auto* r = child->getComponent<MeshRenderer>();
+            if (!r || !r->material) continue;
+            const TextureRef& texture = r->material->texture;
+            const bool banner = texture == textures.banner, crate = texture == textures.crate;
+            if (!banner && !crate) continue;
+            (banner ? banners : crates)++;
+            if (!r->mesh) {
+                ADD_FAILURE() << child->name() << ": drawn as a plain shape, its texture laid flat across every face";
+                continue;
+            }
+            const glm::mat4 toWorld = child->transform().worldMatrix() * glm::scale(glm::mat4(1.0f), r->size);
+            const MeshData& mesh = *r->mesh;
+            int mirrored = 0, upsideDown = 0, faces = 0;
+            for (size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+                const MeshVertex &a = mesh.vertices[mesh.indices[i]], &b = mesh.vertices[mesh.indices[i + 1]],
+                                 &c = mesh.vertices[mesh.indices[i + 2]];
+                // Only faces that can show the text, half the texture each way: the banner's rod
+                // shows slivers of its edge.
+                glm::vec2 lo = glm::min(glm::min(a.uv, b.uv), c.uv), hi = glm::max(glm::max(a.uv, b.uv), c.uv);
+                if (hi.x - lo.x < 0.5f || hi.y - lo.y < 0.5f) continue;
+                auto world = [&](const MeshVertex& v) { return glm::vec3(toWorld * glm::vec4(v.position, 1.0f)); };
+                TexelFrame f = texelFrame(world(a), world(b), world(c), a.uv, b.uv, c.uv);
+                ++faces;
+                if (glm::dot(glm::cross(f.right, f.down), f.out) <= 0.0f) ++mirrored;
+                if (std::fabs(f.out.y) < 0.5f && f.down.y >= 0.0f) ++upsideDown;
+            }
+            EXPECT_GT(faces, 0) << child->name();
+            EXPECT_EQ(mirrored, 0) << child->name() << ": mirrored faces of " << faces;
+            EXPECT_EQ(upsideDown, 0) << child->name() << ": upside-down faces of " << faces;
+        }
+        EXPECT_GT(banners, 0) << "the finish banner";
+        EXPECT_GT(crates, 0) << "the crates";
+    }
+}
+
+TEST(CrateMesh, ShowsTheWholeTextureOnEachOfItsSixFaces) {
+    MeshRef crate = crateMesh();
+    expectWoundOutward(*crate, glm::vec3(0.0f), "crate");
+    EXPECT_EQ(crate->indices.size(), 6u * 6u);
+    EXPECT_EQ(crate->boundsMin, glm::vec3(-0.5f));
+    EXPECT_EQ(crate->boundsMax, glm::vec3(0.5f));
+    for (const MeshVertex& v : crate->vertices) {
+        EXPECT_TRUE(v.uv.x == 0.0f || v.uv.x == 1.0f);
+        EXPECT_TRUE(v.uv.y == 0.0f || v.uv.y == 1.0f);
+    }
 }
 
 } // namespace

@@ -2,7 +2,10 @@
 
 #include "vehicle_fixture.h"
 
+#include "platform/physics/mesh_collider.h"
 #include "platform/vehicle/chase_camera.h"
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,61 @@ TEST(ChaseCamera, ANewTargetSnapsAndAGoneTargetIsHarmless) {
     s.run(3);
     EXPECT_FALSE(s.camera.target);
     EXPECT_EQ(s.rig.transform().position(), at);
+}
+
+// A solid between the target and the camera's resting place (3.5, 2.5, 0): a wall across x = 6.
+// The camera stops short of it on the target's side, never inside, and eases back out once the
+// wall is gone. A trigger there is no solid.
+TEST(ChaseCamera, KeepsClearOfSolidsBetweenItAndItsTarget) {
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject&)> make;
+        bool blocks;
+    };
+    const Case cases[] = {
+        {"box wall", [](SceneObject& o) { o.addComponent<BoxCollider>(glm::vec3(0.5f, 5.0f, 5.0f)); }, true},
+        {"mesh wall",
+         [](SceneObject& o) {
+             // One face of a wall, seen from the target's side.
+             o.addComponent<MeshCollider>(
+                 std::vector<glm::vec3>{{0.5f, -5, -5}, {0.5f, 5, -5}, {0.5f, 5, 5}, {0.5f, -5, 5}},
+                 std::vector<uint32_t>{0, 1, 2, 0, 2, 3});
+         },
+         true},
+        {"trigger",
+         [](SceneObject& o) { o.addComponent<BoxCollider>(glm::vec3(0.5f, 5.0f, 5.0f)).isTrigger = true; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CameraScene s;
+        SceneObject& wall = s.make("Wall", glm::vec3(6.0f, 0.0f, 0.0f));
+        c.make(wall);
+        s.run(1);
+        s.camera.target = Ref<SceneObject>(s.target);
+        for (int f = 0; f < 60; ++f) {
+            s.run(1);
+            float x = s.rig.transform().position().x;
+            if (c.blocks) {
+                ASSERT_GE(x, 6.5f + s.camera.clearance - 0.01f) << "frame " << f << ": in or behind the wall";
+            } else {
+                EXPECT_LT(glm::length(s.rig.transform().position() - s.restingPlace()), 1e-4f);
+            }
+            EXPECT_TRUE(s.looksAtTarget());
+        }
+        if (!c.blocks) continue;
+        EXPECT_LT(s.rig.transform().position().x, 6.5f + s.camera.clearance + 0.05f) << "right at the wall";
+        // Gone: the camera eases back, a little each frame, with no jump.
+        wall.setActive(false);
+        glm::vec3 last = s.rig.transform().position();
+        for (int f = 0; f < 120; ++f) {
+            s.run(1);
+            glm::vec3 now = s.rig.transform().position();
+            EXPECT_LT(glm::length(now - last), 0.5f) << "frame " << f;
+            last = now;
+        }
+        EXPECT_LT(glm::length(last - s.restingPlace()), 0.05f);
+    }
 }
 
 TEST(ChaseCamera, FollowsADrivingCar) {

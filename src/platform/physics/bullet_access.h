@@ -7,9 +7,14 @@
 // the caller's, but adding or removing them, their collision flags, shapes and user pointers are
 // not. Ask again each step rather than keeping a world across steps.
 
+#include <LinearMath/btScalar.h>
+
+class btBoxShape;
 class btCollisionObject;
 class btDynamicsWorld;
 class btRigidBody;
+class btTransform;
+class btVector3;
 
 namespace stuntline {
 
@@ -23,6 +28,13 @@ btRigidBody& rigidBodyOf(const RigidBody& body);
 // The world the body is registered in, from its enable until its disable (also before the next
 // step has put it in); null while disabled, without a PhysicsWorld, or once the world is gone.
 btDynamicsWorld* worldOf(const RigidBody& body);
+
+// Where the segment from `from` to `to` first enters `box` placed at `at`, grown by `grow` on every
+// side: the fraction of the way (above 0, at most 1) and the face's outward normal. Exact, where
+// Bullet's convex ray tests lose boxes a few hundred metres across (level floors are such boxes);
+// a segment that starts inside finds nothing, as Bullet's ray tests do.
+bool rayEntersBox(const btVector3& from, const btVector3& to, const btBoxShape& box, const btTransform& at,
+                  btScalar grow, btScalar& fraction, btVector3& normal);
 
 // True when both objects move with one RigidBody (its solids and the triggers riding on it);
 // objects of no body, such as static colliders, never match.

@@ -2,6 +2,8 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/static_sweep.h"
 
 #include <cmath>
 
@@ -19,9 +21,18 @@ glm::vec3 ChaseCamera::desiredPosition() {
     return t.position() - heading_ * distance + glm::vec3(0.0f, height, 0.0f);
 }
 
+glm::vec3 ChaseCamera::focus() const { return target->transform().position() + glm::vec3(0.0f, lookHeight, 0.0f); }
+
+glm::vec3 ChaseCamera::keptClear(const glm::vec3& place) {
+    const PhysicsWorld* world = engine().service<PhysicsWorld>();
+    if (!world) return place;
+    const glm::vec3 from = focus();
+    float reach = sweepSphereAgainstStatics(*world, from, place, clearance);
+    return from + (place - from) * reach;
+}
+
 void ChaseCamera::lookAtTarget() {
-    glm::vec3 focus = target->transform().position() + glm::vec3(0.0f, lookHeight, 0.0f);
-    glm::vec3 to = focus - transform().position();
+    glm::vec3 to = focus() - transform().position();
     if (glm::length(to) < 1e-4f) return;
     glm::vec3 dir = glm::normalize(to);
     glm::vec3 up(0.0f, 1.0f, 0.0f);
@@ -32,7 +43,7 @@ void ChaseCamera::lookAtTarget() {
 void ChaseCamera::snap() {
     if (!target) return;
     lastTarget_ = target;
-    transform().setPosition(desiredPosition());
+    transform().setPosition(keptClear(desiredPosition()));
     lookAtTarget();
 }
 
@@ -46,7 +57,7 @@ void ChaseCamera::onLateUpdate() {
     float dt = engine().clock().deltaTime();
     float blend = 1.0f - std::exp(-followSharpness * dt);
     glm::vec3 here = transform().position();
-    transform().setPosition(here + (want - here) * blend);
+    transform().setPosition(keptClear(here + (want - here) * blend));
     lookAtTarget();
 }
 

@@ -5,9 +5,6 @@
 #include <BulletCollision/BroadphaseCollision/btBroadphaseInterface.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
-#include <algorithm>
-#include <cmath>
-#include <utility>
 
 namespace stuntline::vehicle_detail {
 
@@ -60,42 +57,13 @@ class GroundRay : public btBroadphaseRayCallback {
         }
     }
 
-    // Slab test in the box's own frame; a ray that starts inside finds nothing, as Bullet's do.
     void testBox(const btCollisionObject* o, const btBoxShape* box, const btTransform& at) {
-        btTransform inv = at.inverse();
-        btVector3 a = inv * from_;
-        btVector3 d = inv.getBasis() * (to_ - from_);
-        btVector3 half = box->getHalfExtentsWithMargin();
-        btScalar enter = -btScalar(BT_LARGE_FLOAT);
-        btScalar leave = btScalar(BT_LARGE_FLOAT);
-        int axis = -1;
-        btScalar sign = 0.0f;
-        for (int i = 0; i < 3; ++i) {
-            if (std::fabs(d[i]) < btScalar(1e-12)) {
-                if (a[i] < -half[i] || a[i] > half[i]) return;
-                continue;
-            }
-            // Entering through the face that looks back along the ray.
-            btScalar t0 = (-half[i] - a[i]) / d[i];
-            btScalar t1 = (half[i] - a[i]) / d[i];
-            btScalar s = -1.0f;
-            if (t0 > t1) {
-                std::swap(t0, t1);
-                s = 1.0f;
-            }
-            if (t0 > enter) {
-                enter = t0;
-                axis = i;
-                sign = s;
-            }
-            leave = std::min(leave, t1);
-        }
-        if (axis < 0 || enter > leave || enter <= 0.0f || enter > 1.0f ||
-            enter >= nearest_.m_closestHitFraction)
+        btScalar fraction = 1.0f;
+        btVector3 normal;
+        if (!bullet::rayEntersBox(from_, to_, *box, at, 0.0f, fraction, normal) ||
+            fraction >= nearest_.m_closestHitFraction)
             return;
-        btVector3 normal(0, 0, 0);
-        normal[axis] = sign;
-        btCollisionWorld::LocalRayResult result(o, nullptr, at.getBasis() * normal, enter);
+        btCollisionWorld::LocalRayResult result(o, nullptr, normal, fraction);
         nearest_.addSingleResult(result, true);
     }
 
