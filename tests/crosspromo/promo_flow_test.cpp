@@ -300,17 +300,6 @@ INSTANTIATE_TEST_SUITE_P(EveryPanel, PromoFlow,
                          ::testing::Values(PanelKind::Window, PanelKind::NativeAd, PanelKind::MoreApps),
                          testing::panelName);
 
-} // namespace
-} // namespace stuntline
-
-namespace stuntline {
-namespace {
-
-using testing::descriptor;
-using testing::PanelKind;
-using testing::PromoApp;
-using testing::PromoServer;
-
 // What a panel shows when the icon files on disk were fetched for other apps than the list in use
 // now holds at their positions: never one app's picture over another app's link.
 class PromoIconPairing : public testing::PromoTest, public ::testing::WithParamInterface<PanelKind> {

@@ -5,6 +5,8 @@
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
 
+#include "support/scratch_folder_test.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,19 +47,9 @@ std::vector<std::string> strays(const fs::path& dir, const std::vector<std::stri
     return found;
 }
 
-class AtomicFileTest : public ::testing::Test {
+class AtomicFileTest : public testing::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    AtomicFileTest() : ScratchFolderTest("atomic-file") {}
 };
 
 TEST_F(AtomicFileTest, WritesOrReplacesTheWholeFileAndNeverWritesThroughALink) {

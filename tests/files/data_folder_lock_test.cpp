@@ -4,6 +4,8 @@
 
 #include "platform/files/data_folder_lock.h"
 
+#include "support/scratch_folder_test.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -24,19 +26,9 @@ namespace {
 namespace fs = std::filesystem;
 using State = DataFolderLock::State;
 
-class DataFolderLockTest : public ::testing::Test {
+class DataFolderLockTest : public testing::ScratchFolderTest {
 protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "folder-lock-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::permissions(dir, fs::perms::owner_all, ec);
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    DataFolderLockTest() : ScratchFolderTest("folder-lock") {}
 };
 
 TEST_F(DataFolderLockTest, ASecondHolderIsTurnedAwayUntilTheFirstLetsGo) {
