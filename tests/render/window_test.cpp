@@ -186,7 +186,10 @@ TEST_F(GlWindow, EachFingerHoldsItsOwnButtonAndFocusLossLetsGo) {
     EXPECT_EQ(taps, std::vector<std::string>{"left"});
 
     focus(false);
-    poll();
+    window->pollEvents(engine);
+    EXPECT_TRUE(focusSeen.empty()) << "the focus change waits for the next frame's input";
+    EXPECT_TRUE(engine.input().focused());
+    engine.step();
     EXPECT_FALSE(right->pressed) << "nothing stays held while the window is away";
     EXPECT_FALSE(engine.input().pointerHeld);
     EXPECT_EQ(taps.size(), 1u) << "letting go on focus loss taps nothing";
@@ -213,7 +216,10 @@ TEST_F(GlWindow, TheFirstControllerFillsTheGamepadStateAndTilt) {
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
-    poll();
+    window->pollEvents(engine);
+    EXPECT_FALSE(engine.input().gamepad().south) << "read by the window, applied only in the next frame";
+    EXPECT_EQ(engine.input().acceleration(), glm::vec3(0.0f, -1.0f, 0.0f));
+    engine.step();
     const GamepadState& pad = engine.input().gamepad();
     EXPECT_NEAR(pad.leftX, -1.0f, 0.01f);
     EXPECT_NEAR(pad.leftY, 1.0f, 0.01f) << "pushed away is up";
@@ -305,7 +311,9 @@ TEST_F(GlWindowAd, AnAdvertisementTakesThePointerTouchAndKeysUntilItIsClosed) {
     const glm::vec2 close = AdOverlayLayout::forCanvas({1280, 720}).closeButton.centre;
     mouse(SDL_MOUSEBUTTONDOWN, close);
     mouse(SDL_MOUSEBUTTONUP, close);
-    poll();
+    window->pollEvents(engine);
+    EXPECT_TRUE(stage.showing()) << "the press is queued for the stage, not acted on at once";
+    engine.step();
     EXPECT_FALSE(stage.showing()) << "its close button closes it";
     EXPECT_EQ(ends, std::vector<AdEnd>{AdEnd::Closed});
 
