@@ -24,7 +24,7 @@ public:
         for (int i = 0; i < 8; ++i) out_.push_back(uint8_t(uint64_t(v) >> (8 * i)));
     }
     void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
-    void vec2(glm::vec2 v) { f32(v.x), f32(v.y); }
+    void vec2(glm::vec2 v) { f32(v.x); f32(v.y); }
 
 private:
     std::vector<uint8_t>& out_;
@@ -83,23 +83,23 @@ constexpr float kFar = 1e9f;           // canvas coordinates and sizes
 constexpr float kLargestTilt = 64.0f;  // in g
 constexpr float kLargestNotches = 1e6f;
 
-void write(Writer& w, const KeyEvent& e) { w.u8(uint8_t(e.key)), w.u8(e.down); }
+void write(Writer& w, const KeyEvent& e) { w.u8(uint8_t(e.key)); w.u8(e.down); }
 void write(Writer& w, const PointerEvent& e) {
-    w.u8(uint8_t(e.kind)), w.i64(e.pointer), w.vec2(e.position), w.vec2(e.canvasSize);
+    w.u8(uint8_t(e.kind)); w.i64(e.pointer); w.vec2(e.position); w.vec2(e.canvasSize);
 }
 void write(Writer& w, const WheelEvent& e) { w.vec2(e.notches); }
 void write(Writer& w, const GamepadEvent& e) {
     const GamepadState& s = e.state;
-    w.u8(s.connected), w.f32(s.leftX), w.f32(s.leftY), w.f32(s.leftTrigger), w.f32(s.rightTrigger);
+    w.u8(s.connected); w.f32(s.leftX); w.f32(s.leftY); w.f32(s.leftTrigger); w.f32(s.rightTrigger);
     w.u8(uint8_t(s.south | s.east << 1 | s.west << 2 | s.north << 3 | s.leftShoulder << 4 | s.rightShoulder << 5 |
                  s.start << 6));
 }
-void write(Writer& w, const TiltEvent& e) { w.f32(e.acceleration.x), w.f32(e.acceleration.y), w.f32(e.acceleration.z); }
+void write(Writer& w, const TiltEvent& e) { w.f32(e.acceleration.x); w.f32(e.acceleration.y); w.f32(e.acceleration.z); }
 void write(Writer& w, const FocusEvent& e) { w.u8(e.focused); }
-void write(Writer& w, const ScreenSizeEvent& e) { w.i32(e.width), w.i32(e.height); }
-void write(Writer& w, const SafeAreaEvent& e) { w.i32(e.left), w.i32(e.top), w.i32(e.right), w.i32(e.bottom); }
+void write(Writer& w, const ScreenSizeEvent& e) { w.i32(e.width); w.i32(e.height); }
+void write(Writer& w, const SafeAreaEvent& e) { w.i32(e.left); w.i32(e.top); w.i32(e.right); w.i32(e.bottom); }
 void write(Writer& w, const TimeStepEvent& e) { w.f32(e.seconds); }
-void write(Writer& w, const AdPressEvent& e) { w.u8(uint8_t(e.kind)), w.vec2(e.position), w.vec2(e.canvasSize); }
+void write(Writer& w, const AdPressEvent& e) { w.u8(uint8_t(e.kind)); w.vec2(e.position); w.vec2(e.canvasSize); }
 void write(Writer&, const BackEvent&) {}
 
 InputEvent read(Reader& r, size_t index) {
@@ -130,8 +130,13 @@ InputEvent read(Reader& r, size_t index) {
         s.rightTrigger = r.f32("gamepad right trigger", 0.0f, 1.0f);
         uint8_t b = r.u8();
         if (b & 0x80) r.refuse("gamepad buttons have an unknown bit set");
-        s.south = b & 1, s.east = b & 2, s.west = b & 4, s.north = b & 8;
-        s.leftShoulder = b & 16, s.rightShoulder = b & 32, s.start = b & 64;
+        s.south = b & 1;
+        s.east = b & 2;
+        s.west = b & 4;
+        s.north = b & 8;
+        s.leftShoulder = b & 16;
+        s.rightShoulder = b & 32;
+        s.start = b & 64;
         return GamepadEvent{s};
     }
     case 4: {
@@ -145,8 +150,10 @@ InputEvent read(Reader& r, size_t index) {
     }
     case 7: {
         SafeAreaEvent e;
-        e.left = r.side("safe area inset", 0), e.top = r.side("safe area inset", 0);
-        e.right = r.side("safe area inset", 0), e.bottom = r.side("safe area inset", 0);
+        e.left = r.side("safe area inset", 0);
+        e.top = r.side("safe area inset", 0);
+        e.right = r.side("safe area inset", 0);
+        e.bottom = r.side("safe area inset", 0);
         return e;
     }
     case 8: return TimeStepEvent{r.f32("time step", 0.0f, kLongestTimeStep)};
