@@ -133,14 +133,11 @@ int main(int argc, char** argv) {
     auto store = openStore(dataFolder, log);
 
     Settings settings = Settings::load(configFile, log);
-    Screen::setSafeInsets(settings.safeArea(log));
+    const SafeInsets safeArea = settings.safeArea(log);
 
     // Before the session: the session goes first, while the GL context still exists.
     std::unique_ptr<Window> window;
     std::unique_ptr<GlRenderer> renderer;
-    // Headless there is no window: the size given is the screen the layout and the dump are for.
-    if (cl.headless && cl.resolution)
-        if (auto size = parseResolution(*cl.resolution)) Screen::setSize(size->x, size->y);
     if (!cl.headless) {
         WindowOptions options;
         options.fullscreen = cl.fullscreen;
@@ -177,6 +174,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The screen reaches the game through the first frame's input, as a window's changes do later.
+    engine.input().queueSafeArea({safeArea.left, safeArea.top, safeArea.right, safeArea.bottom});
+    // Headless there is no window: the size given is the screen the layout and the dump are for.
+    if (cl.headless && cl.resolution)
+        if (auto size = parseResolution(*cl.resolution)) engine.input().queueScreenSize(size->x, size->y);
+    engine.input().addListener([&engine](const InputEvent& event) {
+        if (const auto* focus = std::get_if<FocusEvent>(&event); focus && !focus->focused) pauseRunOnFocusLoss(engine);
+    });
+
     AutomationDriver driver(engine, std::cout, std::cerr);
     addAutopilotCommand(driver);
     addAdsCommand(driver, std::cerr);
@@ -194,9 +200,6 @@ int main(int argc, char** argv) {
 
     if (renderer) {
         engine.provide<Renderer>(renderer.get()); // before the start, so the stored quality lands on it
-        window->setFocusHandler([&engine](bool focused) {
-            if (!focused) pauseRunOnFocusLoss(engine);
-        });
     }
     session.start();
     if (renderer) return runWindowed(engine, *window, *renderer, loop);

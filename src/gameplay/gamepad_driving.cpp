@@ -19,7 +19,7 @@ void follow(const VehicleControls& controls, DrivingControl control, bool now, b
 } // namespace
 
 void GamepadDriving::onUpdate() {
-    const GamepadState& pad = engine().input().gamepad;
+    const GamepadState& pad = engine().input().gamepad();
     Held now;
     if (pad.connected) {
         now.race = pad.rightTrigger > kTriggerDown || pad.south;

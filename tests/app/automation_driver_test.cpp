@@ -87,12 +87,25 @@ TEST_F(Driver, BadScriptsAreRefusedBeforeAnythingRuns) {
     for (const char* script : {"jump 3", "wait soon", "wait -1", "frames 1.5", "key down F13", "key press W",
                                "set Coins", "set Coins 99999999999", "set Coins 12abc", "dump now",
                                "set Name \"unterminated", "wait 1e9", "wait 86400.5", "frames 5184001",
-                               "set Vol 3.5e39", "set Vol -1e39.0", "network", "network wifi", "network auto now"}) {
+                               "set Vol 3.5e39", "set Vol -1e39.0", "network", "network wifi", "network auto now",
+                               "focus", "focus away", "back now"}) {
         err.str("");
         EXPECT_EQ(run(std::string("tap MainMenu.Play\n") + script), 2) << script;
         EXPECT_NE(err.str().find("line 2: "), std::string::npos) << err.str();
     }
     EXPECT_EQ(plays, 0) << "nothing ran";
+}
+
+TEST_F(Driver, BackAndFocusAreQueuedForTheNextFrame) {
+    std::vector<std::string> seen;
+    engine.input().addListener([&](const InputEvent& e) {
+        if (std::holds_alternative<BackEvent>(e)) seen.push_back("back " + std::to_string(engine.clock().frameCount()));
+        if (const auto* f = std::get_if<FocusEvent>(&e))
+            seen.push_back(std::string(f->focused ? "focus back " : "focus lost ") + std::to_string(engine.clock().frameCount()));
+    });
+    EXPECT_EQ(run("frames 2\nfocus lost\nback\nframes 1\nfocus back\nframes 1\n"), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"focus lost 3", "back 3", "focus back 4"}));
+    EXPECT_TRUE(engine.input().focused());
 }
 
 TEST_F(Driver, NetworkSwitchesWhatReachabilityReports) {

@@ -132,18 +132,21 @@ TEST_F(ControlButtonsTest, KeysAndAControllerPressOneSetOfWidgetsTheSameWay) {
     auto& pad = engine.scenes().active()->createObject("GamepadDriving").addComponent<GamepadDriving>();
     pad.controls = controls->controls;
     EXPECT_EQ(pad.controls.throttle.get(), widgets[Race]);
-    GamepadState& state = engine.input().gamepad;
+    GamepadState state;
     state.connected = true;
+    engine.input().queueGamepad(state);
     engine.step();
 
     key(Key::W, true);
     state.rightTrigger = 1.0f;
+    engine.input().queueGamepad(state);
     engine.step();
     EXPECT_EQ(flags(), only(Race));
     key(Key::W, false);
     EXPECT_EQ(flags(), "00000") << "the key's release lets go although the trigger is held";
     state.rightTrigger = 0.0f;
     state.leftTrigger = 1.0f;
+    engine.input().queueGamepad(state);
     engine.step();
     EXPECT_EQ(flags(), only(Brake));
     key(Key::S, true);

@@ -22,11 +22,13 @@ protected:
             }
             buttons[5]->bind("GameManager.Pause", [this] { ++pauses; });
         });
-        engine.input().gamepad.connected = true;
+        pad.connected = true;
+        engine.input().queueGamepad(pad);
         frames(1);
     }
     Button* buttons[6] = {};
     int pauses = 0;
+    GamepadState pad; // what the controller shows, queued when it changes
 };
 
 TEST_F(Gamepad, InputsPressTheirWidgets) {
@@ -44,14 +46,15 @@ TEST_F(Gamepad, InputsPressTheirWidgets) {
         {"X", [](GamepadState& p) { p.west = true; }, 4},
     };
     for (const Case& c : cases) {
-        GamepadState& pad = engine.input().gamepad;
         pad = GamepadState{};
         pad.connected = true;
         c.set(pad);
+        engine.input().queueGamepad(pad);
         frames(1);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(buttons[i]->pressed, i == c.widget) << c.name << " widget " << i;
         pad = GamepadState{};
         pad.connected = true;
+        engine.input().queueGamepad(pad);
         frames(1);
         EXPECT_FALSE(buttons[c.widget]->pressed) << c.name << " released";
     }
@@ -61,7 +64,8 @@ TEST_F(Gamepad, AStickAtRestNeverOverridesAFingerAndStartTapsPause) {
     buttons[0]->pointerDown(); // a finger on the throttle
     frames(3);
     EXPECT_TRUE(buttons[0]->pressed);
-    engine.input().gamepad.start = true;
+    pad.start = true;
+    engine.input().queueGamepad(pad);
     frames(3);
     EXPECT_EQ(pauses, 1) << "once per press";
 }

@@ -6,6 +6,7 @@
 
 #include "platform/ads/ad_overlay_layout.h"
 #include "platform/ads/ad_stage.h"
+#include "platform/ads/ad_stage_input.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/window_loop.h"
 #include "platform/core/scene.h"
@@ -114,7 +115,8 @@ TEST_F(GlWindow, KeysReachTheEngineOncePerPressWithoutRepeats) {
     EXPECT_FALSE(engine.input().isHeld(Key::W));
     key(SDL_SCANCODE_AC_BACK, true);
     poll();
-    EXPECT_TRUE(engine.input().wentDown(Key::Escape)) << "a phone's Back key is the back key, as Escape is";
+    EXPECT_TRUE(engine.input().backPressed()) << "a phone's Back key is the Back event";
+    EXPECT_FALSE(engine.input().wentDown(Key::Escape));
 }
 
 TEST_F(GlWindow, AClickTapsTheButtonUnderThePointer) {
@@ -168,7 +170,9 @@ TEST_F(GlWindow, WheelNotchesReachTheInputForOneFrame) {
 
 TEST_F(GlWindow, EachFingerHoldsItsOwnButtonAndFocusLossLetsGo) {
     std::vector<bool> focusSeen;
-    window->setFocusHandler([&](bool focused) { focusSeen.push_back(focused); });
+    int listener = engine.input().addListener([&](const InputEvent& e) {
+        if (const auto* f = std::get_if<FocusEvent>(&e)) focusSeen.push_back(f->focused);
+    });
     finger(SDL_FINGERDOWN, 1, {-300, 0});
     finger(SDL_FINGERDOWN, 2, {300, 0});
     poll();
@@ -182,15 +186,20 @@ TEST_F(GlWindow, EachFingerHoldsItsOwnButtonAndFocusLossLetsGo) {
     EXPECT_EQ(taps, std::vector<std::string>{"left"});
 
     focus(false);
-    poll();
+    window->pollEvents(engine);
+    EXPECT_TRUE(focusSeen.empty()) << "the focus change waits for the next frame's input";
+    EXPECT_TRUE(engine.input().focused());
+    engine.step();
     EXPECT_FALSE(right->pressed) << "nothing stays held while the window is away";
     EXPECT_FALSE(engine.input().pointerHeld);
     EXPECT_EQ(taps.size(), 1u) << "letting go on focus loss taps nothing";
     EXPECT_FALSE(window->focused());
+    EXPECT_FALSE(engine.input().focused());
     focus(true);
     poll();
     EXPECT_EQ(focusSeen, (std::vector<bool>{false, true}));
-    window->setFocusHandler(nullptr);
+    EXPECT_TRUE(engine.input().focused());
+    engine.input().removeListener(listener);
 }
 
 TEST_F(GlWindow, TheFirstControllerFillsTheGamepadStateAndTilt) {
@@ -201,14 +210,17 @@ TEST_F(GlWindow, TheFirstControllerFillsTheGamepadStateAndTilt) {
     SDL_Joystick* stick = SDL_JoystickOpen(index);
     ASSERT_TRUE(stick) << SDL_GetError();
     poll();
-    ASSERT_TRUE(engine.input().gamepad.connected);
+    ASSERT_TRUE(engine.input().gamepad().connected);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
     SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_START, 1);
-    poll();
-    const GamepadState& pad = engine.input().gamepad;
+    window->pollEvents(engine);
+    EXPECT_FALSE(engine.input().gamepad().south) << "read by the window, applied only in the next frame";
+    EXPECT_EQ(engine.input().acceleration(), glm::vec3(0.0f, -1.0f, 0.0f));
+    engine.step();
+    const GamepadState& pad = engine.input().gamepad();
     EXPECT_NEAR(pad.leftX, -1.0f, 0.01f);
     EXPECT_NEAR(pad.leftY, 1.0f, 0.01f) << "pushed away is up";
     EXPECT_NEAR(pad.rightTrigger, 1.0f, 0.01f);
@@ -216,13 +228,13 @@ TEST_F(GlWindow, TheFirstControllerFillsTheGamepadStateAndTilt) {
     EXPECT_TRUE(pad.south);
     EXPECT_TRUE(pad.start);
     EXPECT_FALSE(pad.east);
-    EXPECT_NEAR(engine.input().acceleration.x, -1.0f, 0.01f) << "the stick tilts the device left";
+    EXPECT_NEAR(engine.input().acceleration().x, -1.0f, 0.01f) << "the stick tilts the device left";
 
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);
     poll();
-    EXPECT_FALSE(engine.input().gamepad.connected);
-    EXPECT_EQ(engine.input().acceleration, glm::vec3(0.0f, -1.0f, 0.0f)) << "level again once it is gone";
+    EXPECT_FALSE(engine.input().gamepad().connected);
+    EXPECT_EQ(engine.input().acceleration(), glm::vec3(0.0f, -1.0f, 0.0f)) << "level again once it is gone";
 }
 
 TEST_F(GlWindow, TheWindowedLoopDrawsFramesWithTheRendererAsTheService) {
@@ -264,6 +276,7 @@ protected:
         ASSERT_TRUE(stage.present(std::move(p)));
     }
     AdStage stage{engine.clock()};
+    AdStageInput stageInput{engine.input(), stage}; // what the ad networks install
     std::vector<AdEnd> ends;
 };
 
@@ -298,7 +311,9 @@ TEST_F(GlWindowAd, AnAdvertisementTakesThePointerTouchAndKeysUntilItIsClosed) {
     const glm::vec2 close = AdOverlayLayout::forCanvas({1280, 720}).closeButton.centre;
     mouse(SDL_MOUSEBUTTONDOWN, close);
     mouse(SDL_MOUSEBUTTONUP, close);
-    poll();
+    window->pollEvents(engine);
+    EXPECT_TRUE(stage.showing()) << "the press is queued for the stage, not acted on at once";
+    engine.step();
     EXPECT_FALSE(stage.showing()) << "its close button closes it";
     EXPECT_EQ(ends, std::vector<AdEnd>{AdEnd::Closed});
 

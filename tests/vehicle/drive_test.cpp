@@ -141,7 +141,7 @@ TEST_P(SteeringModes, SteerInputFollowsTheChosenMode) {
     VehicleScene s;
     s.steering.accelerometerSteering = c.tilt;
     s.steering.steeringWheelSteering = c.wheelMode;
-    s.engine.input().acceleration.x = c.acceleration;
+    s.engine.input().queueTilt({c.acceleration, -1.0f, 0.0f});
     s.wheel.pressed = true; // held where the finger put it
     s.wheel.setAngle(c.wheelAngle);
     s.right.pressed = c.rightButton;
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Drive, WithoutSteeringSettingsOnlyButtonsSteer) {
     VehicleScene s;
     s.engine.provide<SteeringSettings>(nullptr);
-    s.engine.input().acceleration.x = 0.5f;
+    s.engine.input().queueTilt({0.5f, -1.0f, 0.0f});
     s.run(1);
     EXPECT_FLOAT_EQ(s.vehicle.steerInput(), 0.0f);
     s.left.pressed = true;

@@ -5,7 +5,7 @@
 namespace stuntline {
 
 AdNetworks::AdNetworks(Engine& engine, const AdNetworkSettings& s)
-    : engine_(engine), stage_(engine.clock()),
+    : engine_(engine), stage_(engine.clock()), stageInput_(engine.input(), stage_),
       admob_(stage_, engine.log(), s.behaviour(AdNetwork::AdMob), s.seed),
       chartboost_(stage_, engine.log(), s.behaviour(AdNetwork::Chartboost), s.seed, s.chartboostId,
                   s.chartboostSignature),

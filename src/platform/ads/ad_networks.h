@@ -11,6 +11,7 @@
 
 #include "platform/ads/ad_network_settings.h"
 #include "platform/ads/ad_stage.h"
+#include "platform/ads/ad_stage_input.h"
 #include "platform/ads/admob_sdk.h"
 #include "platform/ads/applovin_sdk.h"
 #include "platform/ads/chartboost_sdk.h"
@@ -44,6 +45,7 @@ public:
 private:
     Engine& engine_;
     AdStage stage_;
+    AdStageInput stageInput_;
     AdMobSdk admob_;
     ChartboostSdk chartboost_;
     AppLovinSdk applovin_;

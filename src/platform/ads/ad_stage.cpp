@@ -75,6 +75,11 @@ bool AdStage::pointerDown(glm::vec2 point, glm::vec2 canvasSize) {
         }
         return true;
     }
+    return takesPress(point, canvasSize);
+}
+
+bool AdStage::takesPress(glm::vec2 point, glm::vec2 canvasSize) const {
+    if (showing_) return true;
     for (const BannerEntry& e : banners_)
         if (e.banner.visible && bannerRect(e.banner, canvasSize).contains(point)) return true;
     return false;

@@ -16,9 +16,10 @@
 // inside the call that ended it, so the network's events always come after the frame's input.
 //
 // While a full-screen advertisement is up it takes the window's pointer, touch and keys
-// (takesInput): the window hands presses to pointerDown() and Escape to backKey() instead of the
-// game. A visible banner takes the presses that land on it. The automation driver's taps name a
-// button directly and still reach the game.
+// (takesInput): the window queues the presses it takes (takesPress) and Escape as advertisement
+// presses instead of the game's input, and the next frame's input phase hands them to
+// pointerDown() and backKey() (ad_stage_input.h). A visible banner takes the presses that land on
+// it. The automation driver's taps name a button directly and still reach the game.
 //
 // A visible banner along the top or the bottom edge is an inset of the canvas while it shows
 // (CanvasCover, platform/ui/canvas_cover.h): the game's controls lay out clear of its strip. One
@@ -115,6 +116,8 @@ public:
     // `canvasSize` (its close or skip button, when there, ends the advertisement), and the Escape
     // key (the available button). True when the stage took the input, so the game must not see it.
     bool pointerDown(glm::vec2 canvasPoint, glm::vec2 canvasSize);
+    // Whether pointerDown() would take a press there now, changing nothing.
+    bool takesPress(glm::vec2 canvasPoint, glm::vec2 canvasSize) const;
     bool backKey();
 
     // The placement whose caller is asking the networks now; what is presented meanwhile carries

@@ -122,6 +122,11 @@ std::optional<std::string> AutomationDriver::check(const ScriptLine& line) const
         if (auto e = count(2, 2)) return e;
         if (w[1] != "down" && w[1] != "up") return "key: expected \"down\" or \"up\", got \"" + w[1] + "\"";
         if (!keyFromName(w[2])) return "key: unknown key \"" + w[2] + "\"";
+    } else if (verb == "back") {
+        if (auto e = count(0, 0)) return e;
+    } else if (verb == "focus") {
+        if (auto e = count(1, 1)) return e;
+        if (w[1] != "lost" && w[1] != "back") return "focus: expected \"lost\" or \"back\", got \"" + w[1] + "\"";
     } else if (verb == "set") {
         if (auto e = count(2, 2)) return e;
         const std::string& v = w[2];
@@ -199,6 +204,16 @@ bool AutomationDriver::execute(const ScriptLine& line) {
     }
     if (verb == "key") {
         engine_.input().queueKey(*keyFromName(w[2]), w[1] == "down");
+        return false;
+    }
+    if (verb == "back") {
+        engine_.input().queueBack();
+        return false;
+    }
+    if (verb == "focus") {
+        // As the window does: nothing stays held while the player is away.
+        if (w[1] == "lost") engine_.input().queuePointer({PointerEvent::Kind::CancelAll});
+        engine_.input().queueFocus(w[1] == "back");
         return false;
     }
     if (verb == "set") {

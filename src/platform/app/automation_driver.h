@@ -5,10 +5,13 @@
 //   frames N           run N frames (at most a day of 60 Hz frames)
 //   tap OPERATION [ARG]  tap the active, interactable button bound to "OPERATION[ ARG]"
 //   key down KEY / key up KEY
+//   back               a phone's Back key
+//   focus lost|back    the player leaving the game (the window losing focus) or coming back
 //   set KEY VALUE      store a 32-bit integer, a 32-bit float (VALUE has a '.') or a string ("quoted")
 //   network auto|none|local  what reachability reports from now on (auto: the interfaces)
 //   dump               print the state as one JSON line on standard output
 //   quit
+// Keys, Back and focus are queued as the window would queue them, for the next frame's input phase.
 // The whole script is checked before it runs; a bad line stops it with the line number.
 // Other layers add commands through addCommand (the autopilot, screenshots).
 

@@ -1,7 +1,8 @@
 #pragma once
 // The main loop: runs frames until the game quits, the script ends (headless), the time limit
-// is reached or the driver stops it. Headless frames are a fixed 1/60 s run as fast as they can;
-// otherwise frames are paced on the high-resolution clock.
+// is reached or the driver stops it. Each frame's time step is queued in the engine's input like
+// any outside event: headless, the fixed 1/60 s, run as fast as they can (so a headless run and a
+// replay of one repeat); otherwise the time measured on the high-resolution clock.
 
 #include <optional>
 

@@ -2,7 +2,6 @@
 
 #include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
-#include "platform/core/screen.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
 #include "platform/ui/canvas_layout.h"
@@ -29,8 +28,7 @@ std::optional<Key> keyOf(SDL_Scancode code) {
     case SDL_SCANCODE_LEFT: return Key::Left;
     case SDL_SCANCODE_RIGHT: return Key::Right;
     case SDL_SCANCODE_SPACE: return Key::Space;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK: return Key::Escape; // a phone's Back key does what Escape does
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_KP_ENTER: return Key::Return;
     case SDL_SCANCODE_LSHIFT:
@@ -75,32 +73,44 @@ struct Window::Impl {
             if (controller) return;
         }
     }
-    void readController(Input& input) {
-        GamepadState pad;
-        if (controller && SDL_GameControllerGetAttached(controller)) {
-            auto axis = [&](SDL_GameControllerAxis a) {
-                return std::clamp(float(SDL_GameControllerGetAxis(controller, a)) / 32767.0f, -1.0f, 1.0f);
-            };
-            auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller, b) != 0; };
-            pad.connected = true;
-            pad.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
-            pad.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
-            pad.leftTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
-            pad.rightTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
-            pad.south = button(SDL_CONTROLLER_BUTTON_A);
-            pad.east = button(SDL_CONTROLLER_BUTTON_B);
-            pad.west = button(SDL_CONTROLLER_BUTTON_X);
-            pad.north = button(SDL_CONTROLLER_BUTTON_Y);
-            pad.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-            pad.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-            pad.start = button(SDL_CONTROLLER_BUTTON_START);
-            // Gravity as a phone tilted sideways by the stick would feel it.
-            float x = pad.leftX;
-            input.acceleration = {x, -std::sqrt(std::max(0.0f, 1.0f - x * x)), 0.0f};
-        } else if (input.gamepad.connected) {
-            input.acceleration = {0.0f, -1.0f, 0.0f};
-        }
-        input.gamepad = pad;
+    // The controller as it is now, and the tilt its left stick gives (level without one).
+    void readController(GamepadState& pad, glm::vec3& tilt) {
+        pad = GamepadState{};
+        tilt = {0.0f, -1.0f, 0.0f};
+        if (!controller || !SDL_GameControllerGetAttached(controller)) return;
+        auto axis = [&](SDL_GameControllerAxis a) {
+            return std::clamp(float(SDL_GameControllerGetAxis(controller, a)) / 32767.0f, -1.0f, 1.0f);
+        };
+        auto button = [&](SDL_GameControllerButton b) { return SDL_GameControllerGetButton(controller, b) != 0; };
+        pad.connected = true;
+        pad.leftX = axis(SDL_CONTROLLER_AXIS_LEFTX);
+        pad.leftY = -axis(SDL_CONTROLLER_AXIS_LEFTY);
+        pad.leftTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+        pad.rightTrigger = std::max(0.0f, axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+        pad.south = button(SDL_CONTROLLER_BUTTON_A);
+        pad.east = button(SDL_CONTROLLER_BUTTON_B);
+        pad.west = button(SDL_CONTROLLER_BUTTON_X);
+        pad.north = button(SDL_CONTROLLER_BUTTON_Y);
+        pad.leftShoulder = button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+        pad.rightShoulder = button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
+        pad.start = button(SDL_CONTROLLER_BUTTON_START);
+        // Gravity as a phone tilted sideways by the stick would feel it.
+        float x = pad.leftX;
+        tilt = {x, -std::sqrt(std::max(0.0f, 1.0f - x * x)), 0.0f};
+    }
+    // Queued when they differ from what was queued last, so the queue holds changes, not polls.
+    void queueController(Input& input, const GamepadState& pad, glm::vec3 tilt) {
+        if (pad != queuedPad) input.queueGamepad(pad);
+        if (tilt != queuedTilt) input.queueTilt(tilt);
+        queuedPad = pad;
+        queuedTilt = tilt;
+    }
+    void queueScreenSize(Input& input) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        if (queuedSize && *queuedSize == glm::ivec2(w, h)) return;
+        queuedSize = glm::ivec2(w, h);
+        input.queueScreenSize(w, h);
     }
 
     // Window points (y down) to canvas coordinates.
@@ -137,10 +147,14 @@ struct Window::Impl {
         adHasInput = takes;
         return takes;
     }
-    // A press the ad stage takes (its buttons, the cover, a banner): true when the game must not see it.
+    // A press the ad stage takes (its buttons, the cover, a banner) is queued as the stage's:
+    // true when the game must not see it.
     bool adTakesPress(Engine& engine, glm::vec2 at) {
-        AdStage* ads = engine.service<AdStage>();
-        return ads && ads->pointerDown(at, canvasSize());
+        const AdStage* ads = engine.service<AdStage>();
+        const glm::vec2 canvas = canvasSize();
+        if (!ads || !ads->takesPress(at, canvas)) return false;
+        engine.input().queueAdPress({AdPressEvent::Kind::Press, at, canvas});
+        return true;
     }
 
     Log& log;
@@ -150,6 +164,9 @@ struct Window::Impl {
     bool controllersStarted = false;
     SDL_GameController* controller = nullptr;
     bool adHasInput = false; // an advertisement took the input over and the game let go
+    GamepadState queuedPad;
+    glm::vec3 queuedTilt{0.0f, -1.0f, 0.0f};
+    std::optional<glm::ivec2> queuedSize;
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
@@ -196,7 +213,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         }
     }
     if (w->swapInterval_ == 0) SDL_GL_SetSwapInterval(0);
-    w->updateScreenSize();
     return w;
 }
 
@@ -219,14 +235,8 @@ int Window::refreshRate() const {
 
 bool Window::minimised() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
 
-void Window::updateScreenSize() {
-    glm::ivec2 size = drawableSize();
-    Screen::setSize(size.x, size.y);
-}
-
 void Window::setFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    updateScreenSize();
 }
 
 void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
@@ -238,15 +248,17 @@ void Window::pollEvents(Engine& engine) {
         if (focused == focused_) return;
         focused_ = focused;
         if (!focused) input.queuePointer({PointerEvent::Kind::CancelAll});
-        if (onFocus_) onFocus_(focused);
+        input.queueFocus(focused);
     };
+    // The size first: every press below is on the canvas as it is fitted now.
+    m.queueScreenSize(input);
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (m.adTakesInput(engine) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&
             e.type != SDL_CONTROLLERDEVICEADDED && e.type != SDL_CONTROLLERDEVICEREMOVED) {
             if (e.type == SDL_KEYDOWN && !e.key.repeat &&
                 (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
-                if (AdStage* ads = engine.service<AdStage>()) ads->backKey();
+                input.queueAdPress({AdPressEvent::Kind::Back});
             } else if (e.type == SDL_MOUSEBUTTONDOWN && e.button.which != SDL_TOUCH_MOUSEID &&
                        e.button.button == SDL_BUTTON_LEFT) {
                 m.adTakesPress(engine, m.toCanvas({float(e.button.x), float(e.button.y)}));
@@ -262,7 +274,11 @@ void Window::pollEvents(Engine& engine) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (e.key.repeat) break;
-            if (auto key = keyOf(e.key.keysym.scancode)) input.queueKey(*key, e.type == SDL_KEYDOWN);
+            if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                if (e.type == SDL_KEYDOWN) input.queueBack();
+            } else if (auto key = keyOf(e.key.keysym.scancode)) {
+                input.queueKey(*key, e.type == SDL_KEYDOWN);
+            }
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -309,7 +325,7 @@ void Window::pollEvents(Engine& engine) {
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {
-            case SDL_WINDOWEVENT_SIZE_CHANGED: updateScreenSize(); break;
+            case SDL_WINDOWEVENT_SIZE_CHANGED: m.queueScreenSize(input); break;
             case SDL_WINDOWEVENT_FOCUS_LOST:
             case SDL_WINDOWEVENT_MINIMIZED: setFocus(false); break;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -320,14 +336,17 @@ void Window::pollEvents(Engine& engine) {
         default: break;
         }
     }
-    m.readController(input);
+    GamepadState pad;
+    glm::vec3 tilt;
+    m.readController(pad, tilt);
     if (m.adTakesInput(engine)) {
         // The controller's buttons and tilt do not reach the game either.
         GamepadState idle;
-        idle.connected = input.gamepad.connected;
-        input.gamepad = idle;
-        input.acceleration = {0.0f, -1.0f, 0.0f};
+        idle.connected = pad.connected;
+        pad = idle;
+        tilt = {0.0f, -1.0f, 0.0f};
     }
+    m.queueController(input, pad, tilt);
 }
 
 } // namespace stuntline

@@ -2,28 +2,30 @@
 // The desktop window: SDL2 with an OpenGL 3.3 core context (made current on open), vsync, and the
 // events that feed the engine. One per process, on the main thread.
 //
-// pollEvents() runs between frames and turns what SDL reports into the engine's input:
-//   keys        Input::queueKey (letters, digits, arrows, space, escape, return, either shift);
-//               auto-repeat is dropped
-//   mouse/touch Input::queuePointer: down, move and up of the mouse and of each finger, in
+// pollEvents() runs between frames and queues what SDL reports in the engine's input, to be
+// applied in the next frame's input phase (platform/input/input.h); it writes no game state itself:
+//   screen      a screen size event with the drawable size in pixels, first, when it differs from
+//               the last one queued (the first poll, a resize, fullscreen)
+//   keys        key events (letters, digits, arrows, space, escape, return, either shift);
+//               auto-repeat is dropped; a phone's Back key is a Back event
+//   mouse/touch pointer events: down, move and up of the mouse and of each finger, in
 //               canvas coordinates (reference pixels, origin at the centre, y up, see
 //               platform/ui/canvas_layout.h) with the canvas size they are on. The presses of
 //               the buttons under them are made from these in the next frame's input phase
 //               (platform/ui/pointer_presses.h), never here.
-//   controller  Input::gamepad from the first connected game controller (sticks y up, triggers
-//               0..1), read after the events; its left stick also tilts Input::acceleration, as
-//               a phone held that way would
-//   resize      Screen::setSize with the drawable size in pixels
-//   focus       the focus handler, false when the window loses focus or is minimised (the game
-//               pauses there), true when it is back; on the loss a CancelAll pointer event lets
-//               go of every held button
+//   controller  a gamepad snapshot of the first connected game controller (sticks y up, triggers
+//               0..1), read after the events, and the tilt its left stick gives, as a phone held
+//               that way would (level without one); each queued when it changed
+//   focus       a focus event, false when the window loses focus or is minimised (the game
+//               pauses there), true when it is back; on the loss a CancelAll pointer event before
+//               it lets go of every held button
 //   quit        quitRequested() turns true (closing the window, or the desktop asks)
 //   ads         while the engine's AdStage shows a full-screen advertisement, the game gets no keys,
 //               pointer, touch or controller: what it held is let go when the advertisement
-//               comes, presses go to the stage's buttons and Escape to its back key. A press on
-//               a visible banner goes to the stage too. Focus, resize and quit work as ever.
+//               comes, presses and Escape (or Back) are queued as advertisement presses for the
+//               stage (platform/ads/ad_stage_input.h). A press on a visible banner goes to the
+//               stage too. Focus, resize and quit work as ever.
 
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -59,9 +61,8 @@ public:
     void swap();
 
     bool quitRequested() const { return quitRequested_; }
+    // As the window last saw it; the game's view is Input::focused(), from the focus events.
     bool focused() const { return focused_; }
-    // Called from pollEvents with the new focus state.
-    void setFocusHandler(std::function<void(bool focused)> handler) { onFocus_ = std::move(handler); }
 
     glm::ivec2 drawableSize() const;
     bool minimised() const;
@@ -78,13 +79,11 @@ public:
 private:
     struct Impl;
     explicit Window(std::unique_ptr<Impl> impl);
-    void updateScreenSize();
 
     std::unique_ptr<Impl> impl_;
     bool quitRequested_ = false;
     bool focused_ = true;
     int swapInterval_ = 0;
-    std::function<void(bool)> onFocus_;
 };
 
 } // namespace stuntline

@@ -1,6 +1,6 @@
 #pragma once
-// The windowed main loop: events, a frame of the engine with the real time it took, the
-// renderer, the swap. Runs until the game or the window asks to quit, the script ends with an
+// The windowed main loop: the window's events and the script's commands queued, a frame of the
+// engine with the real time the last one took queued as its time step, the renderer, the swap. Runs until the game or the window asks to quit, the script ends with an
 // exit, or the time limit (LoopOptions::seconds, unscaled game clock) is reached.
 //
 // It puts `renderer` in the engine as its Renderer service (keeping the quality the previous one

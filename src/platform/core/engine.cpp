@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/core/screen.h"
 #include "platform/log/log.h"
 
 #include <algorithm>
@@ -20,6 +21,12 @@ Engine::Engine(Log& log, Store& store)
     : log_(log), store_(store), scheduler_(clock_, log),
       survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)), scenes_(*this), servicePhase_(log) {
     survivors_->live_ = true;
+    // The screen is the process's, but what it is reaches it only through a frame's input.
+    input_.addListener([](const InputEvent& event) {
+        if (const auto* size = std::get_if<ScreenSizeEvent>(&event)) Screen::setSize(size->width, size->height);
+        else if (const auto* safe = std::get_if<SafeAreaEvent>(&event))
+            Screen::setSafeInsets({safe->left, safe->top, safe->right, safe->bottom});
+    });
 }
 
 Engine::~Engine() {
@@ -283,9 +290,16 @@ void Engine::runFixedSteps() {
     if (fixedAccumulator_ < 0.0f) fixedAccumulator_ = 0.0f;
 }
 
-void Engine::step(float unscaledDelta) {
-    clock_.beginFrame(unscaledDelta);
-    input_.beginFrame();
+void Engine::runFrame() {
+    const std::vector<InputEvent> events = input_.takeQueued();
+    // Every other event's handlers see this frame's time, so the clock takes the step first.
+    float seconds = 0.0f;
+    bool stepped = false;
+    for (const InputEvent& event : events)
+        if (const auto* step = std::get_if<TimeStepEvent>(&event)) seconds += step->seconds, stepped = true;
+    clock_.beginFrame(stepped ? seconds : Clock::kFixedDeltaTime);
+    if (inputObserver_) inputObserver_(clock_.frameCount(), events);
+    input_.beginFrame(events);
     servicePhase_.run();
     runFixedSteps();
     runStarts();

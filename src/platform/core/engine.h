@@ -3,8 +3,11 @@
 // scenes, and the platform services the app provides. One engine per launch (tests build a fresh
 // one per case); components reach it through their object's scene, never through globals.
 //
-// Frame order (step):
-//   input -> services (each platform service polled in registration order, then the calls other
+// Frame order (runFrame):
+//   input (the clock takes the frame's time step, then every event queued in Input since the last
+//   frame is applied in the order queued: keys, pointer and touch, wheel, gamepad, tilt, focus,
+//   screen size and safe area, advertisement presses, Back; the input observer sees them first)
+//   -> services (each platform service polled in registration order, then the calls other
 //   threads queued for the main thread, each dropped if its owner is gone)
 //   -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
 //   -> starts -> updates -> routines waiting a frame or game seconds, delayed calls
@@ -22,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -65,8 +69,20 @@ public:
     void addCalmMomentHook(CalmMomentHook hook) { calmHooks_.push_back(std::move(hook)); }
     float timeScale() const { return clock_.timeScale(); }
 
-    // Runs one frame that lasted `unscaledDelta` seconds.
-    void step(float unscaledDelta = Clock::kFixedDeltaTime);
+    // Runs one frame with the events queued in Input for it. Its length is the sum of the time
+    // steps queued (the loops queue one a frame), or the fixed 1/60 s when none was.
+    void runFrame();
+    // Queues a time step of `unscaledDelta` seconds and runs the frame: what the loops and tests call.
+    void step(float unscaledDelta = Clock::kFixedDeltaTime) {
+        input_.queueTimeStep(unscaledDelta);
+        runFrame();
+    }
+
+    // Sees every event of a frame, in the order they are applied, at the start of its input phase
+    // (after the clock took the frame's step, before any event is applied): what a journal records.
+    // One at a time; empty removes it.
+    using InputObserver = std::function<void(int64_t frame, std::span<const InputEvent> events)>;
+    void setInputObserver(InputObserver observer) { inputObserver_ = std::move(observer); }
 
     // Objects in the active scene (or under a parent, in the parent's scene).
     SceneObject& createObject(std::string name, SceneObject* parent = nullptr);
@@ -169,6 +185,7 @@ private:
     std::vector<CalmMomentHook> calmHooks_;
     std::unordered_map<std::type_index, void*> services_;
     bool quitRequested_ = false;
+    InputObserver inputObserver_;
 };
 
 } // namespace stuntline

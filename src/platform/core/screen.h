@@ -1,10 +1,11 @@
 #pragma once
-// The size of the screen the game draws on, in pixels. One per process, like the display itself:
-// the main loop sets it (1280x720 when headless unless --resolution says otherwise), the window
-// updates it on resize.
+// The size of the screen the game draws on, in pixels. One per process, like the display itself;
+// only the engine's input phase sets it, from the screen size and safe area events queued in its
+// input (the window queues its drawable size on the first poll and on each resize; headless, main
+// queues --resolution, else it stays 1280x720; main queues the settings' safe area).
 // Its safe area: the screen less the insets the system keeps for itself (a notch, rounded
 // corners, a home indicator), in pixels from each edge. A phone's platform reports them; the
-// desktop takes them from the settings, to try a layout.
+// desktop takes them from the settings, to try a layout. Tests may set both directly.
 
 namespace stuntline {
 

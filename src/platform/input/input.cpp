@@ -1,5 +1,6 @@
 #include "platform/input/input.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 
@@ -34,14 +35,38 @@ std::string_view keyName(Key key) {
     return "?";
 }
 
-void Input::beginFrame() {
-    down_.fill(false);
-    up_.fill(false);
-    // Taken first: a button action run by the handler may queue events for the next frame.
+std::vector<InputEvent> Input::takeQueued() {
     auto events = std::move(queued_);
     queued_.clear();
+    return events;
+}
+
+void Input::beginFrame(std::span<const InputEvent> events) {
+    down_.fill(false);
+    up_.fill(false);
     wheel_ = glm::vec2(0.0f);
-    for (const auto& event : events) std::visit([this](const auto& e) { apply(e); }, event);
+    back_ = false;
+    for (const InputEvent& event : events) {
+        std::visit([this](const auto& e) { apply(e); }, event);
+        // By id: a listener may remove itself or another; one added now waits for the next event.
+        std::vector<int> ids;
+        for (const ListenerEntry& l : listeners_) ids.push_back(l.id);
+        for (int id : ids) {
+            auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](const ListenerEntry& l) { return l.id == id; });
+            if (it == listeners_.end()) continue;
+            Listener listener = it->listener; // a copy: the listener may remove itself
+            listener(event);
+        }
+    }
+}
+
+int Input::addListener(Listener listener) {
+    listeners_.push_back({nextListenerId_, std::move(listener)});
+    return nextListenerId_++;
+}
+
+void Input::removeListener(int id) {
+    std::erase_if(listeners_, [id](const ListenerEntry& e) { return e.id == id; });
 }
 
 void Input::apply(const KeyEvent& e) {

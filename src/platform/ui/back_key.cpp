@@ -21,7 +21,8 @@ Button* backKeyButton(const std::vector<Scene*>& scenes) {
 }
 
 void BackKey::onUpdate() {
-    if (!engine().input().wentDown(Key::Escape)) return;
+    const Input& input = engine().input();
+    if (!input.wentDown(Key::Escape) && !input.backPressed()) return;
     // Its own scene's buttons only: a scene loading beside it has a BackKey of its own.
     if (Button* b = backKeyButton({&object().scene()})) b->tap();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The back key: Escape, or a phone's Back key (the window reads both as Key::Escape). Going down,
+// The back key: Escape, or a phone's Back key (a Back event in the frame's input). Going down,
 // it taps the button marked Button::backKey that is drawn last among the usable ones on the
 // screen and not held under a pop-up (modal.h): the open pop-up's close button if it has one,
 // else the screen's Back, the run's Pause. Nothing marked, nothing happens.

@@ -208,7 +208,7 @@ void Vehicle::drive(float dt) {
         if (settings->steeringWheelSteering) {
             if (controls.wheel) steer += controls.wheel->steer();
         } else if (settings->accelerometerSteering) {
-            float tilt = engine().input().acceleration.x;
+            float tilt = engine().input().acceleration().x;
             float span = std::max(1e-3f, settings->tiltFullLock - settings->tiltDeadZone);
             float amount = std::clamp((std::fabs(tilt) - settings->tiltDeadZone) / span, 0.0f, 1.0f);
             if (std::isfinite(amount)) steer += tilt < 0.0f ? -amount : amount;
