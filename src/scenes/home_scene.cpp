@@ -25,7 +25,7 @@
 #include "scenes/selection_placement.h"
 #include "scenes/shown_with_screen.h"
 #include "scenes/ui_builders.h"
-#include "scenes/vehicle_templates.h"
+#include "art/vehicle_model.h"
 #include "shell/balance_text.h"
 #include "shell/player_keys.h"
 
