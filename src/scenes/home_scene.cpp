@@ -10,7 +10,7 @@
 #include "gameplay/rotator.h"
 #include "gameplay/screen_shot_taker.h"
 #include "gameplay/text_gradient.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 #include "menus/settings_panel.h"
