@@ -9,7 +9,7 @@
 
 #include "ads/check_internet_connectivity.h"
 #include "platform/ads/ad_stage.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

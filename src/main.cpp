@@ -5,7 +5,7 @@
 #include "platform/app/command_line.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/process_memory.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/app/stop_signals.h"
 #include "platform/core/engine.h"
 #include "platform/core/screen.h"

@@ -1,6 +1,6 @@
 #include "ads/check_internet_connectivity.h"
 
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 #include "platform/net/pinger.h"

@@ -1,7 +1,7 @@
 #include "crosspromo/store_link.h"
 
-#include "platform/app/open_link.h"
-#include "platform/app/settings.h"
+#include "platform/config/open_link.h"
+#include "platform/config/settings.h"
 #include "platform/core/engine.h"
 #include "platform/log/log.h"
 

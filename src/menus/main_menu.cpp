@@ -1,8 +1,8 @@
 #include "menus/main_menu.h"
 
 #include "menus/screen_actions.h"
-#include "platform/app/open_link.h"
-#include "platform/app/settings.h"
+#include "platform/config/open_link.h"
+#include "platform/config/settings.h"
 #include "platform/audio/audio_listener.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"

@@ -7,7 +7,7 @@
 #include "ads/chartboost_listeners.h"
 #include "ads/check_internet_connectivity.h"
 #include "ads/lovin_vosk.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

@@ -10,7 +10,7 @@
 #include "gameplay/rotator.h"
 #include "gameplay/screen_shot_taker.h"
 #include "gameplay/text_gradient.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "menus/level_selection.h"
 #include "menus/main_menu.h"
 #include "menus/settings_panel.h"
@@ -25,7 +25,7 @@
 #include "scenes/selection_placement.h"
 #include "scenes/shown_with_screen.h"
 #include "scenes/ui_builders.h"
-#include "scenes/vehicle_templates.h"
+#include "art/vehicle_model.h"
 #include "shell/balance_text.h"
 #include "shell/player_keys.h"
 

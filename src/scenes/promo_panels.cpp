@@ -6,7 +6,7 @@
 #include "crosspromo/more_apps_scroll_controller.h"
 #include "crosspromo/native_ads_handler.h"
 #include "crosspromo/self_cross_promotion_handler.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

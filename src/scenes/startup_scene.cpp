@@ -1,6 +1,6 @@
 #include "menus/stored_quality.h"
 #include "platform/app/launch_options.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"

@@ -10,17 +10,10 @@
 
 namespace stuntline {
 
-class SceneObject;
 struct VehicleCatalog;
-struct VehicleEntry;
 
 // The catalog must outlive the templates (the launch's CourseLibrary keeps it). Each copy drives
 // on `controls`, the scene's widgets.
 std::vector<Prefab> vehicleTemplates(const VehicleCatalog& catalog, const VehicleControls& controls);
-// The look of one vehicle (body, cabin, wheels) under `root`: the driving copy and the vehicle
-// screen's display model share it.
-void buildVehicleModel(SceneObject& root, const VehicleEntry& entry);
-// The wreck of one vehicle: a root whose first child is the shell with the rigid body.
-Prefab wreckTemplate(const VehicleEntry& entry);
 
 } // namespace stuntline

@@ -4,7 +4,7 @@
 
 #include "platform/ads/ad_load_queue.h"
 #include "platform/ads/ad_stage.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "support/engine_fixture.h"
 
 #include <unistd.h>

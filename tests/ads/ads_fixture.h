@@ -12,7 +12,7 @@
 #include "ads/check_internet_connectivity.h"
 #include "ads/lovin_vosk.h"
 #include "platform/ads/ad_networks.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/net/reachability.h"
 #include "shell/app_controller_vosk.h"
 #include "support/engine_stack.h"

@@ -3,7 +3,7 @@
 #include "menus/main_menu.h"
 
 #include "menu_fixture.h"
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "shell/player_keys.h"
 
 #include <array>

@@ -7,7 +7,7 @@
 // On the shared stack (engine_stack.h) with its sound; a plain struct, not a test fixture, so
 // that a table can make a fresh launch per case.
 
-#include "platform/app/open_link.h"
+#include "platform/config/open_link.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/widgets.h"
 #include "platform/vehicle/steering_settings.h"

@@ -1,9 +1,9 @@
 // The open-link service: which links are refused, how an admitted one reaches the launcher,
 // and the allow list from the settings. No browser and no xdg-open is ever started here.
 
-#include "platform/app/open_link.h"
+#include "platform/config/open_link.h"
 
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/log/log.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "loopback_server.h"
 #include "net_test_support.h"
 
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/net/pinger.h"
 #include "platform/store/memory_store.h"
 #include "scenes/game_session.h"

@@ -17,7 +17,7 @@
 #include "platform/ui/widgets.h"
 #include "scenes/ui_builders.h"
 #include "scenes/level_templates.h"
-#include "scenes/pickup_models.h"
+#include "art/pickup_models.h"
 
 #include <cmath>
 #include <algorithm>

@@ -10,9 +10,9 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/level_templates.h"
-#include "scenes/pickup_models.h"
-#include "scenes/texture_cache.h"
-#include "scenes/world_textures.h"
+#include "art/pickup_models.h"
+#include "art/texture_cache.h"
+#include "art/world_textures.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "scenes/course_art.h"
+#include "art/course_art.h"
 
 #include "gameplay/course/level_layout.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
-#include "scenes/world_textures.h"
+#include "art/world_textures.h"
 
 #include <cmath>
 #include <map>

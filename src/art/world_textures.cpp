@@ -1,7 +1,7 @@
-#include "scenes/world_textures.h"
+#include "art/world_textures.h"
 
-#include "scenes/noise.h"
-#include "scenes/texture_cache.h"
+#include "art/noise.h"
+#include "art/texture_cache.h"
 
 #include <algorithm>
 #include <cmath>

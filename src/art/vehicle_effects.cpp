@@ -1,4 +1,4 @@
-#include "scenes/vehicle_effects.h"
+#include "art/vehicle_effects.h"
 
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"

@@ -1,4 +1,4 @@
-#include "scenes/noise.h"
+#include "art/noise.h"
 
 #define STB_PERLIN_IMPLEMENTATION
 #include <stb/stb_perlin.h>

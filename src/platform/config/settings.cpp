@@ -1,4 +1,4 @@
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 
 #include "platform/files/outside_file.h"
 #include "platform/log/log.h"

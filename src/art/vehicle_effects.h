@@ -2,7 +2,7 @@
 // What a driven vehicle shows besides its model: a flame from the exhaust and a slightly wider
 // view while nitro burns, tyre smoke from the rear wheels on hard braking and in a slide, and a
 // splash where it falls into water. The wider view is set on the "Main Camera"'s CameraLens. Sits on the vehicle's root beside its Vehicle; the effect
-// objects are its children, made by vehicle_templates.cpp.
+// objects are its children, made by vehicle_model.cpp.
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"

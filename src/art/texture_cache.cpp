@@ -1,4 +1,4 @@
-#include "scenes/texture_cache.h"
+#include "art/texture_cache.h"
 
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"

@@ -1,7 +1,7 @@
-#include "scenes/pickup_models.h"
+#include "art/pickup_models.h"
 
 #include "platform/render/mesh_builder.h"
-#include "scenes/world_textures.h"
+#include "art/world_textures.h"
 
 #include <algorithm>
 #include <cmath>

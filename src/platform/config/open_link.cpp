@@ -1,6 +1,6 @@
-#include "platform/app/open_link.h"
+#include "platform/config/open_link.h"
 
-#include "platform/app/settings.h"
+#include "platform/config/settings.h"
 #include "platform/log/log.h"
 
 #include <algorithm>

@@ -1,12 +1,12 @@
-#include "scenes/world_ground.h"
+#include "art/world_ground.h"
 
 #include "gameplay/course/level_layout.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
-#include "scenes/noise.h"
-#include "scenes/world_textures.h"
+#include "art/noise.h"
+#include "art/world_textures.h"
 
 #include <algorithm>
 #include <cmath>

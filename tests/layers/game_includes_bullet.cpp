@@ -1,0 +1,2 @@
+// Must not build: a game component never touches Bullet directly.
+#include <bullet/btBulletDynamicsCommon.h>

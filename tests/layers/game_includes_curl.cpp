@@ -1,0 +1,2 @@
+// Must not build: a game component never touches libcurl directly.
+#include <curl/curl.h>

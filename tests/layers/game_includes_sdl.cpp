@@ -1,0 +1,2 @@
+// Must not build: a game component never touches SDL directly.
+#include <SDL2/SDL.h>
