@@ -5,6 +5,8 @@
 # it. The launch's output goes to WORK/running.out and WORK/running.err.
 game=$1 data=$2 script=$3 work=$4
 shift 4
+# A dump left by an earlier call must not be taken for this launch's.
+rm -f "$work/running.out" "$work/running.err"
 "$game" --headless --data-dir "$data" --script "$script" >"$work/running.out" 2>"$work/running.err" &
 pid=$!
 
