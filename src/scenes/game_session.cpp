@@ -5,6 +5,7 @@
 #include "scenes/build_list.h"
 
 #include "platform/audio/sdl_mixer_backend.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/store/store.h"
 
 namespace stuntline {
@@ -37,8 +38,11 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     listener_.attach(engine_);
     engine_.provide<Settings>(&setup_.settings);
     engine_.provide<LaunchOptions>(&setup_.launch);
-    // A window's frames must not wait for the disk; a headless run's frames are its clock.
+    // A window's frames must not wait for the disk or another thread; a headless run's frames are
+    // its clock, so what finishes elsewhere is waited for at the frame it is due in.
     files_.setBackgroundWrites(!setup_.headless);
+    engine_.mainThreadQueue().setArrival(setup_.headless ? MainThreadQueue::Arrival::Waited
+                                                         : MainThreadQueue::Arrival::WhenReady);
     engine_.provide<DataFolder>(&files_);
     engine_.provide<ImageDecodeWorker>(&decoder_);
     engine_.provide<SteeringSettings>(&steering_);
