@@ -28,7 +28,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
       decoder_(engine_.mainThreadQueue(),
                setup_.headless ? ImageDecodeWorker::Delivery::NextFrame : ImageDecodeWorker::Delivery::WhenReady),
-      remoteConfig_(log, files_), physics_(engine_),
+      remoteConfig_(log, files_, engine_.mainThreadQueue()), physics_(engine_),
       courses_(setup_.shippedData, log),
       ads_(engine_, AdNetworkSettings::read(setup_.settings.document(), log)) {
     auto schemes = allowedLinkSchemes(setup_.settings, log);
