@@ -32,11 +32,15 @@ using Brenlow::SelfCrossPromo::SelfCrossPromotionHandler;
 
 constexpr glm::vec2 kTileSize{760.0f, 110.0f};
 
-// "promo.<panel>.configFileUrl" and "promo.<panel>.logOn".
+// "promo.<panel>.configFileUrl", "promo.<panel>.logOn", and "promo.seed" for the window's pick
+// (a whole number from 0 to 4294967295, default 1), so a run repeats.
 void configure(PromoHandler& handler, const Settings* settings, const std::string& panel) {
+    handler.seedRandom(1);
     if (!settings) return;
     handler.configFileUrl = settings->text("promo." + panel + ".configFileUrl");
     handler.logOn = settings->flag("promo." + panel + ".logOn", false);
+    const double seed = settings->number("promo.seed", 1.0);
+    handler.seedRandom(seed >= 0.0 && seed <= 4294967295.0 ? uint32_t(seed) : 1u);
 }
 
 // The built-in app list's icons are shipped beside the settings file.
