@@ -26,8 +26,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
       web_(webLimits(network_, setup_.settings)), pinger_(log),
       reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
-      decoder_(engine_.mainThreadQueue(),
-               setup_.headless ? ImageDecodeWorker::Delivery::NextFrame : ImageDecodeWorker::Delivery::WhenReady),
+      decoder_(engine_.mainThreadQueue()),
       remoteConfig_(log, files_, engine_.mainThreadQueue()), physics_(engine_),
       courses_(setup_.shippedData, log),
       ads_(engine_, AdNetworkSettings::read(setup_.settings.document(), log)) {
@@ -57,7 +56,6 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.addService(web_);
     engine_.addService(pinger_);
     engine_.addService(remoteConfig_);
-    engine_.addService(decoder_);
     addAdsDumpWriter(dumpWriters_, engine_);
     engine_.provide<DumpWriters>(&dumpWriters_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
@@ -69,7 +67,6 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
 GameSession::~GameSession() {
     engine_.provide<DumpWriters>(nullptr);
     engine_.provide<ImageDecodeWorker>(nullptr);
-    engine_.removeService(decoder_);
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);
