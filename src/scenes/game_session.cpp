@@ -11,20 +11,40 @@
 namespace stuntline {
 
 namespace {
-WebRequestLimits webLimits(const NetworkSettings& network, const Settings& settings) {
+// A headless run waits at a fixed frame for what the network answers, as for every other
+// completion (main_thread_queue.h); a window's frames never wait.
+WebRequestLimits webLimits(const NetworkSettings& network, const Settings& settings, bool headless) {
     WebRequestLimits limits;
+    limits.waitForReplies = headless;
     limits.timeoutSeconds = network.requestTimeoutSeconds;
     limits.maxBodyBytes = network.maxBodyBytes;
     limits.fileBase = settings.folder();
     return limits;
+}
+
+IcmpPingerOptions pingerOptions(bool headless) {
+    IcmpPingerOptions options;
+    options.waitForReplies = headless;
+    return options;
+}
+
+// Headless, the interfaces are re-read by the game's unscaled clock, so a run reads them in the
+// same frames however fast it goes.
+NetworkReachability::Now reachabilityClock(bool headless, Engine& engine) {
+    if (!headless) return [] { return std::chrono::steady_clock::now(); };
+    return [&engine] {
+        const std::chrono::duration<double> since(engine.clock().unscaledTime());
+        return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(since));
+    };
 }
 } // namespace
 
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     : setup_(std::move(setup)), network_(setup_.settings.network(log)),
       audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
-      web_(webLimits(network_, setup_.settings)), pinger_(log),
-      reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
+      web_(webLimits(network_, setup_.settings, setup_.headless)), pinger_(log, pingerOptions(setup_.headless)),
+      reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto),
+                    anyNetworkInterfaceUp, reachabilityClock(setup_.headless, engine_)),
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
       decoder_(engine_.mainThreadQueue()),
       remoteConfig_(log, files_, engine_.mainThreadQueue()), physics_(engine_),
