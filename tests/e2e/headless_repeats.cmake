@@ -9,6 +9,8 @@ cmake_minimum_required(VERSION 3.25)
 #   ad_test   the ad test scenes: both menu placements, then the game-play scene's pause, game-over
 #             and success panels with their end-of-run placements, and back to the menu
 #   promo     the promo window's pick and its store link, the more-apps page, the native ad
+#   run_end   a level driven to its end by the autopilot, left for the menu behind the end-of-run
+#             interstitial, which is closed for the next main-menu visit's
 include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
@@ -28,12 +30,16 @@ set(ad_test "wait 3\ntap AdsTest_Vosk.BtnMainMenu\nwait 1.5\ndump\ntap AdsTest_V
 set(promo "wait 4.1\ndump\ntap SelfCrossPromotionHandler.OpenStore\nframes 1\ntap MoreAppsPage.Open\nframes 2\n"
           "dump\ntap MainMenu.Play\nframes 2\ntap NativeAdsHandler.OpenStore\nframes 1\ndump\n")
 
-foreach(name menus ad_test promo)
+set(run_end "wait 70\ndump\ntap GameManager.Home\nframes 4\ndump\nads close\nwait 3\ndump\n")
+
+foreach(name menus ad_test promo run_end)
   string(CONCAT script ${${name}})
   file(WRITE "${WORK}/${name}.script" "${script}")
   set(args "")
   if(name STREQUAL "ad_test")
     set(args "--scene AdsTest")
+  elseif(name STREQUAL "run_end")
+    set(args "--level 0 --vehicle 0 --autopilot")
   endif()
   # Every run of the script at once, so that they load the machine and each other.
   set(launch "")
@@ -82,7 +88,8 @@ endforeach()
 file(READ "${WORK}/menus_first.txt" menus_out)
 file(READ "${WORK}/ad_test_first.txt" ad_test_out)
 file(READ "${WORK}/promo_first.txt" promo_out)
-foreach(check "menus;HandleInterstitialClosed event received" "menus;\"placement\":\"MainMenu\""
+file(READ "${WORK}/run_end_first.txt" run_end_out)
+foreach(check "run_end;\"placement\":\"GameEnd\"" "menus;HandleInterstitialClosed event received" "menus;\"placement\":\"MainMenu\""
               "ad_test;\"placement\":\"GameEnd\"" "ad_test;\"placement\":\"Pause\""
               "promo;PromoWindow")
   list(GET check 0 name)
