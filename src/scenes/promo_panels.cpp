@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/image/sprite_loader.h"
+#include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/scroll_list.h"
 #include "scenes/ui_builders.h"
@@ -39,8 +40,18 @@ void configure(PromoHandler& handler, const Settings* settings, const std::strin
     if (!settings) return;
     handler.configFileUrl = settings->text("promo." + panel + ".configFileUrl");
     handler.logOn = settings->flag("promo." + panel + ".logOn", false);
-    const double seed = settings->number("promo.seed", 1.0);
-    handler.seedRandom(seed >= 0.0 && seed <= 4294967295.0 ? uint32_t(seed) : 1u);
+    const Json& doc = settings->document();
+    auto promo = doc.find("promo");
+    if (promo == doc.end() || !promo->is_object()) return;
+    auto seed = promo->find("seed");
+    if (seed == promo->end()) return;
+    const double value = seed->is_number() ? seed->get<double>() : -1.0;
+    if (value >= 0.0 && value <= 4294967295.0 && value == double(uint32_t(value))) {
+        handler.seedRandom(uint32_t(value));
+        return;
+    }
+    handler.engine().log().error("promo.seed is not a whole number from 0 to 4294967295; the " + panel +
+                                 " panel's pick is seeded with 1");
 }
 
 // The built-in app list's icons are shipped beside the settings file.
