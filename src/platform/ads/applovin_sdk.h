@@ -70,7 +70,7 @@ public:
     void hideAd();
 
     // An event text as the SDK would send it (the automation's `ads event applovin TEXT`),
-    // delivered at the next poll after those already due.
+    // delivered at the next drain of the main-thread queue, after those already due.
     void deliverEvent(std::string text) { send(std::move(text)); }
 
     void poll() override;

@@ -2,10 +2,24 @@
 
 #include "platform/log/log.h"
 
+#include <condition_variable>
 #include <exception>
 #include <string>
 
 namespace stuntline {
+
+struct MainThreadQueue::Slot {
+    struct Call {
+        std::weak_ptr<const void> owner;
+        std::function<void()> call;
+    };
+    std::weak_ptr<const void> owner; // of the whole completion; a plain post's own
+    std::uint64_t due = 0;            // the drain it runs at
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::vector<Call> calls;
+};
 
 namespace {
 // The completion whose Scope is open on this thread, if any.

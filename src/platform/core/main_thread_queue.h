@@ -16,7 +16,6 @@
 //   WhenReady  (a window's frames, which must not stall) it runs at the first drain after it
 //              finished, and the drain goes on without it.
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -28,6 +27,8 @@ namespace stuntline {
 class Log;
 
 class MainThreadQueue {
+    struct Slot; // one post or one completion, with its calls
+
 public:
     enum class Arrival { Waited, WhenReady };
 
@@ -40,7 +41,6 @@ public:
     void setArrival(Arrival arrival) { arrival_ = arrival; }
     Arrival arrival() const { return arrival_; }
 
-    struct Slot;
     // Work another thread finishes, reserved on the main thread. Any thread may add calls and
     // finish it, once; destroying it finishes it, so work that is dropped never holds a drain.
     class Completion {
@@ -103,19 +103,6 @@ private:
     std::uint64_t drains_ = 0; // main thread only
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Slot>> slots_; // in the order posted or reserved
-};
-
-struct MainThreadQueue::Slot {
-    struct Call {
-        std::weak_ptr<const void> owner;
-        std::function<void()> call;
-    };
-    std::weak_ptr<const void> owner; // of the whole completion; a plain post's own
-    std::uint64_t due = 0;            // the drain it runs at
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool done = false;
-    std::vector<Call> calls;
 };
 
 } // namespace stuntline
