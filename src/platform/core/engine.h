@@ -7,8 +7,10 @@
 //   input (the clock takes the frame's time step, then every event queued in Input since the last
 //   frame is applied in the order queued: keys, pointer and touch, wheel, gamepad, tilt, focus,
 //   screen size and safe area, advertisement presses, Back; the input observer sees them first)
-//   -> services (each platform service polled in registration order, then the calls other
-//   threads queued for the main thread, each dropped if its owner is gone)
+//   -> services (each platform service polled in registration order, then the main-thread
+//   queue's drain: the calls queued since the last drain and the completions due at this one, in
+//   the order queued or reserved, each dropped if its owner is gone; a headless drain waits for a
+//   due completion another thread has not finished yet, see main_thread_queue.h)
 //   -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
 //   -> starts -> updates -> routines waiting a frame or game seconds, delayed calls
 //   -> late updates -> render -> routines waiting for the end of the frame
@@ -119,7 +121,8 @@ public:
     // Not owned: a service is removed before it or the engine goes. Adding one twice has no effect.
     void addService(PlatformService& service) { servicePhase_.add(service); }
     void removeService(PlatformService& service) { servicePhase_.remove(service); }
-    // Calls for the main thread from other threads, drained after the services' polls.
+    // The one way to run work on the main thread (from other threads, services and components),
+    // drained after the services' polls.
     MainThreadQueue& mainThreadQueue() { return servicePhase_.queue(); }
 
     // Services the app provides, by type, not owned (settings, physics, audio, renderer, ...).
