@@ -39,7 +39,8 @@ void reportSpread(benchmark::State& state, std::vector<double>& micros, const st
     state.counters["max_" + unit] = micros.back();
 }
 
-// Arg: segments of the generated level. Frames are timed from the first one the car is in.
+// Arg: segments of the generated level. Frames are timed from the first one after the course
+// entered the physics world.
 void BM_SimFigures_StepCost(benchmark::State& state) {
     constexpr int kFrames = 600;
     const int segments = int(state.range(0));
@@ -64,13 +65,18 @@ void BM_SimFigures_StepCost(benchmark::State& state) {
             state.SkipWithError("the generated level did not load");
             break;
         }
-        engine.step(); // the course joins the physics world in this one
+        // The load's frames: the one that puts the course into the physics world, and the one two
+        // steps later where Bullet's broadphase moves the settled course into its tree of still
+        // objects (a one-off of a few hundred milliseconds at 40,000 segments).
+        const stuntline::PhysicsWorld* physics = engine.service<stuntline::PhysicsWorld>();
+        const int64_t stepsAtLoad = physics->stepCount();
+        for (int f = 0; f < 60 && physics->stepCount() < stepsAtLoad + 3; ++f) engine.step();
         for (int f = 0; f < kFrames; ++f) {
             auto t0 = Clock::now();
             engine.step();
             micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
         }
-        objects = engine.service<stuntline::PhysicsWorld>()->objectCount();
+        objects = physics->objectCount();
     }
     fs::remove_all(data);
     state.counters["segments"] = segments;

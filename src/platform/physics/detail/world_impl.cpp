@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/detail/moving_bodies_world.h"
 #include "platform/physics/rigid_body.h"
 
 #include <algorithm>
@@ -126,11 +127,14 @@ WorldImpl::WorldImpl(Log& lg) : log(lg) {
     configuration = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // Still objects enter in an order that builds a balanced tree (broadphase_order.h). Bullet
+    // would also rebalance that part after it settles, 1 % of it a step for 100 steps: a few
+    // milliseconds a frame on a long course, for a tree that is balanced already.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<MovingBodiesWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
     world->setGravity(btVector3(0, -9.81f, 0));
-    // Static objects are moved only by us, and we update their boxes then.
+    // Static objects are moved only by us, and we update their boxes then (moving_bodies_world.h).
     world->setForceUpdateAllAabbs(false);
     world->getPairCache()->setOverlapFilterCallback(&filter);
 }
