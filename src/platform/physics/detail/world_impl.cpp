@@ -43,7 +43,7 @@ BodyState::BodyState(RigidBody& owner) : component(owner) {
 
 BodyState::~BodyState() {
     if (registered) {
-        if (auto w = world.lock()) w->unregisterBody(*this);
+        if (auto w = world.lock()) w->unregisterBody(*this, true);
     }
     for (ColliderState* c : solids) detachLocally(*c);
     for (ColliderState* c : triggers) detachLocally(*c);
@@ -141,7 +141,7 @@ WorldImpl::WorldImpl(Log& lg) : log(lg) {
 
 WorldImpl::~WorldImpl() {
     auto allBodies = bodies;
-    for (BodyState* b : allBodies) unregisterBody(*b);
+    for (BodyState* b : allBodies) unregisterBody(*b, true);
     auto allColliders = colliders;
     for (ColliderState* c : allColliders)
         if (c) unregisterCollider(*c);

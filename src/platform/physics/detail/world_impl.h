@@ -191,7 +191,8 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     // Registration (world_registration.cpp): an enabled component is listed at once and joins
     // Bullet at the next sync; a disabled one leaves both at once.
     void registerBody(BodyState& body);
-    void unregisterBody(BodyState& body);
+    // `leaving`: the body or the world is being destroyed, so the object tree is not walked.
+    void unregisterBody(BodyState& body, bool leaving = false);
     void registerCollider(ColliderState& collider);
     void unregisterCollider(ColliderState& collider);
     // Brings the Bullet world up to date with the registered components.

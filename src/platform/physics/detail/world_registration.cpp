@@ -33,7 +33,7 @@ void WorldImpl::registerBody(BodyState& b) {
     attendAround(b);
 }
 
-void WorldImpl::unregisterBody(BodyState& b) {
+void WorldImpl::unregisterBody(BodyState& b, bool leaving) {
     if (!b.registered) return;
     removeBody(b);
     auto solids = b.solids;
@@ -49,7 +49,7 @@ void WorldImpl::unregisterBody(BodyState& b) {
     b.registered = false;
     std::erase(bodies, &b);
     dirty = true;
-    attendAround(b);
+    if (!leaving) attendAround(b);
 }
 
 void WorldImpl::registerCollider(ColliderState& c) {
