@@ -124,7 +124,12 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 // ---- world --------------------------------------------------------------------------------------
 
 WorldImpl::WorldImpl(Log& lg) : log(lg) {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools hold 4,096 contacts and pair algorithms by default, a few megabytes written
+    // through at every launch; a run touches a few dozen, and past the pools Bullet allocates.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
     // Still objects enter in an order that builds a balanced tree (broadphase_order.h). Bullet
