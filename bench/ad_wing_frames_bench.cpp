@@ -117,6 +117,9 @@ void BM_AdWingFrames(benchmark::State& state) {
     fs::remove_all(data);
     const double base = median(idle);
     state.counters["idle_median_us"] = base;
+    // What the machine alone does to a frame (another process taking the core): read the worst
+    // figures against it.
+    state.counters["idle_worst_us"] = worst(idle);
     state.counters["placement_worst_us"] = worst(placement);
     state.counters["fetch_worst_us"] = worst(fetch);
     state.counters["shown_worst_us"] = worst(shown);

@@ -33,7 +33,9 @@ using Clock = std::chrono::steady_clock;
 void reportSpread(benchmark::State& state, std::vector<double>& micros, const std::string& unit) {
     if (micros.empty()) return;
     std::sort(micros.begin(), micros.end());
-    auto at = [&](double q) { return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))]; };
+    auto at = [&](double q) {
+        return micros[std::min(micros.size() - 1, size_t(q * double(micros.size())))];
+    };
     state.counters["median_" + unit] = at(0.5);
     state.counters["p99_" + unit] = at(0.99);
     state.counters["max_" + unit] = micros.back();
@@ -44,8 +46,8 @@ void reportSpread(benchmark::State& state, std::vector<double>& micros, const st
 void BM_SimFigures_StepCost(benchmark::State& state) {
     constexpr int kFrames = 600;
     const int segments = int(state.range(0));
-    const fs::path data = stuntline::testing::dataWithLevel0(STUNTLINE_DATA_DIR, "stuntline-sim-figures",
-                                                             stuntline::testing::generatedLevelJson(segments));
+    const fs::path data = stuntline::testing::dataWithLevel0(
+        STUNTLINE_DATA_DIR, "stuntline-sim-figures", stuntline::testing::generatedLevelJson(segments));
     std::vector<double> micros;
     size_t objects = 0;
     for (auto _ : state) {

@@ -14,8 +14,8 @@ namespace {
 struct CountingBroadphase : btDbvtBroadphase {
     int rays = 0;
     int boxes = 0;
-    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback, const btVector3& lo,
-                 const btVector3& hi) override {
+    void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& callback,
+                 const btVector3& lo, const btVector3& hi) override {
         ++rays;
         btDbvtBroadphase::rayTest(from, to, callback, lo, hi);
     }
@@ -30,7 +30,8 @@ class GroundRay : public ::testing::Test {
     GroundRay() {
         world = std::make_unique<btCollisionWorld>(&dispatcher, &broadphase, &configuration);
         // A road of 1 m steps, each 1 cm higher, and the chassis above step 5.
-        for (int i = 0; i < 200; ++i) add(btVector3(float(i), -0.5f + 0.01f * float(i), 0), btVector3(0.5f, 0.5f, 2));
+        for (int i = 0; i < 200; ++i)
+            add(btVector3(float(i), -0.5f + 0.01f * float(i), 0), btVector3(0.5f, 0.5f, 2));
         chassis = add(btVector3(5, 1, 0), btVector3(1, 0.3f, 0.6f));
         world->updateAabbs();
     }

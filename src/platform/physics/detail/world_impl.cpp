@@ -137,7 +137,8 @@ WorldImpl::WorldImpl(Log& lg) : log(lg) {
     // milliseconds a frame on a long course, for a tree that is balanced already.
     broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<MovingBodiesWorld>(dispatcher.get(), broadphase.get(), solver.get(), configuration.get());
+    world = std::make_unique<MovingBodiesWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                configuration.get());
     world->setGravity(btVector3(0, -9.81f, 0));
     // Static objects are moved only by us, and we update their boxes then (moving_bodies_world.h).
     world->setForceUpdateAllAabbs(false);

@@ -343,10 +343,11 @@ void WorldImpl::compactColliders() {
 
 void WorldImpl::sync() {
     if (colliderHoles * 2 > colliders.size()) compactColliders();
-    if (dirty) looks += bodies.size();
-    if (dirty)
+    if (dirty) {
+        looks += bodies.size();
         for (BodyState* b : bodies)
             if (b->flagsDirty || b->framesDirty) attendAround(*b);
+    }
     if (!dirty && attention.empty()) return;
     dirty = false;
 
@@ -359,7 +360,8 @@ void WorldImpl::sync() {
     std::erase(list, nullptr);
     looks += list.size();
     for (ColliderState* c : list) c->attentionSlot = ColliderState::kNoSlot;
-    std::sort(list.begin(), list.end(), [](const ColliderState* a, const ColliderState* b) { return a->slot < b->slot; });
+    std::sort(list.begin(), list.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->slot < b->slot; });
     for (ColliderState* c : list) {
         if (!c->registered) continue;
         BodyState* want = findOwner(*c);
