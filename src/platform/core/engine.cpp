@@ -296,6 +296,7 @@ void Engine::runStarts() {
 }
 
 void Engine::runFixedSteps() {
+    visits_ = 0; // the frame's first walks
     const float step = Clock::kFixedDeltaTime;
     fixedAccumulator_ += clock_.deltaTime();
     int steps = 0;
@@ -311,7 +312,6 @@ void Engine::runFixedSteps() {
 }
 
 void Engine::step(float unscaledDelta) {
-    visits_ = 0;
     clock_.beginFrame(unscaledDelta);
     input_.beginFrame();
     servicePhase_.run();
