@@ -139,6 +139,10 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // How many components the last frame's walks (fixed steps, updates, late updates) looked at:
+    // what a frame costs whatever the hooks do.
+    size_t walkVisits() const { return visits_; }
+
     // Hook runner shared by every walk: logs an exception and goes on.
     void guarded(Component& component, void (Component::*hook)(), const char* hookName);
 
@@ -149,7 +153,7 @@ private:
     friend class Scene;
 
     bool usable(const Component& c) const;
-    void registerComponent(Component& component) { components_.push_back(&component); }
+    void registerComponent(Component& component);
     void unregisterComponent(Component& component);
     void wake(Scene& scene);
     void unloadScene(Scene& scene);
@@ -157,7 +161,10 @@ private:
     void destroyComponentNow(Component& component);
     void applyDestroys();
     void runFixedSteps();
-    void walk(void (Component::*hook)(), unsigned emptyFlag, const char* hookName);
+    // The per-frame hooks, each with the list of components its walk visits.
+    enum WalkKind : size_t { kFixedWalk, kUpdateWalk, kLateWalk, kWalkKinds };
+    void walk(WalkKind kind, void (Component::*hook)(), unsigned emptyFlag, const char* hookName);
+    void leaveWalk(WalkKind kind, Component& component);
     // Components enabled but not started yet; the start phase works through it.
     void queueStart(Component& component);
     void runStarts();
@@ -172,6 +179,15 @@ private:
     SceneFlow scenes_;
 
     std::vector<Component*> components_; // creation order; destroyed ones become null
+    // Per hook, the components that may have it, in creation order: every component joins each
+    // list and leaves it the first time its hook turns out empty, so a frame visits only what
+    // has work, not the whole course. Leavers leave holes, closed before the next walk.
+    struct WalkList {
+        std::vector<Component*> members;
+        size_t holes = 0;
+    };
+    WalkList walks_[kWalkKinds];
+    size_t visits_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<SceneObject>> destroyQueue_;
