@@ -1,6 +1,7 @@
 #include "platform/app/window_loop.h"
 
 #include "platform/app/automation_driver.h"
+#include "platform/app/frame_hold.h"
 #include "platform/app/stop_signals.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/window.h"
@@ -9,22 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace stuntline {
-
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-// Sleeps to within a millisecond of `until`, then waits out the rest on the clock itself.
-void holdUntil(SteadyClock::time_point until) {
-    auto coarse = until - std::chrono::milliseconds(1);
-    if (SteadyClock::now() < coarse) std::this_thread::sleep_until(coarse);
-    while (SteadyClock::now() < until) std::this_thread::yield();
-}
-
-} // namespace
 
 int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const LoopOptions& options) {
     if (Renderer* previous = engine.service<Renderer>(); previous && previous != &renderer)
