@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
         });
     }
     session.start();
+    loop.afterFirstFrame = [&session] { session.openAudioDevice(); };
     if (renderer) return runWindowed(engine, *window, *renderer, loop);
     return runMainLoop(engine, loop);
 }

@@ -4,6 +4,7 @@
 #include "scenes/ads_dump.h"
 #include "scenes/build_list.h"
 
+#include "platform/audio/late_device_backend.h"
 #include "platform/audio/sdl_mixer_backend.h"
 #include "platform/store/store.h"
 
@@ -21,7 +22,8 @@ WebRequestLimits webLimits(const NetworkSettings& network, const Settings& setti
 
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     : setup_(std::move(setup)), network_(setup_.settings.network(log)),
-      audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
+      audio_(setup_.headless ? openAudioBackend(log, false) : std::make_unique<LateDeviceBackend>()),
+      listener_(log, *audio_),
       web_(webLimits(network_, setup_.settings)), pinger_(log),
       reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
@@ -69,6 +71,12 @@ GameSession::~GameSession() {
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);
+}
+
+void GameSession::openAudioDevice() {
+    auto* late = dynamic_cast<LateDeviceBackend*>(audio_.get());
+    if (!late || late->connected()) return;
+    late->connect(openAudioBackend(engine_.log(), true));
 }
 
 void GameSession::start() {

@@ -3,6 +3,7 @@
 // is reached or the driver stops it. Headless frames are a fixed 1/60 s run as fast as they can;
 // otherwise frames are paced on the high-resolution clock.
 
+#include <functional>
 #include <optional>
 
 namespace stuntline {
@@ -18,6 +19,9 @@ struct LoopOptions {
     bool headless = true;
     std::optional<double> seconds; // of the game clock (unscaled)
     AutomationDriver* driver = nullptr;
+    // Windowed: run once the first frame has been swapped to the screen (what its first picture
+    // need not wait for, such as opening the sound device).
+    std::function<void()> afterFirstFrame;
 };
 
 // Returns the process exit status.

@@ -23,6 +23,7 @@ int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const Loop
     bool scriptDone = options.driver == nullptr;
     auto last = SteadyClock::now();
     auto nextFrame = last;
+    bool firstFrame = true;
     for (;;) {
         window.pollEvents(engine);
         if (window.quitRequested()) engine.requestQuit();
@@ -41,6 +42,13 @@ int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const Loop
         last = now;
         engine.step(dt > 0.0f ? dt : 1e-4f);
         window.swap();
+        if (firstFrame) {
+            firstFrame = false;
+            if (options.afterFirstFrame) options.afterFirstFrame();
+            // What it took is not the next frame's time step.
+            last = SteadyClock::now();
+            nextFrame = last;
+        }
 
         const bool minimised = window.minimised();
         double rate = double(window.refreshRate());
