@@ -1,8 +1,12 @@
 // The window under a real (or virtual) display: time from start to the first frame and to the
 // first interactive frame of "home" with no start-up delay, frame time of a run at each quality
 // level (median, p99; the GPU work is waited for each frame), and resident memory in a run.
-// Run it under Xvfb: xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench [QUALITY...]
-// (the quality levels to run, 0 low to 2 high; all three by default).
+// Then the panels over the world at medium (pause, Level Complete, fail), each as a run's frame.
+// Run it under Xvfb, on two cores as the budget is set for:
+//   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench [QUALITY...]
+// (the quality levels to run, 0 low to 2 high; all three by default). Mesa's llvmpipe is given
+// one rasteriser thread a core (LP_NUM_THREADS, unless set). With STUNTLINE_BENCH_SHOTS=DIR a
+// screenshot of each quality and each panel is saved there.
 
 #include "gameplay/game_manager.h"
 #include "platform/app/process_memory.h"
@@ -22,6 +26,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <sched.h>
+#include <string>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -59,6 +65,12 @@ int main(int argc, char** argv) {
     std::vector<int> qualities;
     for (int i = 1; i < argc; ++i) qualities.push_back(std::clamp(std::atoi(argv[i]), 0, 2));
     if (qualities.empty()) qualities = {0, 1, 2};
+    if (!std::getenv("LP_NUM_THREADS")) {
+        cpu_set_t cores;
+        int n = sched_getaffinity(0, sizeof cores, &cores) == 0 ? CPU_COUNT(&cores) : 2;
+        setenv("LP_NUM_THREADS", std::to_string(std::max(n, 1)).c_str(), 1);
+    }
+    const char* shots = std::getenv("STUNTLINE_BENCH_SHOTS");
     keepFreedMemoryForReuse(); // as the game does
     auto start = WallClock::now();
     Log log;
@@ -136,20 +148,31 @@ int main(int argc, char** argv) {
     // A run of level 0, driven by the autopilot, at each quality level.
     store.setInt(keys::CurrentLevel, 0);
     session.launch().autopilot = true;
-    for (int quality : qualities) {
-        renderer->setQuality(quality);
-        engine.scenes().load("game");
-        for (int i = 0; i < 300; ++i) frame(); // countdown and into the run
-        std::vector<double> times;
+    // Frame times (sorted) and CPU of all threads a frame over `count` frames.
+    auto measure = [&](int count, std::vector<double>& times) {
+        times.clear();
         for (double& p : parts) p = 0;
         double cpu0 = processCpuMs();
-        for (int i = 0; i < 600; ++i) {
+        for (int i = 0; i < count; ++i) {
             auto t0 = WallClock::now();
             frame();
             times.push_back(ms(WallClock::now() - t0));
         }
-        double cpuPerFrame = (processCpuMs() - cpu0) / double(times.size());
         std::sort(times.begin(), times.end());
+        return (processCpuMs() - cpu0) / double(count);
+    };
+    auto shot = [&](const std::string& name) {
+        if (!shots) return;
+        renderer->requestScreenshot(std::string(shots) + "/" + name + ".png");
+        frame();
+    };
+    std::vector<double> times;
+    for (int quality : qualities) {
+        renderer->setQuality(quality);
+        engine.scenes().load("game");
+        for (int i = 0; i < 300; ++i) frame(); // countdown and into the run
+        double cpuPerFrame = measure(600, times);
+        shot("quality" + std::to_string(quality));
         std::printf("CPU of all threads %.2f ms per frame; ", cpuPerFrame);
         std::printf("%d meshes, %d triangles (%d in the shadow map) drawn; mean ms: step %.2f, render calls %.2f, GPU finish %.2f, swap %.2f\n",
                     renderer->lastFrame().meshesDrawn, renderer->lastFrame().trianglesDrawn,
@@ -157,6 +180,34 @@ int main(int argc, char** argv) {
         std::printf("quality %d: frame median %.2f ms, p99 %.2f ms, max %.2f ms (%dx%d scene); resident %ld MiB\n",
                     quality, times[times.size() / 2], times[size_t(double(times.size()) * 0.99)], times.back(),
                     renderer->lastFrame().sceneSize.x, renderer->lastFrame().sceneSize.y, residentKb() / 1024);
+    }
+
+    // The panels over the world at medium, beside a stretch of driving measured just before.
+    renderer->setQuality(1);
+    struct Panel {
+        const char* name;
+        void (*show)(GameManager&);
+    };
+    const Panel panels[] = {{"pause", [](GameManager& g) { g.Pause(); }},
+                            {"level complete", [](GameManager& g) { g.MissionComplete(); }},
+                            {"fail", [](GameManager& g) { g.MissionFail(0); }}};
+    for (const Panel& panel : panels) {
+        engine.scenes().load("game");
+        for (int i = 0; i < 300; ++i) frame();
+        double driving = measure(120, times);
+        double drivingMedian = times[times.size() / 2];
+        GameManager* game = GameManager::instance.get();
+        if (!game) break;
+        panel.show(*game);
+        for (int i = 0; i < 60; ++i) frame(); // the panel's entrance
+        double cpuPerFrame = measure(300, times);
+        std::string file = panel.name;
+        std::replace(file.begin(), file.end(), ' ', '_');
+        shot(file);
+        std::printf("panel %s: CPU of all threads %.2f ms per frame (driving %.2f), frame median %.2f ms (driving %.2f), "
+                    "p99 %.2f ms\n",
+                    panel.name, cpuPerFrame, driving, times[times.size() / 2], drivingMedian,
+                    times[size_t(double(times.size()) * 0.99)]);
     }
     return 0;
 }

@@ -202,6 +202,7 @@ int main(int argc, char** argv) {
         engine.provide<Renderer>(renderer.get()); // before the start, so the stored quality lands on it
     }
     session.start();
+    loop.afterFirstFrame = [&session] { session.openAudioDevice(); };
     if (renderer) return runWindowed(engine, *window, *renderer, loop);
     return runMainLoop(engine, loop);
 }

@@ -4,6 +4,7 @@
 #include "scenes/ads_dump.h"
 #include "scenes/build_list.h"
 
+#include "platform/audio/late_device_backend.h"
 #include "platform/audio/sdl_mixer_backend.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/store/store.h"
@@ -41,7 +42,8 @@ NetworkReachability::Now reachabilityClock(bool headless, Engine& engine) {
 
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     : setup_(std::move(setup)), network_(setup_.settings.network(log)),
-      audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
+      audio_(setup_.headless ? openAudioBackend(log, false) : std::make_unique<LateDeviceBackend>()),
+      listener_(log, *audio_),
       web_(webLimits(network_, setup_.settings, setup_.headless)), pinger_(log, pingerOptions(setup_.headless)),
       reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto),
                     anyNetworkInterfaceUp, reachabilityClock(setup_.headless, engine_)),
@@ -90,6 +92,12 @@ GameSession::~GameSession() {
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);
+}
+
+void GameSession::openAudioDevice() {
+    auto* late = dynamic_cast<LateDeviceBackend*>(audio_.get());
+    if (!late || late->connected()) return;
+    late->connect(openAudioBackend(engine_.log(), true));
 }
 
 void GameSession::start() {

@@ -37,8 +37,8 @@ struct SessionSetup {
     std::filesystem::path dataFolder;  // the player's data folder
     Settings settings;
     LaunchOptions launch;
-    // Headless: no sound device, links written to the log. Otherwise the device (when it opens)
-    // and the desktop's link opener.
+    // Headless: no sound device, links written to the log. Otherwise the device (when it opens,
+    // at openAudioDevice()) and the desktop's link opener.
     bool headless = true;
 };
 
@@ -52,6 +52,10 @@ public:
     // Activates the stored remote configuration and starts fetching the configured one, then
     // opens the start-up scene (build index 0).
     void start();
+    // Windowed: opens the sound device, which the voices started so far move to (their music
+    // from its start). Called once the first frame is on screen, so the window does not wait
+    // for it; headless, and from the second call on, nothing.
+    void openAudioDevice();
     Engine& engine() { return engine_; }
     LaunchOptions& launch() { return setup_.launch; }
     AudioBackend& audio() { return *audio_; }

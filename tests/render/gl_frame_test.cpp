@@ -73,6 +73,27 @@ TEST_F(GlFrame, TheCameraSeesABoxInFrontOfItWithSkyAboveAndWorldRightOnScreenRig
     EXPECT_TRUE(renderer->lastFrame().cameraFound);
 }
 
+// The sky is not baked before the first picture: that frame works it out live, the frames after
+// bake it a face at a time, and the baked sky looks as the live one did.
+TEST_F(GlFrame, TheFirstFrameDrawsTheSkyLiveAndTheBakedSkyThatFollowsMatchesIt) {
+    std::unique_ptr<GlRenderer> fresh = GlRenderer::create(suiteLog, Window::procLoader());
+    ASSERT_TRUE(fresh);
+    std::swap(renderer, fresh);
+    camera({0, 1, -5}, glm::angleAxis(glm::radians(-20.0f), glm::vec3(1, 0, 0)));
+    Picture live = shoot("sky_first_frame");
+    const bool firstFromMap = renderer->lastFrame().skyFromMap;
+    Picture baked;
+    for (int i = 0; i < 7; ++i) baked = shoot("sky_baked");
+    const bool laterFromMap = renderer->lastFrame().skyFromMap;
+    std::swap(renderer, fresh);
+    EXPECT_FALSE(firstFromMap);
+    EXPECT_TRUE(laterFromMap);
+    for (glm::ivec2 at : {glm::ivec2(640, 20), glm::ivec2(100, 300), glm::ivec2(1200, 600), glm::ivec2(640, 700)}) {
+        glm::vec3 a = live.at(at.x, at.y), b = baked.at(at.x, at.y);
+        EXPECT_LT(glm::length(a - b), 0.05f) << at.x << "," << at.y;
+    }
+}
+
 // A coin reads as a coin: round face on, a thin edge side on.
 TEST_F(GlFrame, ACoinIsARoundThinDisc) {
     SceneObject& coin = scene().createObject("coin");

@@ -4,6 +4,7 @@
 // any outside event: headless, the fixed 1/60 s, run as fast as they can (so a headless run and a
 // replay of one repeat); otherwise the time measured on the high-resolution clock.
 
+#include <functional>
 #include <optional>
 
 namespace stuntline {
@@ -19,6 +20,9 @@ struct LoopOptions {
     bool headless = true;
     std::optional<double> seconds; // of the game clock (unscaled)
     AutomationDriver* driver = nullptr;
+    // Windowed: run once the first frame has been swapped to the screen (what its first picture
+    // need not wait for, such as opening the sound device).
+    std::function<void()> afterFirstFrame;
 };
 
 // Returns the process exit status.

@@ -1,6 +1,7 @@
 #include "platform/app/window_loop.h"
 
 #include "platform/app/automation_driver.h"
+#include "platform/app/frame_hold.h"
 #include "platform/app/stop_signals.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/window.h"
@@ -9,22 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace stuntline {
-
-namespace {
-
-using SteadyClock = std::chrono::steady_clock;
-
-// Sleeps to within a millisecond of `until`, then waits out the rest on the clock itself.
-void holdUntil(SteadyClock::time_point until) {
-    auto coarse = until - std::chrono::milliseconds(1);
-    if (SteadyClock::now() < coarse) std::this_thread::sleep_until(coarse);
-    while (SteadyClock::now() < until) std::this_thread::yield();
-}
-
-} // namespace
 
 int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const LoopOptions& options) {
     if (Renderer* previous = engine.service<Renderer>(); previous && previous != &renderer)
@@ -36,6 +23,7 @@ int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const Loop
     bool scriptDone = options.driver == nullptr;
     auto last = SteadyClock::now();
     auto nextFrame = last;
+    bool firstFrame = true;
     for (;;) {
         window.pollEvents(engine);
         if (window.quitRequested()) engine.requestQuit();
@@ -54,6 +42,13 @@ int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const Loop
         last = now;
         engine.step(dt > 0.0f ? dt : 1e-4f);
         window.swap();
+        if (firstFrame) {
+            firstFrame = false;
+            if (options.afterFirstFrame) options.afterFirstFrame();
+            // What it took is not the next frame's time step.
+            last = SteadyClock::now();
+            nextFrame = last;
+        }
 
         const bool minimised = window.minimised();
         double rate = double(window.refreshRate());

@@ -183,6 +183,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     stats.trianglesDrawn = drawn.trianglesDrawn;
     stats.shadowTriangles = drawn.shadowTriangles;
     stats.particlesDrawn = drawn.particlesDrawn;
+    stats.skyFromMap = drawn.skyFromMap;
 
     if (msaa) {
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, msaaTarget.framebuffer());

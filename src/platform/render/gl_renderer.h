@@ -69,6 +69,7 @@ public:
         int shadowTriangles = 0;
         int particlesDrawn = 0;
         int texturesHeld = 0; // image widgets' pictures with a GPU copy
+        bool skyFromMap = false; // the sky baked (over the frames after the first), else live
         bool cameraFound = false;
     };
     const FrameStats& lastFrame() const;

@@ -100,11 +100,22 @@ glm::vec4 buttonLook(glm::vec4 color, const Button* button) {
     return color;
 }
 
-// A shape centred on `r` filling it, with corners rounded by `radius` pixels.
-void shapeIn(Frame& f, const PixelRect& r, glm::vec4 color, QuadMode mode, float radius, float thickness = 0.0f) {
-    glm::vec2 h = r.half();
-    QuadShape shape{mode, h, std::min({radius, h.x, h.y}), thickness};
-    f.quads.push_back({r.min, r.max, -h, h, color, shape});
+// The edge of a rounded rectangle as four strips along its sides, each as deep as the corners
+// reach and a pixel of softening: the same pixels as one quad over the whole rectangle, without
+// running the shape over the inside, where nothing of it shows.
+void rimIn(Frame& f, const PixelRect& r, glm::vec4 color, float radius, float thickness) {
+    const glm::vec2 h = r.half(), c = r.centre();
+    const float depth = std::max(std::min({radius, h.x, h.y}), thickness) + 2.0f;
+    const QuadShape shape{QuadMode::Outline, h, std::min({radius, h.x, h.y}), thickness};
+    auto strip = [&](glm::vec2 lo, glm::vec2 hi) { f.quads.push_back({lo, hi, lo - c, hi - c, color, shape}); };
+    if (depth >= std::min(h.x, h.y)) {
+        strip(r.min, r.max);
+        return;
+    }
+    strip({r.min.x, r.max.y - depth}, r.max);
+    strip(r.min, {r.max.x, r.min.y + depth});
+    strip({r.min.x, r.min.y + depth}, {r.min.x + depth, r.max.y - depth});
+    strip({r.max.x - depth, r.min.y + depth}, {r.max.x, r.max.y - depth});
 }
 
 // The icon in the largest square centred in the rectangle.
@@ -183,11 +194,11 @@ void drawImage(Frame& f, const Image& image, const CanvasRect& rect, const Butto
     if (sprite == "panel" && fill >= 1.0f) {
         // A lighter rim frames a panel against whatever lies behind.
         glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.16f), color.a};
-        shapeIn(f, r, rim, QuadMode::Outline, radius, 3.0f * s);
+        rimIn(f, r, rim, radius, 3.0f * s);
     }
     if (sprite == "buttonSelected") {
         glm::vec4 rim{glm::mix(glm::vec3(color), glm::vec3(1.0f), 0.85f), color.a};
-        shapeIn(f, r, rim, QuadMode::Outline, radius, 4.0f * s);
+        rimIn(f, r, rim, radius, 4.0f * s);
     }
     flush(f, object, r.centre(), true);
 }
@@ -275,8 +286,9 @@ void buildCanvas(const std::vector<Scene*>& scenes, glm::vec2 windowPixels, cons
             modal && modal->isActiveAndEnabled() && modal->backdrop.a > 0.0f) {
             batch.setClip(std::nullopt);
             PixelRect all = toPixels(fit, CanvasRect{glm::vec2(0.0f), fit.size});
+            // Flat: a plain rectangle over every pixel of the window.
             batch.addRect(all.min, all.max, -all.half(), all.half(), modal->backdrop,
-                          QuadShape{QuadMode::RoundedRect, all.half(), 0.0f, 0.0f});
+                          QuadShape{QuadMode::Flat, all.half(), 0.0f, 0.0f});
         }
         std::optional<PixelBox> clip;
         if (v.clip) {

@@ -35,6 +35,7 @@ enum class QuadMode : int {
     Icon = 7,        // a vector icon (icon_shapes.h) numbered by `thickness`: local runs -1..1 over its square
     ButtonFace = 8,  // a rounded face over a darker lip `thickness` below it, with a sheen on its top;
                      // a negative thickness is a pressed face (a fainter sheen). Local in pixels.
+    Flat = 9,        // the whole quad in its colour, no shape worked out: the cheapest a pixel can be
 };
 
 // The line that compiles a mode into the shared quad shader ("#define QUAD_MODE N\n").

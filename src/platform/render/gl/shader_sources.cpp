@@ -418,6 +418,8 @@ void main() {
     float sheen = (vShape.w < 0.0 ? 0.05 : 0.12) * step(vShape.y * 0.1, vLocal.y) * onFace;
     rgb = mix(rgb * 0.55, rgb, onFace);
     rgb = mix(rgb, vec3(1.0), sheen);
+#elif QUAD_MODE == 9
+    a = 1.0;
 #elif QUAD_MODE == 5
     float d = abs(length(vLocal) - vShape.x) - vShape.w * 0.5;
     a = cover(max(d, -vLocal.y));

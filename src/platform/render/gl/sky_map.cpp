@@ -29,56 +29,64 @@ const Face kFaces[6] = {
 SkyMap::~SkyMap() { release(); }
 
 void SkyMap::release() {
-    if (fbo_) DeleteFramebuffers(1, &fbo_);
     if (texture_) DeleteTextures(1, &texture_);
-    if (vao_) DeleteVertexArrays(1, &vao_);
-    fbo_ = texture_ = vao_ = 0;
+    texture_ = 0;
     size_ = 0;
+    facesDone_ = 0;
 }
 
-bool SkyMap::bake(const ShaderProgram& bake, int size) {
-    release();
-    if (size <= 0) return false;
-    GenTextures(1, &texture_);
-    BindTexture(GL_TEXTURE_CUBE_MAP, texture_);
-    for (const Face& f : kFaces) TexImage2D(f.target, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    // No mipmaps: a texel covers several pixels at any field of view, and one level spares the
-    // rasteriser the level of detail.
-    TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    BindTexture(GL_TEXTURE_CUBE_MAP, 0);
-    // Filtering across the faces' edges (always so on OpenGL ES 3).
-    Enable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
-    GenFramebuffers(1, &fbo_);
-    GenVertexArrays(1, &vao_);
-    size_ = size;
-    BindFramebuffer(GL_FRAMEBUFFER, fbo_);
+bool SkyMap::bakeNextFace(const ShaderProgram& bake, int size) {
+    if (failed_) return false;
+    if (facesDone_ == 6) return true;
+    if (size <= 0) {
+        failed_ = true;
+        return false;
+    }
+    if (!texture_ || size != size_) {
+        release();
+        GenTextures(1, &texture_);
+        BindTexture(GL_TEXTURE_CUBE_MAP, texture_);
+        for (const Face& f : kFaces) TexImage2D(f.target, 0, GL_RGBA8, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        // No mipmaps: a texel covers several pixels at any field of view, and one level spares the
+        // rasteriser the level of detail.
+        TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        BindTexture(GL_TEXTURE_CUBE_MAP, 0);
+        // Filtering across the faces' edges (always so on OpenGL ES 3).
+        Enable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        size_ = size;
+    }
+    unsigned fbo = 0, vao = 0;
+    GenFramebuffers(1, &fbo);
+    GenVertexArrays(1, &vao);
+    BindFramebuffer(GL_FRAMEBUFFER, fbo);
     Viewport(0, 0, size_, size_);
     Disable(GL_DEPTH_TEST);
     Disable(GL_CULL_FACE);
     Disable(GL_BLEND);
-    BindVertexArray(vao_);
-    Uniform2f(bake.location("uTanHalfFov"), 1.0f, 1.0f);
-    bool ok = true;
-    for (const Face& f : kFaces) {
-        FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, f.target, texture_, 0);
-        if (CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            ok = false;
-            break;
-        }
+    BindVertexArray(vao);
+    const Face& f = kFaces[facesDone_];
+    FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, f.target, texture_, 0);
+    bool ok = CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        Uniform2f(bake.location("uTanHalfFov"), 1.0f, 1.0f);
         Uniform3f(bake.location("uRight"), f.right.x, f.right.y, f.right.z);
         Uniform3f(bake.location("uUp"), f.up.x, f.up.y, f.up.z);
         Uniform3f(bake.location("uForward"), f.forward.x, f.forward.y, f.forward.z);
         DrawArrays(GL_TRIANGLES, 0, 3);
+        ++facesDone_;
     }
+    BindVertexArray(0);
     BindFramebuffer(GL_FRAMEBUFFER, 0);
-    DeleteFramebuffers(1, &fbo_);
-    DeleteVertexArrays(1, &vao_);
-    fbo_ = vao_ = 0;
-    if (!ok) release();
+    DeleteFramebuffers(1, &fbo);
+    DeleteVertexArrays(1, &vao);
+    if (!ok) {
+        release();
+        failed_ = true;
+    }
     return ok;
 }
 

@@ -169,8 +169,9 @@ struct WorldPass::Impl {
     ProgramCache& programs;
     const ShaderProgram* depth = nullptr;
     const ShaderProgram* sky = nullptr;     // the sky map's bake, or each frame's sky without one
-    const ShaderProgram* skyView = nullptr; // each frame's sky from the map
+    const ShaderProgram* skyView = nullptr; // each frame's sky from the map, once it is baked
     SkyMap skyMap;
+    unsigned framesPrepared = 0;
     // [lit per pixel][shadow filtering, 0 for what receives none][textured], filled on first use.
     MeshProgram meshPrograms[2][3][2];
     const MeshProgram* current = nullptr; // the mesh program in use
@@ -208,6 +209,7 @@ struct WorldPass::Impl {
     void collect(SceneObject& object, const glm::mat4& parent);
     void drawShadows();
     void setSkyUniforms(const ShaderProgram& program) const;
+    void bakeSkyFace();
     void drawWorld(const QualityProfile& q, double now, unsigned quadTexture);
     void drawMesh(const DrawItem& item);
     const GpuMesh& gpuMesh(const DrawItem& item);
@@ -243,18 +245,14 @@ bool WorldPass::build() {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
-    m.skyView = m.programs.get(shaders::kSkyView);
-    if (m.skyView) {
-        m.sky->use();
-        m.setSkyUniforms(*m.sky);
-        if (!m.skyMap.bake(*m.sky, kSkyMapSize)) m.skyView = nullptr; // the sky is worked out each frame
-    }
     BindTexture(GL_TEXTURE_2D, 0);
     return true;
 }
 
 void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const QualityProfile& q, float aspect) {
     Impl& m = *impl_;
+    // The first picture goes out with the sky worked out live; the map is baked a face a frame after.
+    if (m.framesPrepared++ > 0) m.bakeSkyFace();
     m.counts = Counts{};
     m.items.clear();
     m.effects.clear();
@@ -463,6 +461,14 @@ void WorldPass::Impl::setSkyUniforms(const ShaderProgram& program) const {
     BindTexture(GL_TEXTURE_2D, cloudTexture);
 }
 
+void WorldPass::Impl::bakeSkyFace() {
+    if (!skyMap.pending()) return;
+    if (!skyView && !(skyView = programs.get(shaders::kSkyView))) return; // the sky stays live
+    sky->use();
+    setSkyUniforms(*sky);
+    skyMap.bakeNextFace(*sky, kSkyMapSize);
+}
+
 void WorldPass::Impl::drawShadows() {
     const Frustum light = Frustum::of(lightViewProj);
     BindFramebuffer(GL_FRAMEBUFFER, shadow.framebuffer());
@@ -546,14 +552,16 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
     // spares every covered pixel.
     DepthMask(GL_FALSE);
     Disable(GL_CULL_FACE);
-    const ShaderProgram& skyNow = skyView ? *skyView : *sky;
+    const bool baked = skyView && skyMap.ready();
+    counts.skyFromMap = baked;
+    const ShaderProgram& skyNow = baked ? *skyView : *sky;
     skyNow.use();
     const float tanHalf = std::tan(fovY * 0.5f);
     Uniform3f(skyNow.location("uRight"), right.x, right.y, right.z);
     Uniform3f(skyNow.location("uUp"), up.x, up.y, up.z);
     Uniform3f(skyNow.location("uForward"), forward.x, forward.y, forward.z);
     Uniform2f(skyNow.location("uTanHalfFov"), tanHalf * aspect, tanHalf);
-    if (skyView) {
+    if (baked) {
         ActiveTexture(GL_TEXTURE2);
         BindTexture(GL_TEXTURE_CUBE_MAP, skyMap.texture());
         Uniform1i(skyView->location("uSky"), 2);

@@ -43,6 +43,7 @@ public:
         int trianglesDrawn = 0; // in the picture, then in the shadow map
         int shadowTriangles = 0;
         int particlesDrawn = 0;
+        bool skyFromMap = false; // the sky read from its baked map, not worked out live
     };
 
     // Finds the camera, gathers what it sees, and draws the sun's shadow map into its own target
