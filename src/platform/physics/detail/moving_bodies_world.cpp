@@ -18,7 +18,8 @@ class MovingIslands : public btSimulationIslandManager {
 
     void updateActivationState(btCollisionWorld* colWorld, btDispatcher* dispatcher) override {
         const auto& bodies = world_.getNonStaticRigidBodies();
-        ordered_.assign(&bodies[0], &bodies[0] + bodies.size());
+        ordered_.clear();
+        for (int i = 0; i < bodies.size(); ++i) ordered_.push_back(bodies[i]); // none at all is a world too
         std::sort(ordered_.begin(), ordered_.end(), [](const btRigidBody* a, const btRigidBody* b) {
             return a->getWorldArrayIndex() < b->getWorldArrayIndex();
         });
