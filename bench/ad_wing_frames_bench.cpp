@@ -1,5 +1,6 @@
 // What the advertising wing costs a headless frame of the shipped game: a whole launch with the
-// shipped settings (real ping of 127.0.0.1, the bundled remote document fetched over file://),
+// shipped settings (real ping of 127.0.0.1, the bundled remote document fetched over file://,
+// the promotion's files synced off the frame as in a window),
 // through the first main-menu placement, a selection placement that shows AdMob's interstitial,
 // the next main-menu placement and a rewarded video of the coin packs. Every frame is timed and
 // sorted by what was under way: a placement (a caller's probe until its decision), a remote
@@ -13,6 +14,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
+#include "platform/files/data_folder.h"
 #include "platform/log/log.h"
 #include "platform/remoteconfig/remote_config.h"
 #include "platform/store/memory_store.h"
@@ -61,6 +63,9 @@ void BM_AdWingFrames(benchmark::State& state) {
         setup.settings = Settings::load(fs::path(STUNTLINE_DATA_DIR) / "settings.json", log);
         GameSession session(log, store, std::move(setup));
         Engine& engine = session.engine();
+        // As in a window: the promotion's files are synced to disk off the frame. Headless runs
+        // write them in the frame so that scripted runs do the same whatever the disk's speed.
+        engine.service<DataFolder>()->setBackgroundWrites(true);
         session.start();
         const AdStage* stage = engine.service<AdStage>();
         const RemoteConfig* remote = engine.service<RemoteConfig>();
@@ -112,6 +117,9 @@ void BM_AdWingFrames(benchmark::State& state) {
     fs::remove_all(data);
     const double base = median(idle);
     state.counters["idle_median_us"] = base;
+    // What the machine alone does to a frame (another process taking the core): read the worst
+    // figures against it.
+    state.counters["idle_worst_us"] = worst(idle);
     state.counters["placement_worst_us"] = worst(placement);
     state.counters["fetch_worst_us"] = worst(fetch);
     state.counters["shown_worst_us"] = worst(shown);

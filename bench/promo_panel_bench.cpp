@@ -18,6 +18,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/files/data_folder.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/image/image_decode_worker.h"
 #include "platform/log/log.h"
 #include "platform/net/web_requests.h"
@@ -101,9 +102,8 @@ void BM_PromoPanelFrames(benchmark::State& state) {
     engine.provide<DataFolder>(&files);
     engine.provide<LinkOpener>(&links);
     // Decodes arrive as in a window, or at the next frame as in a headless run (mode 3).
-    ImageDecodeWorker decoder(engine.mainThreadQueue(), mode == 3 ? ImageDecodeWorker::Delivery::NextFrame
-                                                                  : ImageDecodeWorker::Delivery::WhenReady);
-    engine.addService(decoder);
+    engine.mainThreadQueue().setArrival(mode == 3 ? MainThreadQueue::Arrival::Waited : MainThreadQueue::Arrival::WhenReady);
+    ImageDecodeWorker decoder(engine.mainThreadQueue());
     engine.provide<ImageDecodeWorker>(&decoder);
 
     const Brenlow::PromoPanel& panel = mode == 2 ? Brenlow::kSelfCrossPromoPanel : Brenlow::kMoreAppsPanel;
@@ -179,7 +179,6 @@ void BM_PromoPanelFrames(benchmark::State& state) {
         ++runs;
     }
     engine.removeService(web);
-    engine.removeService(decoder);
     std::sort(idle.begin(), idle.end());
     std::sort(build.begin(), build.end());
     std::sort(buildCpu.begin(), buildCpu.end());

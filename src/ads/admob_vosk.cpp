@@ -52,9 +52,10 @@ AdMob_Vosk::Context AdMob_Vosk::context_;
 AdMobSdk* AdMob_Vosk::sdk() { return context_.sdkAlive.expired() ? nullptr : context_.sdk; }
 
 namespace {
-// Any thread: the log takes lines from the callback thread too.
-void write(Log* log, const std::string& line) {
-    if (log) log->info(line);
+// Callback thread: the line is written on the main thread with the event's other effects, so it
+// sits among the game's own lines where the event's frame puts it.
+void write(const AdMob_Vosk::HandlerTarget& to, std::string line) {
+    if (to.log && to.queue) to.queue->post(to.owner, [log = to.log, line = std::move(line)] { log->info(line); });
 }
 } // namespace
 
@@ -123,31 +124,31 @@ void AdMob_Vosk::resetStatics() {
     context_ = Context{};
 }
 
-void AdMob_Vosk::HandleAdLoaded(const HandlerTarget& to) { write(to.log, "HandleAdLoaded event received."); }
+void AdMob_Vosk::HandleAdLoaded(const HandlerTarget& to) { write(to, "HandleAdLoaded event received."); }
 void AdMob_Vosk::HandleAdFailedToLoad(const HandlerTarget& to, const std::string& message) {
-    write(to.log, "HandleFailedToReceiveAd event received with message: " + message);
+    write(to, "HandleFailedToReceiveAd event received with message: " + message);
 }
-void AdMob_Vosk::HandleAdOpened(const HandlerTarget& to) { write(to.log, "HandleAdOpened event received"); }
-void AdMob_Vosk::HandleAdClosed(const HandlerTarget& to) { write(to.log, "HandleAdClosed event received"); }
+void AdMob_Vosk::HandleAdOpened(const HandlerTarget& to) { write(to, "HandleAdOpened event received"); }
+void AdMob_Vosk::HandleAdClosed(const HandlerTarget& to) { write(to, "HandleAdClosed event received"); }
 void AdMob_Vosk::HandleAdLeftApplication(const HandlerTarget& to) {
-    write(to.log, "HandleAdLeftApplication event received");
+    write(to, "HandleAdLeftApplication event received");
 }
 void AdMob_Vosk::HandleInterstitialLoaded(const HandlerTarget& to) {
-    write(to.log, "HandleInterstitialLoaded event received.");
+    write(to, "HandleInterstitialLoaded event received.");
 }
 void AdMob_Vosk::HandleInterstitialFailedToLoad(const HandlerTarget& to, const std::string& message) {
-    write(to.log, "HandleInterstitialFailedToLoad event received with message: " + message);
+    write(to, "HandleInterstitialFailedToLoad event received with message: " + message);
 }
 void AdMob_Vosk::HandleInterstitialOpened(const HandlerTarget& to) {
-    write(to.log, "HandleInterstitialOpened event received");
+    write(to, "HandleInterstitialOpened event received");
 }
 // The new request runs on the main thread, where every other use of `interstitial` is.
 void AdMob_Vosk::HandleInterstitialClosed(const HandlerTarget& to) {
     if (to.queue) to.queue->post(to.owner, [] { RequestInterstitial(); });
-    write(to.log, "HandleInterstitialClosed event received");
+    write(to, "HandleInterstitialClosed event received");
 }
 void AdMob_Vosk::HandleInterstitialLeftApplication(const HandlerTarget& to) {
-    write(to.log, "HandleInterstitialLeftApplication event received");
+    write(to, "HandleInterstitialLeftApplication event received");
 }
 
 } // namespace stuntline

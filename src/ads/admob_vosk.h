@@ -6,10 +6,10 @@
 // layout are handed over by AdsIds_Vosk before the start hook runs.
 //
 // Threads: the public statics and the start hook run on the main thread. The SDK raises the
-// handlers on its callback thread: each only writes its log line (the log takes lines from any
-// thread), except the interstitial close handler, whose new request is handed to the main thread
-// through the engine's MainThreadQueue, tied to this component, so the `interstitial` reference
-// is only ever replaced on the main thread and a request posted as the component goes is dropped.
+// handlers on its callback thread: each hands its log line, and the interstitial close handler its
+// new request, to the main thread through the engine's MainThreadQueue, tied to this component, so
+// the `interstitial` reference is only ever replaced on the main thread, a request posted as the
+// component goes is dropped, and both land in the frame the SDK's event was due in.
 
 #include "ads/ads_ids_vosk.h"
 #include "platform/ads/admob_sdk.h"
@@ -49,10 +49,6 @@ public:
     // Back to the values a launch starts with, forgetting the SDK (tests start a launch per case).
     static void resetStatics();
 
-private:
-    static void RequestInterstitial();
-    static AdRequest createAdRequest();
-
     // What a handler reaches, taken on the main thread when its ad is made: the callback thread
     // then reads nothing that the main thread changes.
     struct HandlerTarget {
@@ -60,6 +56,11 @@ private:
         MainThreadQueue* queue = nullptr;
         std::weak_ptr<const void> owner; // the component; a request posted once it is gone is dropped
     };
+
+private:
+    static void RequestInterstitial();
+    static AdRequest createAdRequest();
+
     static void HandleAdLoaded(const HandlerTarget& to);
     static void HandleAdFailedToLoad(const HandlerTarget& to, const std::string& message);
     static void HandleAdOpened(const HandlerTarget& to);

@@ -5,6 +5,7 @@
 #include "crosspromo/routine_with_data.h"
 #include "crosspromo/store_link.h"
 #include "platform/core/engine.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/scene_object.h"
 #include "platform/files/data_folder.h"
 #include "platform/image/image_decode_worker.h"
@@ -162,9 +163,12 @@ Routine PromoHandler::storeFile(std::string name, std::string bytes, bool& store
     stored = false;
     DataFolder* folder = files();
     if (!folder) co_return;
-    std::future<std::string> pending = folder->writeInBackground(name, std::move(bytes));
-    while (pending.wait_for(std::chrono::seconds(0)) != std::future_status::ready) co_await nextFrame();
-    const std::string failure = pending.get();
+    // Held apart from the routine's frame: the result may come after the routine was stopped.
+    auto outcome = std::make_shared<std::optional<std::string>>();
+    folder->writeInBackground(name, std::move(bytes), engine().mainThreadQueue(), outcome,
+                              [outcome](const std::string& failure) { *outcome = failure; });
+    while (!*outcome) co_await nextFrame();
+    const std::string failure = **outcome;
     if (!failure.empty()) error("cannot store " + name + ": " + failure);
     stored = failure.empty();
 }

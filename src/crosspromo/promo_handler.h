@@ -72,7 +72,7 @@ public:
     void onStart() override;
 
     const PromoPanel& panel() const { return panel_; }
-    // Seeds the pick of the window panels (tests).
+    // Seeds the pick of the window panels.
     void seedRandom(uint32_t seed) { random_.seed(seed); }
 
 protected:
@@ -136,7 +136,7 @@ private:
 
     const PromoPanel& panel_;
     bool& updatesChecked_;
-    std::mt19937 random_{std::random_device{}()};
+    std::mt19937 random_{1}; // seeded from the settings where the panel is built
     std::size_t iconBytesHeld_ = 0;
 };
 

@@ -5,29 +5,49 @@
 #include "scenes/build_list.h"
 
 #include "platform/audio/sdl_mixer_backend.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/store/store.h"
 
 namespace stuntline {
 
 namespace {
-WebRequestLimits webLimits(const NetworkSettings& network, const Settings& settings) {
+// A headless run waits at a fixed frame for what the network answers, as for every other
+// completion (main_thread_queue.h); a window's frames never wait.
+WebRequestLimits webLimits(const NetworkSettings& network, const Settings& settings, bool headless) {
     WebRequestLimits limits;
+    limits.waitForReplies = headless;
     limits.timeoutSeconds = network.requestTimeoutSeconds;
     limits.maxBodyBytes = network.maxBodyBytes;
     limits.fileBase = settings.folder();
     return limits;
+}
+
+IcmpPingerOptions pingerOptions(bool headless) {
+    IcmpPingerOptions options;
+    options.waitForReplies = headless;
+    return options;
+}
+
+// Headless, the interfaces are re-read by the game's unscaled clock, so a run reads them in the
+// same frames however fast it goes.
+NetworkReachability::Now reachabilityClock(bool headless, Engine& engine) {
+    if (!headless) return [] { return std::chrono::steady_clock::now(); };
+    return [&engine] {
+        const std::chrono::duration<double> since(engine.clock().unscaledTime());
+        return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(since));
+    };
 }
 } // namespace
 
 GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     : setup_(std::move(setup)), network_(setup_.settings.network(log)),
       audio_(openAudioBackend(log, !setup_.headless)), listener_(log, *audio_),
-      web_(webLimits(network_, setup_.settings)), pinger_(log),
-      reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto)),
+      web_(webLimits(network_, setup_.settings, setup_.headless)), pinger_(log, pingerOptions(setup_.headless)),
+      reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto),
+                    anyNetworkInterfaceUp, reachabilityClock(setup_.headless, engine_)),
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
-      decoder_(engine_.mainThreadQueue(),
-               setup_.headless ? ImageDecodeWorker::Delivery::NextFrame : ImageDecodeWorker::Delivery::WhenReady),
-      remoteConfig_(log, files_), physics_(engine_),
+      decoder_(engine_.mainThreadQueue()),
+      remoteConfig_(log, files_, engine_.mainThreadQueue()), physics_(engine_),
       courses_(setup_.shippedData, log),
       ads_(engine_, AdNetworkSettings::read(setup_.settings.document(), log)) {
     auto schemes = allowedLinkSchemes(setup_.settings, log);
@@ -37,8 +57,11 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     listener_.attach(engine_);
     engine_.provide<Settings>(&setup_.settings);
     engine_.provide<LaunchOptions>(&setup_.launch);
-    // A window's frames must not wait for the disk; a headless run's frames are its clock.
+    // A window's frames must not wait for the disk or another thread; a headless run's frames are
+    // its clock, so what finishes elsewhere is waited for at the frame it is due in.
     files_.setBackgroundWrites(!setup_.headless);
+    engine_.mainThreadQueue().setArrival(setup_.headless ? MainThreadQueue::Arrival::Waited
+                                                         : MainThreadQueue::Arrival::WhenReady);
     engine_.provide<DataFolder>(&files_);
     engine_.provide<ImageDecodeWorker>(&decoder_);
     engine_.provide<SteeringSettings>(&steering_);
@@ -53,7 +76,6 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.addService(web_);
     engine_.addService(pinger_);
     engine_.addService(remoteConfig_);
-    engine_.addService(decoder_);
     addAdsDumpWriter(dumpWriters_, engine_);
     engine_.provide<DumpWriters>(&dumpWriters_);
     engine_.setRenderHook([this] { renderer_.render(engine_); });
@@ -65,7 +87,6 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
 GameSession::~GameSession() {
     engine_.provide<DumpWriters>(nullptr);
     engine_.provide<ImageDecodeWorker>(nullptr);
-    engine_.removeService(decoder_);
     engine_.removeService(remoteConfig_);
     engine_.removeService(pinger_);
     engine_.removeService(web_);

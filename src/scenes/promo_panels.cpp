@@ -11,6 +11,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/image/sprite_loader.h"
+#include "platform/log/log.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/scroll_list.h"
 #include "scenes/ui_builders.h"
@@ -32,11 +33,25 @@ using Brenlow::SelfCrossPromo::SelfCrossPromotionHandler;
 
 constexpr glm::vec2 kTileSize{760.0f, 110.0f};
 
-// "promo.<panel>.configFileUrl" and "promo.<panel>.logOn".
+// "promo.<panel>.configFileUrl", "promo.<panel>.logOn", and "promo.seed" for the window's pick
+// (a whole number from 0 to 4294967295, default 1), so a run repeats.
 void configure(PromoHandler& handler, const Settings* settings, const std::string& panel) {
+    handler.seedRandom(1);
     if (!settings) return;
     handler.configFileUrl = settings->text("promo." + panel + ".configFileUrl");
     handler.logOn = settings->flag("promo." + panel + ".logOn", false);
+    const Json& doc = settings->document();
+    auto promo = doc.find("promo");
+    if (promo == doc.end() || !promo->is_object()) return;
+    auto seed = promo->find("seed");
+    if (seed == promo->end()) return;
+    const double value = seed->is_number() ? seed->get<double>() : -1.0;
+    if (value >= 0.0 && value <= 4294967295.0 && value == double(uint32_t(value))) {
+        handler.seedRandom(uint32_t(value));
+        return;
+    }
+    handler.engine().log().error("promo.seed is not a whole number from 0 to 4294967295; the " + panel +
+                                 " panel's pick is seeded with 1");
 }
 
 // The built-in app list's icons are shipped beside the settings file.

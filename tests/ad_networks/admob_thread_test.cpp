@@ -5,9 +5,12 @@
 #include "event_journal.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace stuntline::testing {
 namespace {
@@ -50,11 +53,9 @@ TEST_F(AdMobThread, ACloseHandlersRequestHandedToTheMainThreadReplacesTheInterst
     for (int round = 0; round < 20; ++round) {
         std::shared_ptr<InterstitialAd> shown = current;
         showAndClose(shown);
-        ads().admob().waitForCallbacks();
-        frames(1); // the queued request runs in this frame's services phase
+        // The close handler's request came with the close, in the frame after it.
         EXPECT_NE(current, shown) << "round " << round;
     }
-    ads().admob().waitForCallbacks();
     EXPECT_EQ(closes.load(), 20);
     EXPECT_EQ(journal.threads(), std::set<std::thread::id>{ads().admob().callbackThreadId()});
 }
@@ -72,10 +73,8 @@ TEST_F(AdMobThread, LoadingFromTheCallbackThreadIsSafeWhileTheMainThreadAsksAndS
     ad->loadAd({});
     for (int round = 0; round < 20; ++round) {
         showAndClose(ad);
-        ads().admob().waitForCallbacks();
         frames(1);
     }
-    ads().admob().waitForCallbacks();
     EXPECT_EQ(opened.load(), 20);
     EXPECT_EQ(closed.load(), 20);
     EXPECT_EQ(stage().requests(AdNetwork::AdMob), 21);
@@ -91,10 +90,33 @@ TEST_F(AdMobThread, HandlersComeAndGoOnTheMainThreadWhileTheSdkRaisesTheirEvents
         auto id = ad->onAdLoaded.add([] {});
         ad->onAdLoaded.remove(id);
     }
-    ads().admob().waitForCallbacks();
     EXPECT_EQ(raised.load(), 50);
     networks.reset(); // the callback thread stops with its SDK; the ad outlives it harmlessly
     EXPECT_FALSE(ad->isLoaded());
+}
+
+// However slow the callback thread is, what a handler hands to the main thread arrives in the
+// frame its event was due in: the frame that answered the load, the frame after a close.
+TEST_F(AdMobThread, WhatASlowHandlerPostsArrivesInTheFrameItsEventWasDueIn) {
+    auto owner = std::make_shared<int>(0);
+    auto ad = InterstitialAd::create(ads().admob(), "unit");
+    std::vector<std::string> arrived; // main thread only
+    auto slowly = [&](std::string what) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        engine.mainThreadQueue().post(owner, [&arrived, what] { arrived.push_back(what); });
+    };
+    ad->onAdLoaded.add([=] { slowly("loaded"); });
+    ad->onAdClosed.add([=] { slowly("closed"); });
+    ad->loadAd({});
+    for (int i = 0; i < 10 && !ad->isLoaded(); ++i) frames(1);
+    ASSERT_TRUE(ad->isLoaded());
+    EXPECT_EQ(arrived, std::vector<std::string>{"loaded"}) << "in the frame that answered the load";
+    ad->show();
+    frames(1);
+    ASSERT_TRUE(stage().close());
+    EXPECT_EQ(arrived.size(), 1u);
+    frames(1);
+    EXPECT_EQ(arrived, (std::vector<std::string>{"loaded", "closed"})) << "in the frame after the close";
 }
 
 } // namespace

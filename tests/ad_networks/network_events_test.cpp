@@ -24,10 +24,9 @@ protected:
         ad.onAdClosed.add([this] { journal.add("closed"); });
         ad.onAdLeavingApplication.add([this] { journal.add("left"); });
     }
-    Strings admobEvents() {
-        ads().admob().waitForCallbacks();
-        return journal.take();
-    }
+    // What the callback thread raised for the frames run so far: each event is due in the frame
+    // that handed it over, and that frame's drain waited for it.
+    Strings admobEvents() { return journal.take(); }
     EventJournal journal;
 };
 
@@ -87,7 +86,7 @@ TEST_F(NetworkEvents, AShownInterstitialStillReportsItsCloseAfterTheGameReplaced
     runFor(0.5);
     EXPECT_TRUE(ad->isLoaded());
 
-    ads().admob().waitForCallbacks(); // its loaded event has gone, to no handler
+    // Its loaded event has gone, to no handler, in the frame that answered the load.
     connect(*ad);
     ad->destroy();
     EXPECT_FALSE(ad->isLoaded());

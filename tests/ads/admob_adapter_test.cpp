@@ -27,9 +27,8 @@ protected:
         frames(2); // started, and its loads under way
     }
     int requests() const { return networks->stage().requests(AdNetwork::AdMob); }
-    // Lines seen so far, read once the callback thread has delivered what it had.
+    // Lines seen so far: the handlers' lines come through the queue in their events' frames.
     bool said(const std::string& text) {
-        ads().admob().waitForCallbacks();
         auto lines = log.snapshot();
         return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) { return l.text == text; });
     }
@@ -112,7 +111,6 @@ TEST_F(AdMobAdapter, AFailedLoadIsLoggedWithTheSdksMessage) {
     networkSettings.behaviour(AdNetwork::AdMob).fill = 0.0;
     start();
     runFor(0.5);
-    ads().admob().waitForCallbacks();
     auto lines = log.snapshot();
     auto starts = [&](const std::string& prefix) {
         return std::any_of(lines.begin(), lines.end(), [&](const LogLine& l) {
@@ -129,19 +127,13 @@ TEST_F(AdMobAdapter, CloseHandlersOnTheCallbackThreadHandTheirRequestsToTheMainT
     networkSettings.behaviour(AdNetwork::AdMob).latency = 0.0;
     start();
     for (int round = 0; round < 20; ++round) {
-        for (int i = 0; i < 10 && !AdMob_Vosk::interstitial->isLoaded(); ++i) {
-            ads().admob().waitForCallbacks();
-            frames(1);
-        }
+        for (int i = 0; i < 10 && !AdMob_Vosk::interstitial->isLoaded(); ++i) frames(1);
         ASSERT_TRUE(AdMob_Vosk::IsInterstitialReady()) << "round " << round;
         AdMob_Vosk::ShowInterstitial();
         frames(1);
         ASSERT_TRUE(stage().close());
-        frames(1);
-        ads().admob().waitForCallbacks();
-        frames(1);
+        frames(2);
     }
-    ads().admob().waitForCallbacks();
     auto lines = log.snapshot();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const LogLine& l) { return l.text == "HandleInterstitialClosed event received"; }),
@@ -162,7 +154,6 @@ TEST_F(AdMobAdapter, ARequestPostedAfterTheAdapterIsGoneIsDropped) {
     frames(1);
     ASSERT_TRUE(stage().close());
     frames(1);
-    ads().admob().waitForCallbacks();
     frames(2);
     EXPECT_EQ(requests(), before);
 }

@@ -53,13 +53,10 @@ protected:
         return *networks;
     }
     AdStage& stage() { return ads().stage(); }
-    // Each frame first lets the AdMob callback thread deliver what it holds, so a close handler's
-    // request reaches the main thread on the next frame however slow the machine is.
+    // Frames as the game runs them headless: what the AdMob callback thread delivers is waited
+    // for in the frame it is due in, never before.
     void frames(int n) {
-        for (int i = 0; i < n; ++i) {
-            if (networks) networks->admob().waitForCallbacks();
-            engine.step();
-        }
+        for (int i = 0; i < n; ++i) engine.step();
     }
     void runFor(double seconds) { frames(int(std::ceil(seconds * 60.0 - 1e-6)) + 1); }
     void offline() { reachability.setMode(ReachabilityMode::None); }

@@ -33,7 +33,7 @@ protected:
     void remote(const std::string& document) {
         std::ofstream(folderPath / std::string(RemoteConfig::kStoredName)) << document;
         folder = std::make_unique<DataFolder>(folderPath, log);
-        config = std::make_unique<RemoteConfig>(log, *folder);
+        config = std::make_unique<RemoteConfig>(log, *folder, engine.mainThreadQueue());
         config->start(web, "");
         engine.provide<RemoteConfig>(config.get());
     }

@@ -161,6 +161,34 @@ TEST_F(Lifecycle, ObjectsCreatedDuringAWalkJoinTheNextFrame) {
     EXPECT_EQ(count(j, "s1:update"), 1);
 }
 
+TEST_F(Lifecycle, WalksVisitOnlyComponentsWithTheHook) {
+    // A course of still pieces around a few that update: a frame looks at the few, in creation
+    // order, whatever joins or leaves.
+    struct Still : Component {};
+    Journal& j = journal;
+    SceneObject* second = nullptr;
+    open([&](Scene& s) {
+        for (int i = 0; i < 5000; ++i) s.createObject("still").addComponent<Still>();
+        s.createObject("a").addComponent<Probe>(j, "a");
+        second = &s.createObject("b");
+        second->addComponent<Probe>(j, "b");
+        for (int i = 0; i < 5000; ++i) s.createObject("still").addComponent<Still>();
+    });
+    frames(2);
+    j.clear();
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a:update", "b:update", "a:late", "b:late"}));
+    EXPECT_LE(engine.walkVisits(), 6u) << "each walk looks at the two probes only";
+
+    engine.destroy(*second);
+    scene().createObject("c").addComponent<Probe>(j, "c");
+    frames(2);
+    j.clear();
+    frames(1);
+    EXPECT_EQ(j, (Journal{"a:update", "c:update", "a:late", "c:late"}));
+    EXPECT_LE(engine.walkVisits(), 6u);
+}
+
 TEST_F(Lifecycle, AHookThatThrowsIsLoggedAndTheFrameGoesOn) {
     struct Thrower : Component {
         void onUpdate() override { throw std::runtime_error("boom"); }

@@ -8,8 +8,10 @@
 #include "platform/core/platform_service.h"
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -162,6 +164,59 @@ TEST_F(ServicesPhase, CallsPostedFromSeveralThreadsAllArriveOnTheMainThread) {
     const int before = ranForDropped;
     frames(1);
     EXPECT_EQ(ranForDropped, before) << "calls for an expired owner never run";
+}
+
+// Work finished on other threads arrives in the drain it was reserved for, in the order reserved,
+// however late its thread is: a headless drain waits for it, a window's drain never does.
+TEST_F(ServicesPhase, CompletionsArriveInTheFrameTheyWereReservedForWhateverTheirThreadsTiming) {
+    using Arrival = MainThreadQueue::Arrival;
+    struct Case {
+        Arrival arrival;
+        Journal afterFirstDrain;
+        Journal afterSecondDrain;
+    };
+    const Case cases[] = {
+        {Arrival::Waited, {"slow", "slow, posted", "fast"}, {"slow", "slow, posted", "fast", "two drains on"}},
+        {Arrival::WhenReady, {"fast"}, {"fast", "slow", "slow, posted", "two drains on"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arrival == Arrival::Waited ? "waited" : "when ready");
+        MainThreadQueue queue;
+        queue.setArrival(c.arrival);
+        auto owner = std::make_shared<int>(0);
+        Journal j;
+        // A window's slow worker is held until its first drain has gone by; a headless one is
+        // only slow, and the drain must wait for it.
+        std::mutex gate;
+        std::unique_lock hold(gate, std::defer_lock);
+        if (c.arrival == Arrival::WhenReady) hold.lock();
+
+        MainThreadQueue::Completion slow = queue.expect(owner);
+        MainThreadQueue::Completion fast = queue.expect(owner);
+        MainThreadQueue::Completion later = queue.expect(owner, 2);
+        MainThreadQueue::Completion dropped = queue.expect(owner);
+        std::thread slowWorker([&, done = std::move(slow)]() mutable {
+            std::lock_guard wait(gate);
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            done.add([&] { j.push_back("slow"); });
+            MainThreadQueue::Completion::Scope scope(done);
+            queue.post(owner, [&] { j.push_back("slow, posted"); }); // joins the completion
+        });
+        std::thread fastWorker([&, done = std::move(fast), two = std::move(later)]() mutable {
+            two.add([&] { j.push_back("two drains on"); });
+            done.add([&] { j.push_back("fast"); });
+        });
+        fastWorker.join();
+        { MainThreadQueue::Completion gone = std::move(dropped); } // dropped work holds nothing up
+
+        queue.drain();
+        EXPECT_EQ(j, c.afterFirstDrain);
+        if (hold.owns_lock()) hold.unlock();
+        slowWorker.join();
+        queue.drain();
+        EXPECT_EQ(j, c.afterSecondDrain);
+        EXPECT_EQ(queue.pending(), 0u);
+    }
 }
 
 } // namespace

@@ -111,11 +111,9 @@ protected:
         engine.provide<DataFolder>(files.get());
         engine.provide<LinkOpener>(&links);
         engine.provide<ImageDecodeWorker>(&decoder);
-        engine.addService(decoder);
         newRun();
     }
     ~PromoTest() override {
-        engine.removeService(decoder);
         engine.removeService(*web);
         std::error_code ec;
         std::filesystem::remove_all(scratch, ec);
@@ -341,7 +339,7 @@ protected:
     uint32_t seed = 7;
     Engine engine{log, store};
     // As in a headless launch; after the engine, so it stops before the engine's queue goes.
-    ImageDecodeWorker decoder{engine.mainThreadQueue(), ImageDecodeWorker::Delivery::NextFrame};
+    ImageDecodeWorker decoder{engine.mainThreadQueue()};
 
 private:
     int scenesAdded_ = 0;

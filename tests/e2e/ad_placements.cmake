@@ -87,8 +87,9 @@ endif()
 # Past the connectivity check's time-out (1 s of game time): a placement has decided by then,
 # whether the probe's reply came in time or not.
 set(decided "1.5\n")
-# Closing an interstitial has AdMob load the next one, which its callback thread starts: give it
-# time before the next placement asks.
+# Closing an interstitial has AdMob ask for the next one in the frame after the close (its close
+# handler runs on the callback thread, its request comes through the main-thread queue): give the
+# load its latency before the next placement asks.
 set(close "ads close\nwait 3\n")
 run_game(d NAME menus ARGS --data-dir "${WORK}/menus"
          SCRIPT "wait 3\ndump\n${close_first}tap MainMenu.Play\nwait ${decided}dump\ntap MainMenu.SelectMode 0\nwait ${decided}dump\n${close}tap VehicleSelection.Back\ntap MainMenu.BackFromModeSelection\nwait ${decided}dump\n")

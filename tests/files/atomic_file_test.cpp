@@ -2,6 +2,7 @@
 // through, and every failing step says why and leaves no temporary behind.
 
 #include "platform/files/atomic_file.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/files/data_folder.h"
 #include "platform/log/log.h"
 
@@ -208,16 +209,23 @@ TEST_F(AtomicFileTest, ABackgroundWriteGivesTheSameFileAndItsReasonInsteadOfALin
     DataFolder folder(dir / "data", log);
     ASSERT_TRUE(folder.ensureExists());
     ASSERT_EQ(::mkfifo((dir / "data" / "fifo.png").c_str(), 0644), 0);
+    MainThreadQueue queue; // headless arrival: the drain waits for the writes due at it
+    auto owner = std::make_shared<char>(0);
     for (bool background : {false, true}) {
         SCOPED_TRACE(background ? "on the worker" : "in the caller's frame");
         folder.setBackgroundWrites(background);
-        std::future<std::string> done = folder.writeInBackground("icon.png", std::string("\x89PNG\0bytes", 10));
-        EXPECT_EQ(done.get(), "");
+        std::vector<std::string> results;
+        auto keep = [&](const std::string& failure) { results.push_back(failure); };
+        folder.writeInBackground("icon.png", std::string("\x89PNG\0bytes", 10), queue, owner, keep);
+        folder.writeInBackground("fifo.png", "x", queue, owner, keep);
+        folder.writeInBackground("../outside.png", "x", queue, owner, keep);
+        EXPECT_TRUE(results.empty()) << "the results come through the queue";
+        queue.drain();
+        ASSERT_EQ(results.size(), 3u);
+        EXPECT_EQ(results[0], "");
         EXPECT_EQ(bytesOf(dir / "data" / "icon.png"), std::string("\x89PNG\0bytes", 10));
-        std::string fifo = folder.writeInBackground("fifo.png", "x").get();
-        EXPECT_NE(fifo.find("not a regular file"), std::string::npos) << fifo;
-        std::string refused = folder.writeInBackground("../outside.png", "x").get();
-        EXPECT_NE(refused.find("refused file name"), std::string::npos) << refused;
+        EXPECT_NE(results[1].find("not a regular file"), std::string::npos) << results[1];
+        EXPECT_NE(results[2].find("refused file name"), std::string::npos) << results[2];
         EXPECT_FALSE(fs::exists(dir / "outside.png"));
     }
     EXPECT_TRUE(lines.empty()) << "the caller writes the line";

@@ -420,11 +420,8 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
     }
-    // One frame's services phase: the worker's poll, then the queue.
-    void frame(ImageDecodeWorker& worker) {
-        worker.poll();
-        queue.drain();
-    }
+    // One frame's services phase, as a headless run drains the queue.
+    void frame() { queue.drain(); }
 
     std::filesystem::path dir;
     MainThreadQueue queue;
@@ -432,7 +429,7 @@ protected:
 };
 
 TEST_F(DecodeWorker, InAHeadlessRunEveryResultArrivesInTheFrameAfterItWasAsked) {
-    ImageDecodeWorker worker(queue, ImageDecodeWorker::Delivery::NextFrame);
+    ImageDecodeWorker worker(queue);
     const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
     const auto small = put("small.png", png(600, 300));
     std::vector<std::string> arrived;
@@ -451,7 +448,7 @@ TEST_F(DecodeWorker, InAHeadlessRunEveryResultArrivesInTheFrameAfterItWasAsked) 
         worker.decodeFile(dir / "missing.png", PixelKeeping::SizeOnly, {}, owner, note("missing"));
         worker.decodeFile(dir, PixelKeeping::SizeOnly, {}, owner, note("folder"));
         EXPECT_TRUE(arrived.empty()) << "results wait for a frame";
-        frame(worker);
+        frame();
         ASSERT_EQ(arrived.size(), 4u);
         EXPECT_EQ(arrived[0], "big 256x256");
         EXPECT_EQ(arrived[1], "small 256x128");
@@ -461,11 +458,11 @@ TEST_F(DecodeWorker, InAHeadlessRunEveryResultArrivesInTheFrameAfterItWasAsked) 
 }
 
 TEST_F(DecodeWorker, ADecodeOverItsTimeBudgetIsCutShort) {
-    ImageDecodeWorker worker(queue, ImageDecodeWorker::Delivery::NextFrame, std::chrono::milliseconds(1));
+    ImageDecodeWorker worker(queue, std::chrono::milliseconds(1));
     const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
     std::optional<DecodedImage> result;
     worker.decodeFile(big, PixelKeeping::UntilUploaded, {}, owner, [&](DecodedImage image) { result = std::move(image); });
-    frame(worker);
+    frame();
     ASSERT_TRUE(result);
     EXPECT_EQ(result->texture, nullptr);
     EXPECT_EQ(result->error, "it took longer than 1 ms to decode");
@@ -475,7 +472,8 @@ TEST_F(DecodeWorker, AResultWhoseOwnerIsGoneIsDroppedAndAWorkerStoppedMidDecodeL
     const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
     bool ran = false;
     {
-        ImageDecodeWorker worker(queue, ImageDecodeWorker::Delivery::WhenReady);
+        queue.setArrival(MainThreadQueue::Arrival::WhenReady);
+        ImageDecodeWorker worker(queue);
         auto gone = std::make_shared<int>(0);
         worker.decodeFile(big, PixelKeeping::UntilUploaded, {}, gone, [&](DecodedImage) { ran = true; });
         gone.reset(); // the panel went while its icon was decoding

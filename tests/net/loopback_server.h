@@ -1,7 +1,7 @@
 #pragma once
 // A real HTTP server on 127.0.0.1 for the web-request tests, on a port the system picks.
 // Routes: /hello, /bytes (binary), /big/N and /big-chunked/N (N bytes, with and without a
-// length), /slow (answers only when the test ends), /redirect/N (a chain of N redirects),
+// length), /slow (answers only when the test ends), /late/N (answers after N ms), /redirect/N (a chain of N redirects),
 // /to-file (a redirect to a file:// address), /remote-config.json (what `remoteConfigBody` holds).
 // Anything else is 404.
 
@@ -44,6 +44,10 @@ public:
             // Held until the test ends (bounded, so a failing test still tears down).
             for (int i = 0; i < 1000 && !stopping_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
             res.set_content("late", "text/plain");
+        });
+        server_.Get(R"(/late/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::stoul(req.matches[1])));
+            res.set_content("late but there", "text/plain");
         });
         server_.Get(R"(/redirect/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
             int left = std::stoi(req.matches[1]);

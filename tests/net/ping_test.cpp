@@ -39,6 +39,21 @@ TEST_F(PingTest, EchoFromLoopbackReportsItsReplyTime) {
     engine.removeService(pinger);
 }
 
+// Headless, the reply of a probe is seen at the first poll after it was sent, whatever the load.
+TEST_F(PingTest, AHeadlessPollWaitsForTheReplyOfEachProbeSentBeforeIt) {
+    IcmpPingerOptions options;
+    options.waitForReplies = true;
+    IcmpPinger pinger(log, options);
+    for (int round = 0; round < 5; ++round) {
+        auto probe = pinger.start("127.0.0.1");
+        pinger.poll();
+        ASSERT_TRUE(probe->isDone()) << "round " << round;
+        if (!logged(LogLevel::Info, "no ICMP socket")) {
+            EXPECT_GE(probe->time(), 0) << "a reply, not the give-up";
+        }
+    }
+}
+
 TEST_F(PingTest, WithNoSocketAllowedEveryProbeEndsWithNoReplyAndOneLineSaysWhy) {
     IcmpPingerOptions options;
     options.allowDatagram = false;

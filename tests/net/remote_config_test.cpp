@@ -4,6 +4,7 @@
 #include "loopback_server.h"
 #include "net_test_support.h"
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/files/data_folder.h"
 #include "platform/net/web_requests.h"
 #include "platform/remoteconfig/remote_config.h"
@@ -24,9 +25,10 @@ protected:
     // One launch: start, let the fetch finish, hand back the config for questions.
     struct Launch {
         WebRequests web;
+        MainThreadQueue queue;
         DataFolder folder;
         RemoteConfig config;
-        Launch(Log& log, const std::filesystem::path& data) : folder(data, log), config(log, folder) {
+        Launch(Log& log, const std::filesystem::path& data) : folder(data, log), config(log, folder, queue) {
             using Kind = RemoteConfig::Kind;
             config.expectKinds({{"AdPriority0", Kind::Integer},
                                 {"AdPriority1", Kind::Integer},
@@ -39,6 +41,7 @@ protected:
         stepUntil([&] {
             l->web.poll();
             l->config.poll();
+            l->queue.drain();
             return l->config.fetch() != RemoteConfig::Fetch::Running;
         });
         return l;

@@ -94,6 +94,25 @@ TEST_F(WebRequestsTest, AnswersOverHttp) {
     }
 }
 
+// A headless run's poll waits for what was asked before it, so the reply is seen in the frame
+// after the request however slow the server; a window's poll never waits.
+TEST_F(WebRequestsTest, AHeadlessPollWaitsForTheRepliesDueAtItAndAWindowsNever) {
+    for (bool wait : {true, false}) {
+        SCOPED_TRACE(wait ? "headless" : "window");
+        limits.waitForReplies = wait;
+        WebRequests web(limits);
+        WebTextRequest late = web.getText(server.url("/late/150"));
+        WebTextRequest file = web.getText("file://" + (folder.path() / "missing.txt").string());
+        web.poll();
+        EXPECT_TRUE(file.done());
+        EXPECT_EQ(late.done(), wait);
+        if (!wait) continue;
+        WebText reply = late.take();
+        EXPECT_TRUE(reply.ok) << reply.error;
+        EXPECT_EQ(reply.body, "late but there");
+    }
+}
+
 TEST_F(WebRequestsTest, RefusedSchemesFailBeforeAnyTransfer) {
     WebRequests web(limits);
     for (const char* url : {"ftp://127.0.0.1/x", "gopher://127.0.0.1/", "FTP://127.0.0.1/x", "dict://127.0.0.1:1/",

@@ -43,6 +43,23 @@ TEST_F(SqliteStoreTest, AWriteIsCommittedWhenItReturns) {
     EXPECT_TRUE(log_.errors().empty());
 }
 
+// Every log carries page 1 (the identity stamp), but only its first commit needs to put it
+// there: a write that goes on with the same log adds only its own page.
+TEST_F(SqliteStoreTest, AWriteThatGoesOnWithTheLogAddsOnlyItsOwnPage) {
+    SqliteStoreOptions options;
+    options.checkpointPages = 100000; // no round of the worker in between
+    options.idleCheckpointPages = 100000;
+    auto store = open(options);
+    const fs::path wal = db().string() + "-wal";
+    store->setInt("Coins", 1);
+    const uintmax_t before = fs::file_size(wal);
+    for (int i = 2; i <= 11; ++i) store->setInt("Coins", i);
+    EXPECT_LE(fs::file_size(wal) - before, 10u * (4096 + 24)) << "one frame a write, not two";
+    store.reset();
+    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'Coins'"), "11");
+    EXPECT_TRUE(log_.errors().empty());
+}
+
 // The checkpoint worker keeps the log within its bound however the writes come, and a calm
 // moment has it bring the database file up to date; nothing is lost on the way.
 TEST_F(SqliteStoreTest, TheLogStaysSmallWhateverTheWritesAndACalmMomentCatchesUp) {

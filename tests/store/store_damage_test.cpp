@@ -293,6 +293,10 @@ TEST(StoreForeignLog, AnotherPlayersLogIsMovedAsideAndThisPlayersValuesKept) {
              other.waitForCheckpoints();
              other.setInt("Coins", 777);
          }},
+        {"copied amid writes, some going on with a log, some starting one over",
+         [](SqliteStore& other) {
+             for (int i = 0; i < 40; ++i) other.setInt("Coins", 1000 + i);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

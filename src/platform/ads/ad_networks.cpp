@@ -6,11 +6,11 @@ namespace stuntline {
 
 AdNetworks::AdNetworks(Engine& engine, const AdNetworkSettings& s)
     : engine_(engine), stage_(engine.clock()), stageInput_(engine.input(), stage_),
-      admob_(stage_, engine.log(), s.behaviour(AdNetwork::AdMob), s.seed),
-      chartboost_(stage_, engine.log(), s.behaviour(AdNetwork::Chartboost), s.seed, s.chartboostId,
+      admob_(stage_, engine.log(), engine.mainThreadQueue(), s.behaviour(AdNetwork::AdMob), s.seed),
+      chartboost_(stage_, engine.log(), engine.mainThreadQueue(), s.behaviour(AdNetwork::Chartboost), s.seed, s.chartboostId,
                   s.chartboostSignature),
       applovin_(engine, stage_, s.behaviour(AdNetwork::AppLovin), s.seed),
-      videoNet_(stage_, engine.log(), s.behaviour(AdNetwork::VideoNet), s.seed) {
+      videoNet_(stage_, engine.log(), engine.mainThreadQueue(), s.behaviour(AdNetwork::VideoNet), s.seed) {
     engine.provide<AdNetworks>(this);
     engine.provide<AdStage>(&stage_);
     engine.provide<CanvasCover>(&stage_);

@@ -25,8 +25,8 @@ std::string_view adPositionName(AdPosition position) {
 
 // ---- the SDK ------------------------------------------------------------------------------------
 
-AdMobSdk::AdMobSdk(AdStage& stage, Log& log, AdNetworkBehaviour behaviour, uint32_t seed)
-    : stage_(stage), log_(log), loads_(AdNetwork::AdMob, behaviour, seed, stage),
+AdMobSdk::AdMobSdk(AdStage& stage, Log& log, MainThreadQueue& queue, AdNetworkBehaviour behaviour, uint32_t seed)
+    : stage_(stage), log_(log), queue_(queue), loads_(AdNetwork::AdMob, behaviour, seed, stage),
       thread_([this] { runCallbacks(); }) {}
 
 AdMobSdk::~AdMobSdk() {
@@ -44,55 +44,40 @@ void AdMobSdk::initialize(std::string appId) {
     appId_ = std::move(appId);
 }
 
-void AdMobSdk::onMainThread(std::function<void()> job) {
-    std::lock_guard lock(mainMutex_);
-    mainJobs_.push_back(std::move(job));
-}
+void AdMobSdk::onMainThread(std::function<void()> job) { queue_.post(alive_, std::move(job)); }
 
 void AdMobSdk::onCallbackThread(std::function<void()> job) {
+    CallbackJob entry{std::move(job), queue_.expect(alive_)};
     {
         std::lock_guard lock(callbackMutex_);
         if (stopping_) return;
-        callbacks_.push_back(std::move(job));
+        callbacks_.push_back(std::move(entry));
     }
     callbackWake_.notify_one();
-}
-
-void AdMobSdk::waitForCallbacks() {
-    std::unique_lock lock(callbackMutex_);
-    callbacksIdle_.wait(lock, [this] { return (callbacks_.empty() && !running_) || stopping_; });
 }
 
 void AdMobSdk::runCallbacks() {
     std::unique_lock lock(callbackMutex_);
     for (;;) {
         callbackWake_.wait(lock, [this] { return stopping_ || !callbacks_.empty(); });
-        // Jobs not yet run when the SDK goes are dropped: their game is gone too.
+        // Jobs not yet run when the SDK goes are dropped (their completions finish empty): their
+        // game is gone too.
         if (stopping_) break;
-        auto job = std::move(callbacks_.front());
+        CallbackJob job = std::move(callbacks_.front());
         callbacks_.pop_front();
-        running_ = true;
         lock.unlock();
-        job();
-        job = nullptr; // what it held goes here, off the lock
+        {
+            MainThreadQueue::Completion::Scope scope(job.completion);
+            job.run();
+        }
+        job.completion.finish();
+        job.run = nullptr; // what it held goes here, off the lock
         lock.lock();
-        running_ = false;
-        if (callbacks_.empty()) callbacksIdle_.notify_all();
     }
-    running_ = false;
     callbacks_.clear();
-    callbacksIdle_.notify_all();
 }
 
-void AdMobSdk::poll() {
-    std::vector<std::function<void()>> jobs;
-    {
-        std::lock_guard lock(mainMutex_);
-        jobs.swap(mainJobs_);
-    }
-    for (auto& job : jobs) job();
-    loads_.poll();
-}
+void AdMobSdk::poll() { loads_.poll(); }
 
 // ---- interstitials -------------------------------------------------------------------------------
 

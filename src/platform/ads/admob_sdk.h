@@ -21,12 +21,17 @@
 // close handler that loads the next interstitial); everything else from the main thread only.
 // An ad outlives its SDK harmlessly (a static reference kept past the engine): once the SDK is
 // gone its calls do nothing and isLoaded() is false.
-// A handler runs on the callback thread: it must hand anything that touches the game to the main
-// thread (MainThreadQueue). Loads start and are answered in the SDK's poll (services phase); the
-// answer's event follows on the callback thread.
+// A handler runs on the callback thread: it hands anything that touches the game, its log lines
+// included, to the main thread with the engine's MainThreadQueue::post. Each event is raised on
+// the callback thread under a completion the main thread reserved when it handed the event over,
+// so what its handlers post runs in the drain of that frame (a load answered in the SDK's poll: the
+// same frame; a show or a close asked later in the frame: the next one), never in a frame the
+// callback thread's timing picks. Loads start at the drain after loadAd and are answered in the
+// SDK's poll (services phase).
 
 #include "platform/ads/ad_event.h"
 #include "platform/ads/ad_load_queue.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/platform_service.h"
 
 #include <atomic>
@@ -45,6 +50,7 @@ namespace stuntline {
 
 class AdStage;
 class Log;
+class MainThreadQueue;
 
 struct AdRequest {
     std::vector<std::string> testDevices;
@@ -82,7 +88,7 @@ std::string_view adPositionName(AdPosition position);
 
 class AdMobSdk final : public PlatformService {
 public:
-    AdMobSdk(AdStage& stage, Log& log, AdNetworkBehaviour behaviour, uint32_t seed);
+    AdMobSdk(AdStage& stage, Log& log, MainThreadQueue& queue, AdNetworkBehaviour behaviour, uint32_t seed);
     ~AdMobSdk() override;
     AdMobSdk(const AdMobSdk&) = delete;
     AdMobSdk& operator=(const AdMobSdk&) = delete;
@@ -98,32 +104,32 @@ public:
     Log& log() const { return log_; }
     AdLoadQueue& loads() { return loads_; }
 
-    // Any thread: runs `job` on the main thread at the next poll.
+    // Any thread: runs `job` on the main thread at the next drain of the engine's queue (from a
+    // handler on the callback thread: with that event's completion).
     void onMainThread(std::function<void()> job);
-    // Any thread: runs `job` on the callback thread, after the jobs handed over before it.
+    // Main thread: runs `job` on the callback thread, after the jobs handed over before it; what
+    // it posts reaches the main thread at the next drain of the engine's queue.
     void onCallbackThread(std::function<void()> job);
     std::thread::id callbackThreadId() const { return thread_.get_id(); }
     // Expires when the SDK is destroyed (after its callback thread has stopped).
     std::weak_ptr<const void> lifetime() const { return alive_; }
-    // For tests (it blocks): returns once every job handed to the callback thread so far has run.
-    void waitForCallbacks();
 
 private:
+    struct CallbackJob {
+        std::function<void()> run;
+        MainThreadQueue::Completion completion;
+    };
     void runCallbacks();
 
     AdStage& stage_;
     Log& log_;
+    MainThreadQueue& queue_;
     AdLoadQueue loads_;
     std::optional<std::string> appId_;
 
-    std::mutex mainMutex_;
-    std::vector<std::function<void()>> mainJobs_;
-
     std::mutex callbackMutex_;
     std::condition_variable callbackWake_;
-    std::condition_variable callbacksIdle_;
-    std::deque<std::function<void()>> callbacks_;
-    bool running_ = false; // a callback job is running
+    std::deque<CallbackJob> callbacks_;
     bool stopping_ = false;
     std::thread thread_;
     std::shared_ptr<const void> alive_ = std::make_shared<char>(0);

@@ -37,7 +37,7 @@ void AppLovinSdk::initializeSdk() {
 bool AppLovinSdk::canLoad(const char* failed) {
     if (initialized_) return true;
     engine_.log().error("AppLovin: a load before the SDK was initialised with a key fails");
-    outbox_.push_back(failed);
+    send(failed);
     return false;
 }
 
@@ -49,7 +49,7 @@ void AppLovinSdk::load(Kind& kind, const char* loaded, const char* failed, bool 
         [this, &kind, loaded, failed](bool filled) {
             kind.loading = false;
             kind.ready = filled;
-            outbox_.push_back(filled ? loaded : failed);
+            send(filled ? loaded : failed);
             if (filled && &kind == &banner_) placeBanner();
         },
         counted);
@@ -66,13 +66,13 @@ void AppLovinSdk::showInterstitial() {
     AdStage::Presentation p;
     p.network = AdNetwork::AppLovin;
     p.format = AdFormat::Interstitial;
-    p.onEnd = [this](AdEnd) { outbox_.push_back("HIDDENINTER"); };
+    p.onEnd = [this](AdEnd) { send("HIDDENINTER"); };
     if (!stage_.present(std::move(p))) {
         engine_.log().info("AppLovin: another advertisement is on screen; the interstitial is not shown");
         return;
     }
     interstitial_.ready = false;
-    outbox_.push_back("DISPLAYEDINTER");
+    send("DISPLAYEDINTER");
 }
 
 void AppLovinSdk::showRewardedInterstitial() {
@@ -84,19 +84,19 @@ void AppLovinSdk::showRewardedInterstitial() {
     p.network = AdNetwork::AppLovin;
     p.format = AdFormat::Rewarded;
     p.onEnd = [this](AdEnd how) {
-        outbox_.push_back("VIDEOSTOPPED");
+        send("VIDEOSTOPPED");
         if (how == AdEnd::Finished)
-            outbox_.push_back("REWARDAPPROVEDINFO|" + std::to_string(kRewardAmount) + "|" + std::string(kRewardCurrency));
+            send("REWARDAPPROVEDINFO|" + std::to_string(kRewardAmount) + "|" + std::string(kRewardCurrency));
         else
-            outbox_.push_back("USERCLOSEDEARLY");
-        outbox_.push_back("HIDDENREWARDED");
+            send("USERCLOSEDEARLY");
+        send("HIDDENREWARDED");
     };
     if (!stage_.present(std::move(p))) {
         engine_.log().info("AppLovin: another advertisement is on screen; the rewarded video is not shown");
         return;
     }
     rewarded_.ready = false;
-    outbox_.push_back("VIDEOBEGAN");
+    send("VIDEOBEGAN");
 }
 
 void AppLovinSdk::showAd(float x, float y) {
@@ -137,10 +137,12 @@ void AppLovinSdk::placeBanner() {
 
 void AppLovinSdk::poll() {
     loads_.poll();
-    auto due = std::move(outbox_);
-    outbox_.clear();
-    if (!listener_) return;
-    for (const std::string& text : due) engine_.sendMessage(*listener_, kEventMessage, text);
+}
+
+void AppLovinSdk::send(std::string text) {
+    engine_.mainThreadQueue().post(alive_, [this, text = std::move(text)] {
+        if (listener_) engine_.sendMessage(*listener_, kEventMessage, text);
+    });
 }
 
 } // namespace stuntline

@@ -9,7 +9,8 @@
 //   setUnityAdListener(name): the scene object whose components receive the events
 // One per engine, as its AppLovinSdk service. Main thread only.
 //
-// Events are texts, delivered in the SDK's poll (services phase) through the engine's message
+// Events are texts, delivered through the engine's main-thread queue (the drain of the services
+// phase after they arose) and the engine's message
 // delivery: the message kEventMessage with the text, to the components of the active object of
 // the listener's name (Engine::sendMessage; no listener set, the events are dropped). In order:
 //   interstitial load  "LOADEDINTER", or "LOADFAILED"
@@ -29,6 +30,7 @@
 #include "platform/core/platform_service.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -68,8 +70,8 @@ public:
     void hideAd();
 
     // An event text as the SDK would send it (the automation's `ads event applovin TEXT`),
-    // delivered at the next poll after those already due.
-    void deliverEvent(std::string text) { outbox_.push_back(std::move(text)); }
+    // delivered at the next drain of the main-thread queue, after those already due.
+    void deliverEvent(std::string text) { send(std::move(text)); }
 
     void poll() override;
     AdLoadQueue& loads() { return loads_; }
@@ -82,6 +84,8 @@ private:
     void load(Kind& kind, const char* loaded, const char* failed, bool counted);
     bool canLoad(const char* failed);
     void placeBanner();
+    // The text reaches the listener at the next drain of the engine's main-thread queue.
+    void send(std::string text);
 
     Engine& engine_;
     AdStage& stage_;
@@ -93,7 +97,7 @@ private:
     int bannerId_ = 0;
     float bannerX_ = kCentre, bannerY_ = kBottom;
     bool bannerWanted_ = false; // shown, not hidden since
-    std::vector<std::string> outbox_;
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
 };
 
 } // namespace stuntline

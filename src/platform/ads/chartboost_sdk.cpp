@@ -29,9 +29,9 @@ std::string_view cbClickErrorName(CBClickError error) {
     return "Internal";
 }
 
-ChartboostSdk::ChartboostSdk(AdStage& stage, Log& log, AdNetworkBehaviour behaviour, uint32_t seed, std::string appId,
-                             std::string appSignature)
-    : stage_(stage), log_(log), loads_(AdNetwork::Chartboost, behaviour, seed, stage), appId_(std::move(appId)),
+ChartboostSdk::ChartboostSdk(AdStage& stage, Log& log, MainThreadQueue& queue, AdNetworkBehaviour behaviour,
+                             uint32_t seed, std::string appId, std::string appSignature)
+    : stage_(stage), log_(log), queue_(queue), loads_(AdNetwork::Chartboost, behaviour, seed, stage), appId_(std::move(appId)),
       appSignature_(std::move(appSignature)) {}
 
 void ChartboostSdk::setAppId(std::string appId, std::string appSignature) {
@@ -99,13 +99,7 @@ void ChartboostSdk::showInterstitial(const std::string& location) {
     later([this, location] { didDisplayInterstitial.emit(location); });
 }
 
-void ChartboostSdk::poll() {
-    loads_.poll();
-    // Handlers may cache or show again; what they cause waits for the next poll.
-    auto due = std::move(outbox_);
-    outbox_.clear();
-    for (auto& event : due) event();
-}
+void ChartboostSdk::poll() { loads_.poll(); }
 
 size_t ChartboostSdk::subscriptions() const {
     return didFailToLoadInterstitial.size() + didDismissInterstitial.size() + didCloseInterstitial.size() +

@@ -7,7 +7,9 @@
 //   the 26 events of its delegate, which the game subscribes to and unsubscribes from
 // One per engine, as its ChartboostSdk service. Main thread only.
 //
-// Events are raised in the SDK's poll (services phase), in the order Chartboost sends them:
+// Events are raised through the engine's main-thread queue, at the drain of the frame's services
+// phase after they arose (one that arose before the drain: that frame's), in the order Chartboost
+// sends them:
 //   cache   didCacheInterstitial(location), or didFailToLoadInterstitial(location, NoAdFound)
 //   show    shouldDisplayInterstitial(location) is asked at the show itself (a handler answering
 //           false keeps the interstitial cached and nothing is shown); then
@@ -23,10 +25,12 @@
 
 #include "platform/ads/ad_event.h"
 #include "platform/ads/ad_load_queue.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/platform_service.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,7 +57,7 @@ std::string_view cbClickErrorName(CBClickError error);
 
 class ChartboostSdk final : public PlatformService {
 public:
-    ChartboostSdk(AdStage& stage, Log& log, AdNetworkBehaviour behaviour, uint32_t seed, std::string appId = {},
+    ChartboostSdk(AdStage& stage, Log& log, MainThreadQueue& queue, AdNetworkBehaviour behaviour, uint32_t seed, std::string appId = {},
                   std::string appSignature = {});
 
     // Chartboost's settings.
@@ -109,15 +113,17 @@ private:
     };
     void startLoad(const std::string& location);
     void answer(const std::string& location, bool filled);
-    void later(std::function<void()> event) { outbox_.push_back(std::move(event)); }
+    // The event is raised at the next drain of the engine's main-thread queue.
+    void later(std::function<void()> event) { queue_.post(alive_, std::move(event)); }
 
     AdStage& stage_;
     Log& log_;
+    MainThreadQueue& queue_;
     AdLoadQueue loads_;
     std::string appId_;
     std::string appSignature_;
     std::map<std::string, Slot, std::less<>> slots_;
-    std::vector<std::function<void()>> outbox_;
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
 };
 
 } // namespace stuntline

@@ -15,8 +15,8 @@ std::string_view showResultName(ShowResult result) {
     return "Failed";
 }
 
-VideoNetSdk::VideoNetSdk(AdStage& stage, Log& log, AdNetworkBehaviour behaviour, uint32_t seed)
-    : stage_(stage), log_(log), loads_(AdNetwork::VideoNet, behaviour, seed, stage) {}
+VideoNetSdk::VideoNetSdk(AdStage& stage, Log& log, MainThreadQueue& queue, AdNetworkBehaviour behaviour, uint32_t seed)
+    : stage_(stage), log_(log), queue_(queue), loads_(AdNetwork::VideoNet, behaviour, seed, stage) {}
 
 void VideoNetSdk::initialize(std::string gameId, bool testMode) {
     if (gameId_) {
@@ -48,7 +48,7 @@ bool VideoNetSdk::isReady(std::string_view placement) const {
 }
 
 void VideoNetSdk::result(const ShowOptions& options, ShowResult r) {
-    if (options.resultCallback) outbox_.push_back([callback = options.resultCallback, r] { callback(r); });
+    if (options.resultCallback) queue_.post(alive_, [callback = options.resultCallback, r] { callback(r); });
 }
 
 void VideoNetSdk::show(std::string_view placement, ShowOptions options) {
@@ -88,9 +88,6 @@ void VideoNetSdk::poll() {
     for (auto& [name, p] : placements_)
         if (p.retryAt && now >= *p.retryAt - 1e-9) load(name);
     loads_.poll();
-    auto due = std::move(outbox_);
-    outbox_.clear();
-    for (auto& call : due) call();
 }
 
 } // namespace stuntline

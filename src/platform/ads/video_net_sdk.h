@@ -9,7 +9,8 @@
 //                                  with a result callback: Failed, Skipped or Finished
 // One per engine, as its VideoNetSdk service. Main thread only.
 //
-// Results arrive in the SDK's poll (services phase), never inside show(): Finished when the
+// Results arrive through the engine's main-thread queue (the drain of the services phase after
+// they arose), never inside show(): Finished when the
 // video played to its end, Skipped when the player closed it before; Failed (with an information
 // line) when it could not be shown: not initialised, an unknown placement, not ready, or another
 // advertisement on screen. A placement loads again by itself after each show, and after a failed
@@ -17,10 +18,12 @@
 // calls), as the network keeps its placements filled.
 
 #include "platform/ads/ad_load_queue.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/platform_service.h"
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,7 +47,7 @@ public:
     static constexpr std::string_view kRewardedPlacement = "rewardedVideo";
     static constexpr double kRetrySeconds = 30.0;
 
-    VideoNetSdk(AdStage& stage, Log& log, AdNetworkBehaviour behaviour, uint32_t seed);
+    VideoNetSdk(AdStage& stage, Log& log, MainThreadQueue& queue, AdNetworkBehaviour behaviour, uint32_t seed);
 
     // A second call is ignored (an information line).
     void initialize(std::string gameId, bool testMode);
@@ -72,11 +75,12 @@ private:
 
     AdStage& stage_;
     Log& log_;
+    MainThreadQueue& queue_;
     AdLoadQueue loads_;
     std::optional<std::string> gameId_;
     bool testMode_ = false;
     std::map<std::string, Placement, std::less<>> placements_;
-    std::vector<std::function<void()>> outbox_;
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0);
 };
 
 } // namespace stuntline

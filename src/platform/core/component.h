@@ -88,6 +88,10 @@ private:
 
     static constexpr unsigned kEmptyUpdate = 1, kEmptyLateUpdate = 2, kEmptyFixedUpdate = 4;
     unsigned emptyHooks_ = 0;
+    // Its place in each of the engine's per-hook walk lists (engine.h), kNotWalked once it is
+    // known not to have that hook.
+    static constexpr size_t kNotWalked = size_t(-1);
+    size_t walkSlots_[3] = {kNotWalked, kNotWalked, kNotWalked};
 
     SceneObject* object_ = nullptr;
     bool enabled_ = true;

@@ -142,7 +142,24 @@ void Engine::markSurvivor(SceneObject& object) {
     survivors_->addRoot(*root);
 }
 
+void Engine::registerComponent(Component& component) {
+    components_.push_back(&component);
+    for (size_t k = 0; k < kWalkKinds; ++k) {
+        component.walkSlots_[k] = walks_[k].members.size();
+        walks_[k].members.push_back(&component);
+    }
+}
+
+void Engine::leaveWalk(WalkKind kind, Component& component) {
+    size_t& slot = component.walkSlots_[kind];
+    if (slot == Component::kNotWalked) return;
+    walks_[kind].members[slot] = nullptr;
+    ++walks_[kind].holes;
+    slot = Component::kNotWalked;
+}
+
 void Engine::unregisterComponent(Component& component) {
+    for (size_t k = 0; k < kWalkKinds; ++k) leaveWalk(WalkKind(k), component);
     auto it = std::find(components_.begin(), components_.end(), &component);
     if (it != components_.end()) {
         *it = nullptr;
@@ -182,6 +199,7 @@ void Engine::unloadScene(Scene& scene) {
         for (auto& c : o->components_) leaving.insert(c.get());
     for (Component*& c : components_)
         if (c && leaving.count(c)) {
+            for (size_t k = 0; k < kWalkKinds; ++k) leaveWalk(WalkKind(k), *c);
             c = nullptr;
             componentsHaveHoles_ = true;
         }
@@ -252,12 +270,21 @@ void Engine::applyDestroys() {
     }
 }
 
-void Engine::walk(void (Component::*hook)(), unsigned emptyFlag, const char* hookName) {
-    size_t count = components_.size();
+void Engine::walk(WalkKind kind, void (Component::*hook)(), unsigned emptyFlag, const char* hookName) {
+    WalkList& list = walks_[kind];
+    if (list.holes > 0) {
+        std::erase(list.members, nullptr);
+        for (size_t i = 0; i < list.members.size(); ++i) list.members[i]->walkSlots_[kind] = i;
+        list.holes = 0;
+    }
+    // Indexed: hooks may add components, which join the list's end and this walk's next one.
+    size_t count = list.members.size();
+    visits_ += count;
     for (size_t i = 0; i < count; ++i) {
-        Component* c = components_[i];
-        if (!c || (c->emptyHooks_ & emptyFlag) || !c->started_ || !c->enabled_ || !usable(*c)) continue;
+        Component* c = list.members[i];
+        if (!c || !c->started_ || !c->enabled_ || !usable(*c)) continue;
         guarded(*c, hook, hookName);
+        if (list.members[i] == c && (c->emptyHooks_ & emptyFlag)) leaveWalk(kind, *c);
     }
 }
 
@@ -276,13 +303,14 @@ void Engine::runStarts() {
 }
 
 void Engine::runFixedSteps() {
+    visits_ = 0; // the frame's first walks
     const float step = Clock::kFixedDeltaTime;
     fixedAccumulator_ += clock_.deltaTime();
     int steps = 0;
     while (fixedAccumulator_ >= step - 1e-6f && steps < kMaxFixedStepsPerFrame) {
         fixedAccumulator_ -= step;
         ++steps;
-        walk(&Component::onFixedUpdate, Component::kEmptyFixedUpdate, "onFixedUpdate");
+        walk(kFixedWalk, &Component::onFixedUpdate, Component::kEmptyFixedUpdate, "onFixedUpdate");
         for (size_t i = 0; i < fixedHooks_.size(); ++i) fixedHooks_[i](step);
     }
     // Behind by more than the cap: drop the rest rather than spiral.
@@ -303,9 +331,9 @@ void Engine::runFrame() {
     servicePhase_.run();
     runFixedSteps();
     runStarts();
-    walk(&Component::onUpdate, Component::kEmptyUpdate, "onUpdate");
+    walk(kUpdateWalk, &Component::onUpdate, Component::kEmptyUpdate, "onUpdate");
     scheduler_.runTimedPhase();
-    walk(&Component::onLateUpdate, Component::kEmptyLateUpdate, "onLateUpdate");
+    walk(kLateWalk, &Component::onLateUpdate, Component::kEmptyLateUpdate, "onLateUpdate");
     if (renderHook_) renderHook_();
     scheduler_.runEndOfFramePhase();
     applyDestroys();

@@ -7,8 +7,10 @@
 //   input (the clock takes the frame's time step, then every event queued in Input since the last
 //   frame is applied in the order queued: keys, pointer and touch, wheel, gamepad, tilt, focus,
 //   screen size and safe area, advertisement presses, Back; the input observer sees them first)
-//   -> services (each platform service polled in registration order, then the calls other
-//   threads queued for the main thread, each dropped if its owner is gone)
+//   -> services (each platform service polled in registration order, then the main-thread
+//   queue's drain: the calls queued since the last drain and the completions due at this one, in
+//   the order queued or reserved, each dropped if its owner is gone; a headless drain waits for a
+//   due completion another thread has not finished yet, see main_thread_queue.h)
 //   -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
 //   -> starts -> updates -> routines waiting a frame or game seconds, delayed calls
 //   -> late updates -> render -> routines waiting for the end of the frame
@@ -119,7 +121,8 @@ public:
     // Not owned: a service is removed before it or the engine goes. Adding one twice has no effect.
     void addService(PlatformService& service) { servicePhase_.add(service); }
     void removeService(PlatformService& service) { servicePhase_.remove(service); }
-    // Calls for the main thread from other threads, drained after the services' polls.
+    // The one way to run work on the main thread (from other threads, services and components),
+    // drained after the services' polls.
     MainThreadQueue& mainThreadQueue() { return servicePhase_.queue(); }
 
     // Services the app provides, by type, not owned (settings, physics, audio, renderer, ...).
@@ -136,6 +139,10 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // How many components the last frame's walks (fixed steps, updates, late updates) looked at:
+    // what a frame costs whatever the hooks do.
+    size_t walkVisits() const { return visits_; }
+
     // Hook runner shared by every walk: logs an exception and goes on.
     void guarded(Component& component, void (Component::*hook)(), const char* hookName);
 
@@ -146,7 +153,7 @@ private:
     friend class Scene;
 
     bool usable(const Component& c) const;
-    void registerComponent(Component& component) { components_.push_back(&component); }
+    void registerComponent(Component& component);
     void unregisterComponent(Component& component);
     void wake(Scene& scene);
     void unloadScene(Scene& scene);
@@ -154,7 +161,10 @@ private:
     void destroyComponentNow(Component& component);
     void applyDestroys();
     void runFixedSteps();
-    void walk(void (Component::*hook)(), unsigned emptyFlag, const char* hookName);
+    // The per-frame hooks, each with the list of components its walk visits.
+    enum WalkKind : size_t { kFixedWalk, kUpdateWalk, kLateWalk, kWalkKinds };
+    void walk(WalkKind kind, void (Component::*hook)(), unsigned emptyFlag, const char* hookName);
+    void leaveWalk(WalkKind kind, Component& component);
     // Components enabled but not started yet; the start phase works through it.
     void queueStart(Component& component);
     void runStarts();
@@ -169,6 +179,15 @@ private:
     SceneFlow scenes_;
 
     std::vector<Component*> components_; // creation order; destroyed ones become null
+    // Per hook, the components that may have it, in creation order: every component joins each
+    // list and leaves it the first time its hook turns out empty, so a frame visits only what
+    // has work, not the whole course. Leavers leave holes, closed before the next walk.
+    struct WalkList {
+        std::vector<Component*> members;
+        size_t holes = 0;
+    };
+    WalkList walks_[kWalkKinds];
+    size_t visits_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     bool componentsHaveHoles_ = false;
     std::vector<Ref<SceneObject>> destroyQueue_;

@@ -2,38 +2,130 @@
 
 #include "platform/log/log.h"
 
+#include <condition_variable>
 #include <exception>
 #include <string>
 
 namespace stuntline {
 
+struct MainThreadQueue::Slot {
+    struct Call {
+        std::weak_ptr<const void> owner;
+        std::function<void()> call;
+    };
+    std::weak_ptr<const void> owner; // of the whole completion; a plain post's own
+    std::uint64_t due = 0;            // the drain it runs at
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::vector<Call> calls;
+};
+
+namespace {
+// The completion whose Scope is open on this thread, if any.
+thread_local MainThreadQueue::Completion* openCompletion = nullptr;
+} // namespace
+
+MainThreadQueue::Completion& MainThreadQueue::Completion::operator=(Completion&& other) noexcept {
+    if (this != &other) {
+        finish();
+        slot_ = std::move(other.slot_);
+    }
+    return *this;
+}
+
+void MainThreadQueue::Completion::add(std::function<void()> call) {
+    if (!slot_ || !call) return;
+    std::lock_guard lock(slot_->mutex);
+    if (!slot_->done) slot_->calls.push_back({slot_->owner, std::move(call)});
+}
+
+void MainThreadQueue::Completion::finish() {
+    if (!slot_) return;
+    {
+        std::lock_guard lock(slot_->mutex);
+        slot_->done = true;
+    }
+    slot_->finished.notify_all();
+    slot_.reset();
+}
+
+MainThreadQueue::Completion::Scope::Scope(Completion& completion) : previous_(openCompletion) {
+    openCompletion = &completion;
+}
+
+MainThreadQueue::Completion::Scope::~Scope() { openCompletion = previous_; }
+
+MainThreadQueue::Completion MainThreadQueue::expect(std::weak_ptr<const void> owner, unsigned drains) {
+    auto slot = std::make_shared<Slot>();
+    slot->owner = std::move(owner);
+    slot->due = drains_ + (drains == 0 ? 1 : drains);
+    std::lock_guard lock(mutex_);
+    slots_.push_back(slot);
+    return Completion(std::move(slot));
+}
+
 void MainThreadQueue::post(std::weak_ptr<const void> owner, std::function<void()> call) {
     if (!call) return;
+    if (Completion* open = openCompletion; open && open->slot_) {
+        Slot& slot = *open->slot_;
+        std::lock_guard lock(slot.mutex);
+        if (!slot.done) {
+            slot.calls.push_back({std::move(owner), std::move(call)});
+            return;
+        }
+    }
+    auto slot = std::make_shared<Slot>();
+    slot->owner = owner;
+    slot->done = true; // due at the next drain, whichever it is
+    slot->calls.push_back({std::move(owner), std::move(call)});
     std::lock_guard lock(mutex_);
-    entries_.push_back({std::move(owner), std::move(call)});
+    slots_.push_back(std::move(slot));
 }
 
 std::size_t MainThreadQueue::pending() const {
     std::lock_guard lock(mutex_);
-    return entries_.size();
+    return slots_.size();
 }
 
 void MainThreadQueue::drain() {
-    std::vector<Entry> due;
+    const std::uint64_t now = ++drains_;
+    std::vector<std::shared_ptr<Slot>> due;
     {
         std::lock_guard lock(mutex_);
-        due.swap(entries_);
+        std::vector<std::shared_ptr<Slot>> later;
+        for (auto& slot : slots_) (slot->due <= now ? due : later).push_back(std::move(slot));
+        slots_.swap(later);
     }
-    for (Entry& entry : due) {
-        std::shared_ptr<const void> alive = entry.owner.lock();
-        if (!alive) continue;
-        try {
-            entry.call();
-        } catch (const std::exception& e) {
-            if (log_) log_->exception(std::string("main-thread call threw: ") + e.what());
-        } catch (...) {
-            if (log_) log_->exception("main-thread call threw");
+    std::vector<std::shared_ptr<Slot>> unfinished;
+    for (auto& slot : due) {
+        std::vector<Slot::Call> calls;
+        {
+            std::unique_lock lock(slot->mutex);
+            if (arrival_ == Arrival::Waited) slot->finished.wait(lock, [&] { return slot->done; });
+            if (!slot->done) {
+                unfinished.push_back(slot);
+                continue;
+            }
+            calls.swap(slot->calls);
         }
+        std::shared_ptr<const void> whole = slot->owner.lock();
+        if (!whole) continue;
+        for (Slot::Call& entry : calls) {
+            std::shared_ptr<const void> alive = entry.owner.lock();
+            if (!alive) continue;
+            try {
+                entry.call();
+            } catch (const std::exception& e) {
+                if (log_) log_->exception(std::string("main-thread call threw: ") + e.what());
+            } catch (...) {
+                if (log_) log_->exception("main-thread call threw");
+            }
+        }
+    }
+    if (!unfinished.empty()) {
+        std::lock_guard lock(mutex_);
+        slots_.insert(slots_.begin(), unfinished.begin(), unfinished.end());
     }
     // The calls' captures are released here, on the main thread, with the owners already let go.
 }

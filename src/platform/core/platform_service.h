@@ -8,9 +8,11 @@ namespace stuntline {
 class PlatformService {
 public:
     virtual ~PlatformService() = default;
-    // Runs on the main thread and must never block: it only collects what finished in the
-    // background and wakes whoever waits for it. May add or remove services; an added one is
-    // first polled in the next frame.
+    // Runs on the main thread and, in a window's frames, must never block: it only collects what
+    // finished in the background and wakes whoever waits for it. Headless, a service may wait for
+    // what is due in this frame by its documented rule (a web reply, a ping reply), so the frame
+    // that sees it does not depend on the machine's load. May add or remove services; an added
+    // one is first polled in the next frame.
     virtual void poll() = 0;
 };
 

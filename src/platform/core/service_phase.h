@@ -1,6 +1,6 @@
 #pragma once
 // The engine's services phase: the registered platform services, polled in registration order,
-// then the calls other threads queued for the main thread. Main thread only, except the queue's
+// then the drain of the main-thread queue (its calls and the completions due now). Main thread only, except the queue's
 // post().
 
 #include "platform/core/main_thread_queue.h"

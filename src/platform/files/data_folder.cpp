@@ -2,7 +2,11 @@
 
 #include "platform/files/atomic_file.h"
 #include "platform/files/outside_file.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/log/log.h"
+
+#include <algorithm>
+#include <chrono>
 
 #include <cstdlib>
 
@@ -19,6 +23,10 @@ fs::path resolveDataFolder(const std::optional<std::string>& dataDirFlag) {
 }
 
 DataFolder::DataFolder(fs::path root, Log& log) : root_(std::move(root)), log_(log) {}
+
+DataFolder::~DataFolder() {
+    for (auto& w : writing_) w.wait();
+}
 
 bool DataFolder::ensureExists() {
     std::error_code ec;
@@ -75,22 +83,34 @@ bool DataFolder::write(std::string_view name, std::string_view bytes) {
     return false;
 }
 
-std::future<std::string> DataFolder::writeInBackground(std::string_view name, std::string bytes) {
-    auto p = pathOf(name);
-    auto now = [](std::string result) {
-        std::promise<std::string> done;
-        done.set_value(std::move(result));
-        return done.get_future();
+void DataFolder::writeInBackground(std::string_view name, std::string bytes, MainThreadQueue& queue,
+                                   std::weak_ptr<const void> owner, WriteDone done) {
+    MainThreadQueue::Completion completion = queue.expect(std::move(owner));
+    auto deliver = [&completion, &done](std::string result) {
+        completion.add([done = std::move(done), result = std::move(result)] {
+            if (done) done(result);
+        });
+        completion.finish();
     };
-    if (p.empty()) return now("refused file name \"" + std::string(name) + "\" in the data folder");
-    if (!ensureExists()) return now("data folder " + root_.string() + " cannot be created");
+    auto p = pathOf(name);
+    if (p.empty()) return deliver("refused file name \"" + std::string(name) + "\" in the data folder");
+    if (!ensureExists()) return deliver("data folder " + root_.string() + " cannot be created");
     auto work = [p = std::move(p), bytes = std::move(bytes)] {
         std::string error;
         if (writeFileAtomically(p, bytes, &error)) return std::string();
         return error.empty() ? std::string("cannot write ") + p.string() : error;
     };
-    if (!backgroundWrites_) return now(work());
-    return std::async(std::launch::async, std::move(work));
+    if (!backgroundWrites_) return deliver(work());
+    std::erase_if(writing_, [](const std::future<void>& w) {
+        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+    writing_.push_back(std::async(std::launch::async, [work = std::move(work), completion = std::move(completion),
+                                                       done = std::move(done)]() mutable {
+        completion.add([done = std::move(done), result = work()] {
+            if (done) done(result);
+        });
+        completion.finish();
+    }));
 }
 
 bool DataFolder::remove(std::string_view name) {

@@ -3,14 +3,18 @@
 // File names are plain names inside the folder; a name that could leave it is refused.
 
 #include <filesystem>
+#include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace stuntline {
 
 class Log;
+class MainThreadQueue;
 
 // --data-dir, else $XDG_DATA_HOME/stuntline, else ~/.local/share/stuntline.
 std::filesystem::path resolveDataFolder(const std::optional<std::string>& dataDirFlag);
@@ -18,6 +22,9 @@ std::filesystem::path resolveDataFolder(const std::optional<std::string>& dataDi
 class DataFolder {
 public:
     DataFolder(std::filesystem::path root, Log& log);
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
 
     const std::filesystem::path& root() const { return root_; }
 
@@ -36,13 +43,16 @@ public:
     // reason, when any step fails (a full disk, no permission, a FIFO or device at the name).
     bool write(std::string_view name, std::string_view bytes);
     // The same write on a worker thread, for a caller that must not hold its frame while the disk
-    // syncs: the result is empty once the file holds the bytes, else the reason, and the caller
-    // writes the error line (nothing is logged from the worker). A refused name or a folder that
-    // cannot be made is a result at once. Destroying the result waits for the write to end.
-    // With background writes off (the default, and headless runs, whose frames do not follow the
-    // clock on the wall) the write is done on the calling thread and the result is ready at once,
-    // so a scripted run does the same in the same frames whatever the disk's speed.
-    std::future<std::string> writeInBackground(std::string_view name, std::string bytes);
+    // syncs: `done` runs on the main thread through `queue`, tied to `owner`, with an empty text
+    // once the file holds the bytes, else the reason, and the caller writes the error line
+    // (nothing is logged from the worker). It is due at the first drain after the call; a window's
+    // frames see it at the first drain after the write ended (a refused name, or a folder that
+    // cannot be made, at once), and a headless run's drain waits for it there. With background
+    // writes off (the default, and headless runs) the write is done on the calling thread.
+    // Main thread only. Destroying the folder waits for the writes under way.
+    using WriteDone = std::function<void(const std::string& failure)>;
+    void writeInBackground(std::string_view name, std::string bytes, MainThreadQueue& queue,
+                           std::weak_ptr<const void> owner, WriteDone done);
     void setBackgroundWrites(bool on) { backgroundWrites_ = on; }
     bool remove(std::string_view name);
     // Removes the temporaries that writes killed before their rename left in the folder (see
@@ -58,6 +68,7 @@ private:
     std::filesystem::path root_;
     Log& log_;
     bool backgroundWrites_ = false;
+    std::vector<std::future<void>> writing_; // the workers; finished ones are let go at the next write
 };
 
 } // namespace stuntline

@@ -7,8 +7,8 @@
 
 namespace stuntline {
 
-ImageDecodeWorker::ImageDecodeWorker(MainThreadQueue& queue, Delivery delivery, std::chrono::milliseconds budget)
-    : queue_(queue), delivery_(delivery), budget_(budget), thread_([this] { run(); }) {}
+ImageDecodeWorker::ImageDecodeWorker(MainThreadQueue& queue, std::chrono::milliseconds budget)
+    : queue_(queue), budget_(budget), thread_([this] { run(); }) {}
 
 ImageDecodeWorker::~ImageDecodeWorker() {
     {
@@ -25,17 +25,9 @@ void ImageDecodeWorker::decodeFile(std::filesystem::path path, PixelKeeping keep
     {
         std::lock_guard lock(mutex_);
         if (stopping_) return;
-        jobs_.push_back({std::move(path), keeping, std::move(bounds), std::move(owner), std::move(done)});
+        jobs_.push_back({std::move(path), keeping, std::move(bounds), std::move(done), queue_.expect(std::move(owner))});
     }
     wake_.notify_one();
-}
-
-void ImageDecodeWorker::poll() {
-    if (delivery_ != Delivery::NextFrame) return;
-    // Every decode asked for so far was asked in an earlier frame: its result is posted before
-    // this phase drains the queue.
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return (jobs_.empty() && !busy_) || stopping_; });
 }
 
 void ImageDecodeWorker::run() {
@@ -45,20 +37,15 @@ void ImageDecodeWorker::run() {
         if (stopping_) break;
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
-        busy_ = true;
         lock.unlock();
         DecodedImage result = decode(job);
         if (job.done)
-            queue_.post(job.owner, [done = std::move(job.done), result = std::move(result)]() mutable {
+            job.completion.add([done = std::move(job.done), result = std::move(result)]() mutable {
                 done(std::move(result));
             });
-        job = Job{}; // what it held goes here, off the lock
+        job = Job{}; // what it held goes here, off the lock, and its completion finishes
         lock.lock();
-        busy_ = false;
-        if (jobs_.empty()) idle_.notify_all();
     }
-    busy_ = false;
-    idle_.notify_all();
 }
 
 DecodedImage ImageDecodeWorker::decode(const Job& job) {

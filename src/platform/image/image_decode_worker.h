@@ -6,15 +6,14 @@
 // time budget. Nothing is logged from the worker: the result carries the reason.
 //
 // Results reach the main thread through the engine's MainThreadQueue, tied to the caller's owner:
-// a result whose owner is gone is dropped without running. When they arrive:
-//   WhenReady   (a window's frames) in the first services phase after the decode ended;
-//   NextFrame   (headless runs, whose frames are their clock) in the services phase of the frame
-//               after the one that asked: the poll waits for the decodes asked before it, so a
-//               scripted run sees every result in the same frame whatever the machine's speed.
-// Polled as a platform service; destroyed before the engine whose queue it posts to (a decode
-// under way is cut short and decodes not started are dropped).
+// a result whose owner is gone is dropped without running. Each is a completion due at the first
+// drain after its decode was asked for: a headless run's drain waits for it there, so a scripted
+// run sees every result in the same frame whatever the machine's speed; a window's frames take it
+// at the first drain after the decode ended, and never wait (the queue's arrival rule). Destroyed
+// before the engine whose queue it posts to (a decode under way is cut short and decodes not
+// started are dropped).
 
-#include "platform/core/platform_service.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/image/image_decoder.h"
 
 #include <atomic>
@@ -30,7 +29,6 @@
 
 namespace stuntline {
 
-class MainThreadQueue;
 class Texture;
 
 struct DecodedImage {
@@ -38,14 +36,12 @@ struct DecodedImage {
     std::string error;
 };
 
-class ImageDecodeWorker final : public PlatformService {
+class ImageDecodeWorker {
 public:
-    enum class Delivery { WhenReady, NextFrame };
     static constexpr std::chrono::milliseconds kDefaultBudget{2000};
 
-    ImageDecodeWorker(MainThreadQueue& queue, Delivery delivery,
-                      std::chrono::milliseconds budget = kDefaultBudget);
-    ~ImageDecodeWorker() override;
+    explicit ImageDecodeWorker(MainThreadQueue& queue, std::chrono::milliseconds budget = kDefaultBudget);
+    ~ImageDecodeWorker();
     ImageDecodeWorker(const ImageDecodeWorker&) = delete;
     ImageDecodeWorker& operator=(const ImageDecodeWorker&) = delete;
 
@@ -54,27 +50,22 @@ public:
     void decodeFile(std::filesystem::path path, PixelKeeping keeping, DecodeBounds bounds,
                     std::weak_ptr<const void> owner, std::function<void(DecodedImage)> done);
 
-    void poll() override;
-
 private:
     struct Job {
         std::filesystem::path path;
         PixelKeeping keeping;
         DecodeBounds bounds;
-        std::weak_ptr<const void> owner;
         std::function<void(DecodedImage)> done;
+        MainThreadQueue::Completion completion;
     };
     void run();
     DecodedImage decode(const Job& job);
 
     MainThreadQueue& queue_;
-    const Delivery delivery_;
     const std::chrono::milliseconds budget_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::condition_variable idle_;
     std::deque<Job> jobs_;
-    bool busy_ = false;
     std::atomic<bool> stopping_{false}; // set under the lock; read without it by a decode
     std::thread thread_; // last: started once everything it reads exists
 };

@@ -6,6 +6,7 @@
 #include <netinet/in.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -194,20 +195,32 @@ std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
 }
 
 void IcmpPinger::poll() {
-    const auto now = SteadyClock::now();
+    const auto giveUp = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options_.giveUpSeconds));
     for (auto& weak : running_) {
         auto p = weak.lock();
         if (!p || p->done) continue;
-        bool more = true;
-        for (int reads = 0; more && reads < 64 && !p->done; ++reads) {
-            timespec stamp{};
-            bool stamped = false;
-            if (!readReply(*p, more, stamp, stamped)) continue;
-            int64_t nanos = stamped ? nanosBetween(p->sentReal, stamp)
-                                    : std::chrono::duration_cast<std::chrono::nanoseconds>(now - p->sentSteady).count();
-            p->finish(int(std::max<int64_t>(0, nanos) / 1'000'000));
+        for (;;) {
+            const auto now = SteadyClock::now();
+            bool more = true;
+            for (int reads = 0; more && reads < 64 && !p->done; ++reads) {
+                timespec stamp{};
+                bool stamped = false;
+                if (!readReply(*p, more, stamp, stamped)) continue;
+                int64_t nanos = stamped ? nanosBetween(p->sentReal, stamp)
+                                        : std::chrono::duration_cast<std::chrono::nanoseconds>(now - p->sentSteady).count();
+                p->finish(int(std::max<int64_t>(0, nanos) / 1'000'000));
+            }
+            if (p->done) break;
+            if (now - p->sentSteady >= giveUp) {
+                p->finish(-1);
+                break;
+            }
+            if (!options_.waitForReplies) break;
+            // Until something arrives on the socket or the probe gives up.
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(p->sentSteady + giveUp - now);
+            pollfd wait{p->fd, POLLIN, 0};
+            ::poll(&wait, 1, int(std::clamp<int64_t>(left.count(), 1, 60'000)));
         }
-        if (!p->done && now - p->sentSteady >= std::chrono::duration<double>(options_.giveUpSeconds)) p->finish(-1);
     }
     std::erase_if(running_, [](const std::weak_ptr<Probe>& w) {
         auto p = w.lock();

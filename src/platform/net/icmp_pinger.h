@@ -22,6 +22,10 @@ struct IcmpPingerOptions {
     // Which sockets may be tried, in this order (tests turn one off to see the other path).
     bool allowDatagram = true;
     bool allowRaw = true;
+    // Headless runs, whose frames are their clock: a probe is due at the first poll after it was
+    // sent, and that poll waits for its reply (up to the give-up time), so the frame that sees the
+    // reply does not depend on the machine's load. A window's poll never waits.
+    bool waitForReplies = false;
 };
 
 class IcmpPinger final : public Pinger, public PlatformService {

@@ -261,31 +261,41 @@ void WebRequests::poll() {
         if (t->isFile && !t->done) readFile(*t);
     if (multi_) {
         auto* multi = static_cast<CURLM*>(multi_);
-        int active = 0;
-        curl_multi_perform(multi, &active);
-        int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
-            if (msg->msg != CURLMSG_DONE) continue;
-            WebTransfer* t = nullptr;
-            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-            if (!t) continue;
-            const CURLcode code = msg->data.result;
-            long status = 0;
-            curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
-            t->result.status = status;
-            if (code == CURLE_OK) {
-                t->result.ok = status >= 200 && status < 300;
-                if (!t->result.ok) t->result.error = "HTTP status " + std::to_string(status);
-                t->done = true;
-            } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
-                fail(*t, overCapError(t->cap));
-            } else {
-                fail(*t, t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code)));
-            }
-            release(*t);
+        for (;;) {
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            collectFinished();
+            // Each transfer's own time-out bounds the wait.
+            if (!limits_.waitForReplies || active == 0) break;
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
     }
     std::erase_if(transfers_, [](const std::shared_ptr<WebTransfer>& t) { return t->done; });
+}
+
+void WebRequests::collectFinished() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        WebTransfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (!t) continue;
+        const CURLcode code = msg->data.result;
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        t->result.status = status;
+        if (code == CURLE_OK) {
+            t->result.ok = status >= 200 && status < 300;
+            if (!t->result.ok) t->result.error = "HTTP status " + std::to_string(status);
+            t->done = true;
+        } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+            fail(*t, overCapError(t->cap));
+        } else {
+            fail(*t, t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code)));
+        }
+        release(*t);
+    }
 }
 
 } // namespace stuntline

@@ -1,6 +1,6 @@
 #pragma once
 // The web-request service: GET requests for text and for bytes on libcurl's multi interface,
-// polled once per frame in the services phase, so no frame ever waits for the network.
+// polled once per frame in the services phase, so no window's frame ever waits for the network.
 //
 // Only three schemes are served: https and http (through libcurl; redirects are followed up to a
 // limit and only to https or http) and file (read here, from regular files only). Any other
@@ -28,6 +28,11 @@ struct WebRequestLimits {
     std::size_t maxBodyBytes = 4u << 20;
     long maxRedirects = 5;
     std::filesystem::path fileBase; // for file://relative/path
+    // Headless runs, whose frames are their clock: a request is due at the first poll after it was
+    // made, and that poll waits for it to end (each transfer's time-out bounds the wait), so the
+    // frame that sees a reply does not depend on the machine's load or the server's. A window's
+    // poll never waits.
+    bool waitForReplies = false;
 };
 
 class WebRequests final : public PlatformService {
@@ -57,6 +62,7 @@ private:
     void readFile(detail::WebTransfer& transfer);
     void cancel(detail::WebTransfer& transfer);
     void release(detail::WebTransfer& transfer);
+    void collectFinished();
 
     WebRequestLimits limits_;
     void* multi_ = nullptr; // CURLM, kept out of this header

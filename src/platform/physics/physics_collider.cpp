@@ -35,6 +35,11 @@ bool PhysicsCollider::simulated() const { return state_->placed && !state_->iner
 void PhysicsCollider::shapeChanged() {
     state_->shapeDirty = true;
     state_->refused = false;
+    if (auto w = state_->world.lock(); w && state_->registered) w->attend(*state_);
+}
+
+void PhysicsCollider::triggerSwitched() {
+    if (auto w = state_->world.lock(); w && state_->registered) w->attend(*state_);
 }
 
 } // namespace stuntline

@@ -38,7 +38,8 @@ class PhysicsCollider : public Collider {
 
     // A static collider re-reads its object's Transform every step so that moved scenery follows.
     // Course geometry that never moves turns this off and is placed once, when it enters the
-    // world (and again whenever it is enabled).
+    // world (and again whenever it is enabled); the world looks at it no more after that, so
+    // turning this on later takes effect when the collider is next enabled.
     bool followsTransform = true;
 
     // True while the shape takes part in the simulation.
@@ -51,6 +52,7 @@ class PhysicsCollider : public Collider {
   protected:
     // Subclasses call this when their shape parameters change.
     void shapeChanged();
+    void triggerSwitched() override;
 
   private:
     std::unique_ptr<physics_detail::ColliderState> state_;

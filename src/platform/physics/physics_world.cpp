@@ -40,5 +40,6 @@ void PhysicsWorld::step(float seconds) { impl_->step(seconds); }
 int64_t PhysicsWorld::stepCount() const { return impl_->steps; }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodiesInWorld; }
 size_t PhysicsWorld::objectCount() const { return size_t(impl_->world->getNumCollisionObjects()); }
+size_t PhysicsWorld::lastStepLooks() const { return impl_->looks; }
 
 } // namespace stuntline

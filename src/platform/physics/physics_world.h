@@ -54,6 +54,9 @@ class PhysicsWorld {
     // Bodies and Bullet collision objects currently in the world.
     size_t bodyCount() const;
     size_t objectCount() const;
+    // Bodies and colliders the last step looked at to bring Bullet up to date: those that
+    // changed and those that move, never the whole of a still course.
+    size_t lastStepLooks() const;
 
     // For the physics package only.
     const std::shared_ptr<physics_detail::WorldImpl>& impl() const { return impl_; }

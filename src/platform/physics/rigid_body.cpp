@@ -62,6 +62,7 @@ void RigidBody::setKinematic(bool kinematic) {
     if (state_->kinematic == kinematic) return;
     state_->kinematic = kinematic;
     state_->flagsDirty = true;
+    if (auto w = state_->world.lock()) w->dirty = true;
     state_->applyMassProps();
     if (!kinematic) {
         // Back to simulation from wherever it was led.

@@ -54,7 +54,8 @@ bool fitsInt(const Json& v) {
 
 } // namespace
 
-RemoteConfig::RemoteConfig(Log& log, DataFolder& folder) : log_(log), folder_(folder) {}
+RemoteConfig::RemoteConfig(Log& log, DataFolder& folder, MainThreadQueue& queue)
+    : log_(log), folder_(folder), queue_(queue) {}
 
 std::optional<Json> RemoteConfig::check(std::string_view text, const Kinds& kinds, std::string* error) {
     auto refuse = [&](std::string why) -> std::optional<Json> {
@@ -103,18 +104,9 @@ void RemoteConfig::start(WebRequests& web, const std::string& url) {
     fetch_ = Fetch::Running;
 }
 
-RemoteConfig::~RemoteConfig() {
-    if (storing_.valid()) storing_.wait();
-}
+RemoteConfig::~RemoteConfig() = default;
 
 void RemoteConfig::poll() {
-    if (storing_.valid()) {
-        if (storing_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
-        bool stored = storing_.get();
-        fetch_ = stored ? Fetch::Stored : Fetch::Failed; // the folder wrote its own error line
-        if (stored) log_.info("remote configuration fetched, active from the next launch");
-        return;
-    }
     if (!request_ || !request_->done()) return;
     WebText reply = request_->take();
     request_.reset();
@@ -126,9 +118,11 @@ void RemoteConfig::poll() {
         log_.error("remote configuration from " + excerpt(url_) + " not used: " + why);
         return;
     }
-    // The folder and the log may be used from another thread; nothing else here is touched there.
-    storing_ = std::async(std::launch::async, [this, body = std::move(reply.body)] {
-        return folder_.ensureExists() && folder_.write(kStoredName, body);
+    // Still Running until the write has ended; the disk's sync never holds a window's frame.
+    folder_.writeInBackground(kStoredName, std::move(reply.body), queue_, alive_, [this](const std::string& failure) {
+        fetch_ = failure.empty() ? Fetch::Stored : Fetch::Failed;
+        if (failure.empty()) log_.info("remote configuration fetched, active from the next launch");
+        else log_.error("remote configuration not stored: " + failure);
     });
 }
 

@@ -20,7 +20,7 @@
 #include "platform/net/web_request.h"
 
 #include <cstddef>
-#include <future>
+#include <memory>
 #include <map>
 #include <optional>
 #include <set>
@@ -31,6 +31,7 @@ namespace stuntline {
 
 class DataFolder;
 class Log;
+class MainThreadQueue;
 class WebRequests;
 
 class RemoteConfig final : public PlatformService {
@@ -42,7 +43,9 @@ public:
     enum class Kind { Integer, Boolean };
     using Kinds = std::map<std::string, Kind, std::less<>>;
 
-    RemoteConfig(Log& log, DataFolder& folder);
+    // The fetched document is stored with the folder's background write, whose end comes through
+    // `queue`.
+    RemoteConfig(Log& log, DataFolder& folder, MainThreadQueue& queue);
     ~RemoteConfig() override;
     RemoteConfig(const RemoteConfig&) = delete;
     RemoteConfig& operator=(const RemoteConfig&) = delete;
@@ -70,12 +73,13 @@ private:
 
     Log& log_;
     DataFolder& folder_;
+    MainThreadQueue& queue_;
     Json active_ = Json::object();
     std::optional<WebTextRequest> request_;
     std::string url_;
     Kinds kinds_;
     Fetch fetch_ = Fetch::NotStarted;
-    std::future<bool> storing_; // the fetched document being written, off the main thread
+    std::shared_ptr<const void> alive_ = std::make_shared<char>(0); // owns the write's completion
     mutable std::set<std::string, std::less<>> reported_;
 };
 

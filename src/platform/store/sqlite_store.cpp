@@ -577,11 +577,33 @@ int SqliteStore::commitOne(std::string_view key, const StoreValue& value) {
     if (readOnly_) return SQLITE_READONLY;
     if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
     if (!stamp_) return persist(key, value);
-    // One transaction with the identity stamp, so this write's log carries page 1 (see open).
+    // Every log carries page 1 with the identity (see open): the first commit of each log puts it
+    // there. A commit goes on with the log of the previous one unless the worker may have copied
+    // that log back whole since (read inside the transaction, once SQLite has decided), so it
+    // adds only its own page; any other commit stamps too, in one transaction with the write.
     int rc = step(begin_);
+    const unsigned long epoch = checkpointer_ ? checkpointer_->wholeCopyMark() : kNoEpoch;
+    const bool goesOn = epoch != kNoEpoch && epoch == seenEpoch_ && epoch % 2 == 0;
+    const int pagesBefore = walPages_;
     if (rc == SQLITE_DONE) rc = persist(key, value);
+    if (rc == SQLITE_DONE && !goesOn) rc = step(stamp_);
+    if (rc == SQLITE_DONE) rc = step(commit_);
+    if (rc != SQLITE_DONE) {
+        seenEpoch_ = kNoEpoch;
+        return rc;
+    }
+    seenEpoch_ = epoch;
+    // The log shrank: another connection (another launch) copied it back and this commit
+    // started it over. Stamped at once rather than left without page 1.
+    if (goesOn && walPages_ <= pagesBefore) return stampAlone();
+    return rc;
+}
+
+int SqliteStore::stampAlone() {
+    int rc = step(begin_);
     if (rc == SQLITE_DONE) rc = step(stamp_);
     if (rc == SQLITE_DONE) rc = step(commit_);
+    if (rc != SQLITE_DONE) seenEpoch_ = kNoEpoch;
     return rc;
 }
 

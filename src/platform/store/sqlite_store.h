@@ -108,8 +108,10 @@ class SqliteStore final : public Store {
     void stampIdentity(uint32_t inMainFile);
     static int step(sqlite3_stmt* stmt);
     void write(std::string_view key, StoreValue value);
-    // Commits one value, in a transaction with the identity stamp; SQLITE_DONE when it landed.
+    // Commits one value, with the identity stamp when the commit may start the log over;
+    // SQLITE_DONE when it landed.
     int commitOne(std::string_view key, const StoreValue& value);
+    int stampAlone();
     int persist(std::string_view key, const StoreValue& value);
     void writeFailed(std::string_view key, int rc);
     bool retryUnsaved();
@@ -136,6 +138,9 @@ class SqliteStore final : public Store {
     std::set<int> reported_;
     // The log's size in pages after the latest commit.
     int walPages_ = 0;
+    // The worker's whole-copy mark at the latest commit (kNoEpoch: stamp the next one).
+    static constexpr unsigned long kNoEpoch = ~0ul;
+    unsigned long seenEpoch_ = kNoEpoch;
 };
 
 } // namespace stuntline

@@ -117,7 +117,10 @@ void WalCheckpointer::run() {
         requested_ = false;
         running_ = true;
         lock.unlock();
-        round();
+        // Odd while a round runs; back to where it was after a round that left frames behind.
+        mark_.fetch_add(1);
+        if (round()) mark_.fetch_add(1);
+        else mark_.fetch_sub(1);
         lock.lock();
         running_ = false;
         ++roundsDone_;
@@ -126,15 +129,19 @@ void WalCheckpointer::run() {
     changed_.notify_all();
 }
 
-void WalCheckpointer::round() {
+bool WalCheckpointer::round() {
     int logged = 0, copied = 0;
     int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied);
-    if (rc != SQLITE_OK) return record(rc);
+    if (rc != SQLITE_OK) {
+        record(rc);
+        return true; // how far it got is not known
+    }
     // Everything up to the latest commit copied: the writer's next commit starts the log over.
     // Short of that, the next commit asks for another round.
     const int now = logPages_.load(std::memory_order_relaxed);
     if (copied >= now) blocked_.store(false, std::memory_order_relaxed);
-    if (copied >= now || now < nextHoldAt_) return;
+    if (copied >= now) return true;
+    if (now < nextHoldAt_) return copied >= logged;
     // Writes come faster than passive rounds can follow: hold them off for one round.
     {
         std::lock_guard lock(mutex_);
@@ -149,11 +156,13 @@ void WalCheckpointer::round() {
     blocked_.store(rc != SQLITE_OK, std::memory_order_relaxed);
     if (rc == SQLITE_OK) {
         nextHoldAt_ = capPages_;
+        return copied >= logged;
     } else {
         // Another connection kept the round from finishing: holding our writers off again at
         // once would only stall them again.
         nextHoldAt_ = now + capPages_;
         record(rc);
+        return true;
     }
 }
 

@@ -60,11 +60,17 @@ class WalCheckpointer {
     std::optional<Failure> takeFailure();
     // Blocks until no round is asked for or running. For tests and benchmarks, never a frame.
     void settle();
+    // Any thread: odd while a round runs, and one step further (even) after each round that may
+    // have copied the log back whole. The log starts over only at a commit that begins after it
+    // was copied back whole, which only a round does here: a writer that meets the same even
+    // value as at its previous commit is adding to the log that commit wrote to.
+    unsigned long wholeCopyMark() const { return mark_.load(); }
 
   private:
     WalCheckpointer(sqlite3* db, int roundPages, int capPages);
     void run();
-    void round();
+    // True unless it is known to have left frames in the log.
+    bool round();
     void record(int rc);
 
     sqlite3* db_;
@@ -82,6 +88,7 @@ class WalCheckpointer {
     std::atomic<bool> holdingWriters_{false}; // set under mutex_, read without it first
     bool stop_ = false;
     unsigned long roundsDone_ = 0;
+    std::atomic<unsigned long> mark_{0};
     std::optional<Failure> failure_;
     std::thread worker_;
 };

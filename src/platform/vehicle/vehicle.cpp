@@ -257,7 +257,7 @@ void Vehicle::drive(float dt) {
 
     // Wheels now, before the world steps: their impulses and gravity meet in the same step, so a
     // car at rest reads as at rest between steps.
-    s.raycaster->world = world;
+    s.raycaster->beginUpdate(world);
     car.updateVehicle(dt);
 
     // Nitro.

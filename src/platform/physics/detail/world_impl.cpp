@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/physics/bullet_math.h"
+#include "platform/physics/detail/moving_bodies_world.h"
 #include "platform/physics/rigid_body.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ BodyState::BodyState(RigidBody& owner) : component(owner) {
 
 BodyState::~BodyState() {
     if (registered) {
-        if (auto w = world.lock()) w->unregisterBody(*this);
+        if (auto w = world.lock()) w->unregisterBody(*this, true);
     }
     for (ColliderState* c : solids) detachLocally(*c);
     for (ColliderState* c : triggers) detachLocally(*c);
@@ -123,21 +124,30 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphase
 // ---- world --------------------------------------------------------------------------------------
 
 WorldImpl::WorldImpl(Log& lg) : log(lg) {
-    configuration = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools hold 4,096 contacts and pair algorithms by default, a few megabytes written
+    // through at every launch; a run touches a few dozen, and past the pools Bullet allocates.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    configuration = std::make_unique<btDefaultCollisionConfiguration>(pools);
     dispatcher = std::make_unique<btCollisionDispatcher>(configuration.get());
     broadphase = std::make_unique<btDbvtBroadphase>();
+    // Still objects enter in an order that builds a balanced tree (broadphase_order.h). Bullet
+    // would also rebalance that part after it settles, 1 % of it a step for 100 steps: a few
+    // milliseconds a frame on a long course, for a tree that is balanced already.
+    broadphase->m_fupdates = 0;
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
-                                                      configuration.get());
+    world = std::make_unique<MovingBodiesWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                configuration.get());
     world->setGravity(btVector3(0, -9.81f, 0));
-    // Static objects are moved only by us, and we update their boxes then.
+    // Static objects are moved only by us, and we update their boxes then (moving_bodies_world.h).
     world->setForceUpdateAllAabbs(false);
     world->getPairCache()->setOverlapFilterCallback(&filter);
 }
 
 WorldImpl::~WorldImpl() {
     auto allBodies = bodies;
-    for (BodyState* b : allBodies) unregisterBody(*b);
+    for (BodyState* b : allBodies) unregisterBody(*b, true);
     auto allColliders = colliders;
     for (ColliderState* c : allColliders)
         if (c) unregisterCollider(*c);

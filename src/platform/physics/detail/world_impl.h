@@ -72,6 +72,9 @@ struct ColliderState {
     std::weak_ptr<WorldImpl> world;
     bool registered = false;
     size_t slot = 0;        // its place in the world's list while registered
+    static constexpr size_t kNoSlot = size_t(-1);
+    size_t attentionSlot = kNoSlot; // its place in the world's list for the next sync
+    size_t moverSlot = kNoSlot;     // its place in the world's list of what each step follows
     bool shapeDirty = true; // build the shape at the next sync
     bool refused = false;   // the last build failed: out until changed or enabled again
     BuiltShape built;
@@ -158,10 +161,18 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     std::vector<BodyState*> bodies;        // registration order
     std::vector<ColliderState*> colliders; // registration order; null where one left
     size_t colliderHoles = 0;
-    bool dirty = false;
+    // Colliders the next sync looks at: registered, changed, or around a body that came, went
+    // or changed; null where one left. The rest of a course is not looked at again.
+    std::vector<ColliderState*> attention;
+    // Colliders with an object of their own that each step moves: triggers of a body and static
+    // colliders that follow their Transform; null where one left.
+    std::vector<ColliderState*> movers;
+    size_t moverHoles = 0;
+    bool dirty = false; // a body changed: sync looks at the bodies
     std::vector<PairKey> touching; // sorted; pairs in contact after the last step
     uint64_t nextId = 1;
     int64_t steps = 0;
+    size_t looks = 0; // bodies and colliders the last step's sync and poses in looked at
     size_t bodiesInWorld = 0;
 
     // Collision objects placed in this sync, entering Bullet together at its end.
@@ -180,11 +191,14 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     // Registration (world_registration.cpp): an enabled component is listed at once and joins
     // Bullet at the next sync; a disabled one leaves both at once.
     void registerBody(BodyState& body);
-    void unregisterBody(BodyState& body);
+    // `leaving`: the body or the world is being destroyed, so the object tree is not walked.
+    void unregisterBody(BodyState& body, bool leaving = false);
     void registerCollider(ColliderState& collider);
     void unregisterCollider(ColliderState& collider);
     // Brings the Bullet world up to date with the registered components.
     void sync();
+    // Puts a registered collider on the next sync's list.
+    void attend(ColliderState& collider);
 
     // The step (world_step.cpp): sync, poses in, simulate, poses out, contacts delivered.
     void step(float seconds);
@@ -204,6 +218,9 @@ struct WorldImpl : std::enable_shared_from_this<WorldImpl> {
     // Bullet lets a body sleep on in the air when what it rests on leaves: wake what touches it.
     void wakeTouching(const btCollisionObject& object);
     void compactColliders();
+    void attendAround(BodyState& body);
+    void addMover(ColliderState& collider);
+    void removeMover(ColliderState& collider);
     void addPendingObjects();
 
     void prepare();

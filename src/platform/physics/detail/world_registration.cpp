@@ -30,18 +30,26 @@ void WorldImpl::registerBody(BodyState& b) {
     b.placeAtObject();
     b.massDirty = true;
     dirty = true;
+    attendAround(b);
 }
 
-void WorldImpl::unregisterBody(BodyState& b) {
+void WorldImpl::unregisterBody(BodyState& b, bool leaving) {
     if (!b.registered) return;
     removeBody(b);
     auto solids = b.solids;
-    for (ColliderState* c : solids) unplace(*c);
+    for (ColliderState* c : solids) {
+        unplace(*c);
+        attend(*c);
+    }
     auto triggers = b.triggers;
-    for (ColliderState* c : triggers) unplace(*c);
+    for (ColliderState* c : triggers) {
+        unplace(*c);
+        attend(*c);
+    }
     b.registered = false;
     std::erase(bodies, &b);
     dirty = true;
+    if (!leaving) attendAround(b);
 }
 
 void WorldImpl::registerCollider(ColliderState& c) {
@@ -54,17 +62,55 @@ void WorldImpl::registerCollider(ColliderState& c) {
     }
     c.slot = colliders.size();
     colliders.push_back(&c);
-    dirty = true;
+    attend(c);
 }
 
 void WorldImpl::unregisterCollider(ColliderState& c) {
     if (!c.registered) return;
     unplace(c);
+    if (c.attentionSlot != ColliderState::kNoSlot) {
+        attention[c.attentionSlot] = nullptr;
+        c.attentionSlot = ColliderState::kNoSlot;
+    }
     c.registered = false;
     // A hole, not an erase: a whole course leaving one collider at a time stays linear.
     colliders[c.slot] = nullptr;
     ++colliderHoles;
-    dirty = true;
+}
+
+void WorldImpl::attend(ColliderState& c) {
+    if (!c.registered || c.attentionSlot != ColliderState::kNoSlot) return;
+    c.attentionSlot = attention.size();
+    attention.push_back(&c);
+}
+
+void WorldImpl::attendAround(BodyState& b) {
+    std::vector<const SceneObject*> subtree{&b.component.object()};
+    for (size_t i = 0; i < subtree.size(); ++i) {
+        for (const auto& component : subtree[i]->components())
+            if (auto* collider = dynamic_cast<PhysicsCollider*>(component.get())) {
+                ColliderState& c = collider->state();
+                if (c.registered && c.world.lock().get() == this) attend(c);
+            }
+        for (const SceneObject* child : subtree[i]->children()) subtree.push_back(child);
+    }
+}
+
+void WorldImpl::addMover(ColliderState& c) {
+    if (c.moverSlot != ColliderState::kNoSlot) return;
+    c.moverSlot = movers.size();
+    movers.push_back(&c);
+}
+
+void WorldImpl::removeMover(ColliderState& c) {
+    if (c.moverSlot == ColliderState::kNoSlot) return;
+    movers[c.moverSlot] = nullptr;
+    c.moverSlot = ColliderState::kNoSlot;
+    if (++moverHoles * 2 > movers.size()) {
+        std::erase(movers, nullptr);
+        for (size_t i = 0; i < movers.size(); ++i) movers[i]->moverSlot = i;
+        moverHoles = 0;
+    }
 }
 
 void WorldImpl::addBody(BodyState& b) {
@@ -230,6 +276,8 @@ void WorldImpl::addPendingObjects() {
     auto add = [&](const PendingObject& p) {
         world->addCollisionObject(p.collider->object.get(), p.group, p.mask);
         p.collider->objectInWorld = true;
+        // Course pieces placed once stay out of every step from here on.
+        if (p.collider->owner || p.collider->component.followsTransform) addMover(*p.collider);
     };
     std::vector<size_t> statics;
     for (size_t i = 0; i < batch.size(); ++i)
@@ -264,6 +312,7 @@ void WorldImpl::unplace(ColliderState& c) {
         } else if (c.objectInWorld) {
             if (!c.placedTrigger) wakeTouching(*c.object);
             world->removeCollisionObject(c.object.get());
+            removeMover(c);
             purge(c.side.id);
             c.side.id = 0;
             c.objectInWorld = false;
@@ -294,19 +343,27 @@ void WorldImpl::compactColliders() {
 
 void WorldImpl::sync() {
     if (colliderHoles * 2 > colliders.size()) compactColliders();
-    for (const ColliderState* c : colliders)
-        if (c && (c->shapeDirty || (c->placed && c->component.isTrigger != c->placedTrigger))) dirty = true;
-    for (const BodyState* b : bodies)
-        if (b->flagsDirty || b->framesDirty) dirty = true;
-    if (!dirty) return;
+    if (dirty) {
+        looks += bodies.size();
+        for (BodyState* b : bodies)
+            if (b->flagsDirty || b->framesDirty) attendAround(*b);
+    }
+    if (!dirty && attention.empty()) return;
     dirty = false;
 
     for (BodyState* b : bodies)
         if (b->flagsDirty) removeBody(*b);
 
-    auto list = colliders;
+    // In registration order, as a scan of every collider would meet them.
+    std::vector<ColliderState*> list = std::move(attention);
+    attention.clear();
+    std::erase(list, nullptr);
+    looks += list.size();
+    for (ColliderState* c : list) c->attentionSlot = ColliderState::kNoSlot;
+    std::sort(list.begin(), list.end(),
+              [](const ColliderState* a, const ColliderState* b) { return a->slot < b->slot; });
     for (ColliderState* c : list) {
-        if (!c || !c->registered) continue;
+        if (!c->registered) continue;
         BodyState* want = findOwner(*c);
         bool trigger = c->component.isTrigger;
         bool moved = !c->placed || want != c->owner || trigger != c->placedTrigger ||

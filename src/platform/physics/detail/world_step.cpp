@@ -29,6 +29,7 @@ bool usable(const SceneObject* o) { return o && !o->destroyRequested() && o->act
 } // namespace
 
 void WorldImpl::prepare() {
+    looks += bodies.size() + movers.size();
     for (BodyState* b : bodies) {
         if (!b->inWorld) continue;
         Transform& t = b->component.transform();
@@ -61,7 +62,7 @@ void WorldImpl::prepare() {
             }
         }
     }
-    for (ColliderState* c : colliders) {
+    for (ColliderState* c : movers) {
         if (!c || !c->placed || c->inert || !c->objectInWorld) continue;
         if (c->owner) {
             c->object->setWorldTransform(c->owner->body->getWorldTransform() * c->localToBody);
@@ -166,6 +167,7 @@ void WorldImpl::collectAndDeliver() {
 
 void WorldImpl::step(float seconds) {
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
+    looks = 0;
     sync();
     prepare();
     world->stepSimulation(seconds, 0, seconds);

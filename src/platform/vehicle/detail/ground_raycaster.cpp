@@ -73,12 +73,60 @@ class GroundRay : public btBroadphaseRayCallback {
     btCollisionWorld::ClosestRayResultCallback nearest_;
 };
 
+class Gather : public btBroadphaseAabbCallback {
+  public:
+    explicit Gather(std::vector<btBroadphaseProxy*>& out) : out_(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        out_.push_back(const_cast<btBroadphaseProxy*>(proxy));
+        return true;
+    }
+
+  private:
+    std::vector<btBroadphaseProxy*>& out_;
+};
+
+bool inside(const btVector3& p, const btVector3& lo, const btVector3& hi) {
+    return p.x() >= lo.x() && p.y() >= lo.y() && p.z() >= lo.z() && p.x() <= hi.x() && p.y() <= hi.y() &&
+           p.z() <= hi.z();
+}
+
 } // namespace
 
+void GroundRaycaster::beginUpdate(btCollisionWorld* world) {
+    world_ = world;
+    gathered_ = false;
+    near_.clear();
+}
+
+void GroundRaycaster::gatherAround(const btVector3& from, const btVector3& to) {
+    // The chassis's box with this wheel's ray, grown by the ray's length: the other wheels' rays
+    // start on the chassis and are as long, so they fall inside it.
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (const btBroadphaseProxy* own = chassis_->getBroadphaseHandle()) {
+        lo.setMin(own->m_aabbMin);
+        hi.setMax(own->m_aabbMax);
+    }
+    const btScalar reach = (to - from).length();
+    nearMin_ = lo - btVector3(reach, reach, reach);
+    nearMax_ = hi + btVector3(reach, reach, reach);
+    Gather gather(near_);
+    world_->getBroadphase()->aabbTest(nearMin_, nearMax_, gather);
+    gathered_ = true;
+}
+
 void* GroundRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
-    if (!world) return nullptr;
+    if (!world_) return nullptr;
     GroundRay ray(from, to, chassis_);
-    world->getBroadphase()->rayTest(from, to, ray);
+    if (!gathered_) gatherAround(from, to);
+    // Within the box the ray meets only what the box overlaps: those are tested, each exactly, as
+    // the broadphase's own walk would test the ones along the ray.
+    if (inside(from, nearMin_, nearMax_) && inside(to, nearMin_, nearMax_)) {
+        for (btBroadphaseProxy* proxy : near_) ray.process(proxy);
+    } else {
+        world_->getBroadphase()->rayTest(from, to, ray);
+    }
     if (!ray.hit()) return nullptr;
     const auto& hit = ray.nearest();
     result.m_hitPointInWorld = hit.m_hitPointWorld;
