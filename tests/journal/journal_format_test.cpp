@@ -22,11 +22,12 @@ JournalHeader header() {
 std::vector<uint8_t> sampleJournal() {
     std::vector<uint8_t> out;
     encodeJournalHeader(header(), out);
-    encodeJournalFrame({1, {}, {TimeStepEvent{1.0f / 60.0f}, SafeAreaEvent{0, 10, 0, 20}}}, out);
+    encodeJournalFrame({1, {}, {TimeStepEvent{1.0f / 60.0f}, SafeAreaEvent{0, 10, 0, 20}}, {}}, out);
     encodeJournalFrame({2,
                         {{"tap", "MainMenu.Play"}, {"set", "Coins", "2500"}, {"tap", "MainMenu.Play"}},
                         {KeyEvent{Key::Right, true}, PointerEvent{PointerEvent::Kind::Down, 3, {10, -20}},
-                         TimeStepEvent{0.02f}}},
+                         TimeStepEvent{0.02f}},
+                        {3, 1, 300}},
                        out);
     encodeJournalEnd({{{"dump"}, {"quit"}}, 0}, out);
     return out;
@@ -77,7 +78,8 @@ TEST(JournalFormat, ReadsBackWhatWasWritten) {
     JournalFrame second{2,
                         {{"tap", "MainMenu.Play"}, {"set", "Coins", "2500"}, {"tap", "MainMenu.Play"}},
                         {KeyEvent{Key::Right, true}, PointerEvent{PointerEvent::Kind::Down, 3, {10, -20}},
-                         TimeStepEvent{0.02f}}};
+                         TimeStepEvent{0.02f}},
+                        {3, 1, 300}};
     EXPECT_EQ(r.frames[1], second);
     ASSERT_TRUE(r.end);
     EXPECT_EQ(*r.end, (JournalEnd{{{"dump"}, {"quit"}}, 0}));
@@ -95,7 +97,7 @@ TEST(JournalFormat, EveryCutIsRefusedAsCutShort) {
     EXPECT_EQ(header.error->message, "the header is cut short");
     std::vector<uint8_t> noEnd;
     encodeJournalHeader(JournalHeader{}, noEnd);
-    encodeJournalFrame({1, {}, {TimeStepEvent{}}}, noEnd);
+    encodeJournalFrame({1, {}, {TimeStepEvent{}}, {}}, noEnd);
     EXPECT_EQ(readAll(noEnd).error->message, "cut short after frame 1");
 }
 
@@ -132,6 +134,8 @@ TEST(JournalFormat, HostileBytesAreRefusedWithTheReason) {
          "frame number is not a number"},
         {"an unknown event kind", withRecord({'F', 1, 0, 1, 99, 0}), "event 1 of frame 1: input event kind 99 is unknown"},
         {"an event of the wrong size", withRecord({'F', 1, 0, 1, 9, 3, 0, 0, 0}), "has 3"},
+        {"a huge delivery count", withRecord({'F', 1, 0, 0, 0xff, 0xff, 0xff, 0x7f}), "delivery count"},
+        {"completion number 0", withRecord({'F', 1, 0, 0, 1, 0}), "completion number 0"},
         {"an action without words", withRecord({'F', 1, 1, 0, 0}), "an action without words"},
         {"too many words", withRecord({'F', 1, 1, 17}), "word count 17"},
         {"a frame out of order", withRecord({'F', 2, 0, 0}), "frame 2 follows frame 0"},

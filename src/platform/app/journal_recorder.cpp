@@ -11,7 +11,10 @@ JournalRecorder::JournalRecorder(std::unique_ptr<JournalFile> file, std::string 
     : file_(std::move(file)), name_(std::move(name)), log_(log) {}
 
 JournalRecorder::~JournalRecorder() {
-    if (engine_) engine_->setInputObserver({});
+    if (engine_) {
+        engine_->setInputObserver({});
+        engine_->mainThreadQueue().setDeliveryObserver({});
+    }
     if (driver_) driver_->setActionObserver({});
 }
 
@@ -21,11 +24,12 @@ void JournalRecorder::start(const JournalHeader& header, Engine& engine, Automat
     write(buffer_);
     engine_ = &engine;
     engine.setInputObserver([this](int64_t frame, std::span<const InputEvent> events) {
-        JournalFrame record{frame, std::move(pending_), {events.begin(), events.end()}};
+        writeFrame();
+        frame_ = JournalFrame{frame, std::move(pending_), {events.begin(), events.end()}, {}};
         pending_.clear();
-        buffer_.clear();
-        encodeJournalFrame(record, buffer_);
-        write(buffer_);
+    });
+    engine.mainThreadQueue().setDeliveryObserver([this](uint64_t completion) {
+        if (frame_ && frame_->deliveries.size() < kMostFrameDeliveries) frame_->deliveries.push_back(completion);
     });
     driver_ = driver;
     if (driver)
@@ -42,13 +46,23 @@ void JournalRecorder::start(const JournalHeader& header, Engine& engine, Automat
         });
 }
 
+void JournalRecorder::writeFrame() {
+    if (!frame_) return;
+    buffer_.clear();
+    encodeJournalFrame(*frame_, buffer_);
+    frame_.reset();
+    write(buffer_);
+}
+
 void JournalRecorder::finish(int status) {
     if (!engine_) return;
+    writeFrame();
     buffer_.clear();
     encodeJournalEnd({std::move(pending_), status}, buffer_);
     pending_.clear();
     write(buffer_);
     engine_->setInputObserver({});
+    engine_->mainThreadQueue().setDeliveryObserver({});
     engine_ = nullptr;
     if (driver_) driver_->setActionObserver({});
     driver_ = nullptr;

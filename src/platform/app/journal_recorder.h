@@ -1,12 +1,14 @@
 #pragma once
 // Records a session as it goes (--record): every frame's input events as the engine applies them,
-// with the driver's actions run before that frame, each frame appended to the journal file at the
-// start of its input phase; finish() writes the end. A write the disk refuses is an error line and
-// ends the recording, never the session.
+// the driver's actions run before that frame and the completions its services phase delivered.
+// A frame is appended to the journal file when the next one starts (a killed session loses at most
+// the frame it was in); finish() writes the last frame and the end. A write the disk refuses is an
+// error line and ends the recording, never the session.
 
 #include "platform/journal/journal_format.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,7 @@ public:
 
 private:
     void write(const std::vector<uint8_t>& bytes);
+    void writeFrame();
 
     std::unique_ptr<JournalFile> file_;
     std::string name_;
@@ -39,6 +42,7 @@ private:
     Engine* engine_ = nullptr;
     AutomationDriver* driver_ = nullptr;
     std::vector<JournalAction> pending_;
+    std::optional<JournalFrame> frame_; // the frame under way
     std::vector<uint8_t> buffer_;
     bool failed_ = false;
 };

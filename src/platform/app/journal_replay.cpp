@@ -3,6 +3,7 @@
 #include "platform/app/automation_driver.h"
 #include "platform/app/stop_signals.h"
 #include "platform/core/engine.h"
+#include "platform/core/main_thread_queue.h"
 
 namespace stuntline {
 
@@ -30,6 +31,8 @@ std::variant<JournalHeader, std::string> checkJournal(std::span<const uint8_t> b
 }
 
 int runReplay(Engine& engine, std::span<const uint8_t> bytes, AutomationDriver& driver, std::ostream& err) {
+    // Other threads' work reaches the game in the frames the session saw it in.
+    engine.mainThreadQueue().setArrival(MainThreadQueue::Arrival::Scheduled);
     JournalReader reader(bytes);
     (void)reader.header();
     auto act = [&driver](const std::vector<JournalAction>& actions) -> std::optional<int> {
@@ -54,6 +57,7 @@ int runReplay(Engine& engine, std::span<const uint8_t> bytes, AutomationDriver& 
         // The recorded session stopped here too (a quit, or a tap that found no button).
         if (auto status = act(frame.actions)) return *status;
         for (InputEvent& event : frame.events) engine.input().queue(std::move(event));
+        engine.mainThreadQueue().scheduleNextDrain(std::move(frame.deliveries));
         engine.runFrame();
     }
 }

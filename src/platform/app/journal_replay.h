@@ -1,7 +1,8 @@
 #pragma once
 // Plays a journal again (--replay) on an engine built as the recorded launch was: before each
-// frame its recorded actions through the driver, then its events queued and the frame run, and
-// after the last frame the actions of the end. A journal is checked whole before anything of it
+// frame its recorded actions through the driver, then its events queued and the frame run with
+// the completions the session's frame delivered (waited for if not finished yet, and no others),
+// and after the last frame the actions of the end. A journal is checked whole before anything of it
 // runs, so one that is cut short or damaged changes nothing.
 
 #include "platform/journal/journal_format.h"

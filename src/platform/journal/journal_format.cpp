@@ -133,6 +133,8 @@ void encodeJournalFrame(const JournalFrame& frame, std::vector<uint8_t>& out) {
     putActions(frame.actions, out);
     putNumber(frame.events.size(), out);
     for (const InputEvent& event : frame.events) encodeInputEvent(event, out);
+    putNumber(frame.deliveries.size(), out);
+    for (uint64_t completion : frame.deliveries) putNumber(completion, out);
 }
 
 void encodeJournalEnd(const JournalEnd& end, std::vector<uint8_t>& out) {
@@ -222,6 +224,12 @@ JournalReader::Record JournalReader::next() {
         auto& d = std::get<DecodedInputEvent>(decoded);
         frame.events.push_back(d.event);
         in.skip(d.size);
+    }
+    uint64_t deliveries = in.number("delivery count", kMostFrameDeliveries);
+    for (uint64_t i = 0; i < deliveries && in.ok(); ++i) {
+        uint64_t completion = in.number("completion number", UINT64_MAX);
+        if (in.ok() && completion == 0) in.refuse("completion number 0");
+        frame.deliveries.push_back(completion);
     }
     if (in.error) return fail(*in.error);
     at_ = in.at();

@@ -7,7 +7,9 @@
 //           launch: level i32, vehicle i32 (-1: none), autopilot u8, scene (text; empty: none)
 //   then records, one after another:
 //     'F'   a frame: its number n (the first is 1, each the one before + 1), its actions (n, then
-//           each action), its events (n, then each as input_event_codec.h encodes it)
+//           each action), its events (n, then each as input_event_codec.h encodes it), the
+//           completions of other threads' work its services phase delivered (n, then each one's
+//           number n, 1 or more, in the order delivered: platform/core/main_thread_queue.h)
 //     'E'   the end of the session: the actions after its last frame, then the exit status u8;
 //           nothing may follow it
 //   an action: a command of the automation driver run directly before the frame (a tap, a stored
@@ -33,6 +35,7 @@ inline constexpr size_t kLongestJournalText = 1u << 16;
 inline constexpr size_t kMostActionWords = 16;
 inline constexpr size_t kMostFrameActions = 1u << 16;
 inline constexpr size_t kMostFrameEvents = 1u << 16;
+inline constexpr size_t kMostFrameDeliveries = 1u << 16;
 
 // What the command line asked of the launch that changes the session (the replay asks the same).
 struct JournalLaunch {
@@ -57,6 +60,7 @@ struct JournalFrame {
     int64_t frame = 0;
     std::vector<JournalAction> actions; // run before the frame, in this order
     std::vector<InputEvent> events;     // the frame's input queue, in order
+    std::vector<uint64_t> deliveries;   // completions delivered in the frame, in order
     bool operator==(const JournalFrame&) const = default;
 };
 
