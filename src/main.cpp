@@ -1,5 +1,6 @@
 // The game binary: command line, player data, settings, the engine and the main loop.
 
+#include "platform/ads/ad_network_settings.h"
 #include "platform/app/ads_command.h"
 #include "platform/app/automation_driver.h"
 #include "platform/app/build_id.h"
@@ -191,6 +192,9 @@ int main(int argc, char** argv) {
     auto store = openStore(dataFolder, log);
 
     Settings settings = Settings::load(configFile, log);
+    // The generators' seed, for a journal's header; what a bad value is the session logs itself.
+    Log quiet;
+    const uint64_t generatorSeed = AdNetworkSettings::read(settings.document(), quiet).seed;
     const SafeInsets safeArea = settings.safeArea(log);
 
     // Before the session: the session goes first, while the GL context still exists.
@@ -274,6 +278,7 @@ int main(int argc, char** argv) {
         JournalHeader header;
         header.buildId = buildId();
         header.settingsHash = settingsHash(configFile);
+        header.seed = generatorSeed;
         header.launch = {cl.level, cl.vehicle, cl.autopilot, cl.scene};
         recorder.emplace(std::move(recordFile), *cl.record, log);
         recorder->start(header, engine, scriptText ? &driver : nullptr);

@@ -132,6 +132,7 @@ TEST(JournalFormat, HostileBytesAreRefusedWithTheReason) {
         {"a huge event count", withRecord({'F', 1, 0, 0xff, 0xff, 0xff, 0xff, 0x0f}), "event count"},
         {"a number that never ends", withRecord({'F', 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0x01}),
          "frame number is not a number"},
+        {"a number spelt long", withRecord({'F', 0x81, 0x00, 0, 0, 0}), "frame number is not a number"},
         {"an unknown event kind", withRecord({'F', 1, 0, 1, 99, 0}), "event 1 of frame 1: input event kind 99 is unknown"},
         {"an event of the wrong size", withRecord({'F', 1, 0, 1, 9, 3, 0, 0, 0}), "has 3"},
         {"a huge delivery count", withRecord({'F', 1, 0, 0, 0xff, 0xff, 0xff, 0x7f}), "delivery count"},

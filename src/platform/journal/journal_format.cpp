@@ -73,6 +73,8 @@ public:
             if (shift == 63 && byte > 1) break;
             v |= uint64_t(byte & 0x7f) << shift;
             if (!(byte & 0x80)) {
+                // One spelling per number, as the writer spells it.
+                if (byte == 0 && shift > 0) break;
                 if (v > most) refuse(std::string(what) + " " + std::to_string(v) + " is more than " + std::to_string(most));
                 return error ? 0 : v;
             }

@@ -1,7 +1,7 @@
 #pragma once
 // A session's journal: what entered the game from outside, frame by frame, so that a replay from
 // the same starting data folder ends in the same state. Little-endian; "n" is an unsigned LEB128
-// number (at most 10 bytes); a text is n bytes.
+// number in its shortest form (at most 10 bytes); a text is n bytes.
 //   header  "STLJ", journal format u8 (kJournalFormat), input event format u8 (input_event_codec.h),
 //           build id (text, at most kLongestJournalText), settings hash u64, seed u64,
 //           launch: level i32, vehicle i32 (-1: none), autopilot u8, scene (text; empty: none)
