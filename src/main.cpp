@@ -152,15 +152,12 @@ int main(int argc, char** argv) {
         cl.autopilot = launch.autopilot;
         cl.scene = launch.scene;
     }
-    std::unique_ptr<JournalFile> recordFile;
-    if (cl.record) {
-        auto created = JournalFile::create(*cl.record);
-        if (auto* why = std::get_if<std::string>(&created)) {
+    // Refused before anything is opened; written over only once the launch is sure to run.
+    if (cl.record)
+        if (auto why = JournalFile::refusal(*cl.record)) {
             std::cerr << "stuntline: --record: " << *cl.record << " " << *why << '\n';
             return 2;
         }
-        recordFile = std::move(std::get<std::unique_ptr<JournalFile>>(created));
-    }
 
     Log log;
     log.addSink(stderrSink());
@@ -274,7 +271,13 @@ int main(int argc, char** argv) {
         engine.provide<Renderer>(renderer.get()); // before the start, so the stored quality lands on it
     }
     std::optional<JournalRecorder> recorder;
-    if (recordFile) {
+    if (cl.record) {
+        auto created = JournalFile::create(*cl.record);
+        if (auto* why = std::get_if<std::string>(&created)) {
+            std::cerr << "stuntline: --record: " << *cl.record << " " << *why << '\n';
+            return 2;
+        }
+        auto recordFile = std::move(std::get<std::unique_ptr<JournalFile>>(created));
         JournalHeader header;
         header.buildId = buildId();
         header.settingsHash = settingsHash(configFile);

@@ -131,3 +131,12 @@ file(SIZE "${good}" after)
 if(NOT before EQUAL after OR EXISTS "${WORK}/hostile_data")
   message(FATAL_ERROR "a refused --record wrote through its link or opened the data folder")
 endif()
+
+# A launch refused for its script leaves the journal at the target as it was.
+file(WRITE "${WORK}/bad.script" "jump 3\n")
+execute_process(COMMAND "${GAME}" --headless --data-dir "${WORK}/bad_data" --script "${WORK}/bad.script" --record "${good}"
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+file(SIZE "${good}" after)
+if(NOT rc EQUAL 2 OR NOT before EQUAL after)
+  message(FATAL_ERROR "a launch refused for its script exited ${rc} and left the journal at ${after} of ${before} bytes: ${err}")
+endif()

@@ -8,13 +8,18 @@
 
 namespace stuntline {
 
+std::optional<std::string> JournalFile::refusal(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::nullopt;
+    if (S_ISLNK(st.st_mode)) return std::string("is a symlink");
+    if (!S_ISREG(st.st_mode)) return std::string("is not a regular file");
+    return std::nullopt;
+}
+
 std::variant<std::unique_ptr<JournalFile>, std::string> JournalFile::create(const std::filesystem::path& path) {
     // Before anything is emptied: only a regular file is written over.
+    if (auto why = refusal(path)) return *why;
     struct stat st {};
-    if (::lstat(path.c_str(), &st) == 0) {
-        if (S_ISLNK(st.st_mode)) return std::string("is a symlink");
-        if (!S_ISREG(st.st_mode)) return std::string("is not a regular file");
-    }
     // Non-blocking so that a FIFO put in its place since cannot hold the launch; checked again below.
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0644);
     if (fd < 0) return errno == ELOOP ? std::string("is a symlink") : std::string(std::strerror(errno));

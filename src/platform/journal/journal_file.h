@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -15,7 +16,10 @@ namespace stuntline {
 
 class JournalFile {
 public:
-    // Creates or empties the file, or says why it cannot.
+    // Why the file at `path` may not become a journal (a symlink, a FIFO, a device, a folder),
+    // or nothing: a check that changes nothing, for a launch to make before anything else.
+    static std::optional<std::string> refusal(const std::filesystem::path& path);
+    // Creates or empties the file, or says why it cannot (checked again).
     static std::variant<std::unique_ptr<JournalFile>, std::string> create(const std::filesystem::path& path);
     ~JournalFile();
     JournalFile(const JournalFile&) = delete;
