@@ -85,6 +85,7 @@ set(make_hostile
   "cp '${good}' '${WORK}/other_build.journal' && printf 'X' | dd of='${WORK}/other_build.journal' bs=1 seek=${into_build} conv=notrunc 2>/dev/null"
   "head -c ${header} '${good}' > '${WORK}/huge_count.journal' && printf 'F\\001\\000\\377\\377\\377\\377\\017' >> '${WORK}/huge_count.journal'"
   "head -c ${header} '${good}' > '${WORK}/bad_kind.journal' && printf 'F\\001\\000\\001\\143\\000\\000E\\000\\000' >> '${WORK}/bad_kind.journal'"
+  "cp '${good}' '${WORK}/after_end.journal' && printf 'F' >> '${WORK}/after_end.journal'"
   "head -c 4000 /dev/zero > '${WORK}/zeros.journal'"
   "mkfifo '${WORK}/fifo.journal'"
   "ln -s '${good}' '${WORK}/link.journal'")
@@ -101,6 +102,7 @@ foreach(case
     "menus.journal;--config=${WORK}/other_settings.json;recorded with other settings"
     "huge_count.journal;;event count"
     "bad_kind.journal;;input event kind 99 is unknown"
+    "after_end.journal;;bytes after the end of the session"
     "zeros.journal;;not a journal"
     "fifo.journal;;not a regular file")
   list(GET case 0 journal)

@@ -193,10 +193,7 @@ JournalReader::Record JournalReader::next() {
         failed_ = std::move(error);
         return *failed_;
     };
-    if (ended_) {
-        if (in.atEnd()) return *(failed_ = JournalError{"nothing after the end"});
-        return fail({"byte " + std::to_string(at_) + ": bytes after the end of the session"});
-    }
+    if (ended_) return *(failed_ = JournalError{"nothing after the end"});
     if (in.atEnd()) return fail({"", true});
     uint8_t kind = in.u8();
     if (kind == kEndRecord) {
@@ -204,6 +201,8 @@ JournalReader::Record JournalReader::next() {
         end.actions = readActions(in);
         end.status = in.u8();
         if (in.error) return fail(*in.error);
+        // The end is the journal's last byte: what follows it was not written by a session.
+        if (!in.atEnd()) return fail({"byte " + std::to_string(in.at()) + ": bytes after the end of the session"});
         at_ = in.at();
         ended_ = true;
         return end;

@@ -11,7 +11,7 @@
 //           completions of other threads' work its services phase delivered (n, then each one's
 //           number n, 1 or more, in the order delivered: platform/core/main_thread_queue.h)
 //     'E'   the end of the session: the actions after its last frame, then the exit status u8;
-//           nothing may follow it
+//           nothing may follow it (the end is read only as the journal's last record)
 //   an action: a command of the automation driver run directly before the frame (a tap, a stored
 //           value, ...): n words (1..kMostActionWords), each a text
 // Reading is strict: a count past its bound, a frame out of order, an unknown record or event
