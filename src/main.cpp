@@ -1,8 +1,12 @@
 // The game binary: command line, player data, settings, the engine and the main loop.
 
+#include "platform/ads/ad_network_settings.h"
 #include "platform/app/ads_command.h"
 #include "platform/app/automation_driver.h"
+#include "platform/app/build_id.h"
 #include "platform/app/command_line.h"
+#include "platform/app/journal_recorder.h"
+#include "platform/app/journal_replay.h"
 #include "platform/app/main_loop.h"
 #include "platform/app/process_memory.h"
 #include "platform/config/settings.h"
@@ -12,6 +16,7 @@
 #include "platform/files/data_folder.h"
 #include "platform/files/data_folder_lock.h"
 #include "platform/files/outside_file.h"
+#include "platform/journal/journal_file.h"
 #include "platform/log/log.h"
 #include "platform/store/open_store.h"
 #include "platform/store/store.h"
@@ -60,6 +65,17 @@ std::optional<std::string> readScript(const std::string& name, std::string& why)
     return text;
 }
 
+// FNV-1a over the settings file's bytes: a journal replays only with the settings it was made with.
+uint64_t settingsHash(const std::filesystem::path& file) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : readOutsideFile(file, fileCaps::kSettings).value_or("")) h = (h ^ uint8_t(c)) * 1099511628211ull;
+    return h;
+}
+
+std::span<const uint8_t> bytesOf(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -103,9 +119,49 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A journal to replay is read and checked whole before anything is opened.
+    std::string journal;
+    JournalHeader journalHeader;
+    if (cl.replay) {
+        std::string why;
+        auto text = readOutsideFile(*cl.replay, fileCaps::kJournal, &why);
+        if (!text) {
+            std::cerr << "stuntline: --replay: cannot read " << *cl.replay << ": " << why << '\n';
+            return 2;
+        }
+        journal = std::move(*text);
+        auto checked = checkJournal(bytesOf(journal));
+        if (auto* bad = std::get_if<std::string>(&checked)) {
+            std::cerr << "stuntline: --replay: " << *cl.replay << ": " << *bad << '\n';
+            return 2;
+        }
+        journalHeader = std::get<JournalHeader>(checked);
+        if (journalHeader.buildId != buildId()) {
+            std::cerr << "stuntline: --replay: " << *cl.replay << " was recorded by build " << journalHeader.buildId
+                      << ", this is build " << buildId() << '\n';
+            return 2;
+        }
+        if (journalHeader.settingsHash != settingsHash(configFile)) {
+            std::cerr << "stuntline: --replay: " << *cl.replay << " was recorded with other settings than "
+                      << configFile.string() << '\n';
+            return 2;
+        }
+        const JournalLaunch& launch = journalHeader.launch;
+        cl.level = launch.level;
+        cl.vehicle = launch.vehicle;
+        cl.autopilot = launch.autopilot;
+        cl.scene = launch.scene;
+    }
+    // Refused before anything is opened; written over only once the launch is sure to run.
+    if (cl.record)
+        if (auto why = JournalFile::refusal(*cl.record)) {
+            std::cerr << "stuntline: --record: " << *cl.record << " " << *why << '\n';
+            return 2;
+        }
+
     Log log;
     log.addSink(stderrSink());
-    log.keepRecent(cl.script.has_value());
+    log.keepRecent(cl.script.has_value() || cl.replay.has_value());
 
     auto dataFolder = resolveDataFolder(cl.dataDir);
     // Held until the process ends: a second launch on the folder would save its own older copy of
@@ -133,6 +189,9 @@ int main(int argc, char** argv) {
     auto store = openStore(dataFolder, log);
 
     Settings settings = Settings::load(configFile, log);
+    // The generators' seed, for a journal's header; what a bad value is the session logs itself.
+    Log quiet;
+    const uint64_t generatorSeed = AdNetworkSettings::read(settings.document(), quiet).seed;
     const SafeInsets safeArea = settings.safeArea(log);
 
     // Before the session: the session goes first, while the GL context still exists.
@@ -174,11 +233,14 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    // The screen reaches the game through the first frame's input, as a window's changes do later.
-    engine.input().queueSafeArea({safeArea.left, safeArea.top, safeArea.right, safeArea.bottom});
-    // Headless there is no window: the size given is the screen the layout and the dump are for.
-    if (cl.headless && cl.resolution)
-        if (auto size = parseResolution(*cl.resolution)) engine.input().queueScreenSize(size->x, size->y);
+    // The screen reaches the game through the first frame's input, as a window's changes do later
+    // (a replay has them in its first frame).
+    if (!cl.replay) {
+        engine.input().queueSafeArea({safeArea.left, safeArea.top, safeArea.right, safeArea.bottom});
+        // Headless there is no window: the size given is the screen the layout and the dump are for.
+        if (cl.headless && cl.resolution)
+            if (auto size = parseResolution(*cl.resolution)) engine.input().queueScreenSize(size->x, size->y);
+    }
     engine.input().addListener([&engine](const InputEvent& event) {
         if (const auto* focus = std::get_if<FocusEvent>(&event); focus && !focus->focused) pauseRunOnFocusLoss(engine);
     });
@@ -188,12 +250,19 @@ int main(int argc, char** argv) {
     addAdsCommand(driver, std::cerr);
     if (renderer) addScreenshotCommand(driver, *renderer);
     if (scriptText && !driver.load(*scriptText)) return 2;
+    if (cl.replay) {
+        auto checked = checkJournal(bytesOf(journal), [&driver](const JournalAction& a) { return driver.checkAction(a); });
+        if (auto* bad = std::get_if<std::string>(&checked)) {
+            std::cerr << "stuntline: --replay: " << *cl.replay << ": " << *bad << '\n';
+            return 2;
+        }
+    }
 
     LoopOptions loop;
     loop.headless = cl.headless;
     loop.seconds = cl.seconds;
     loop.driver = scriptText ? &driver : nullptr;
-    if (cl.headless && !cl.script && !cl.seconds) {
+    if (cl.headless && !cl.script && !cl.seconds && !cl.replay) {
         log.info("headless run without --script or --seconds: stopping after 10 s of the game clock");
         loop.seconds = 10.0;
     }
@@ -201,8 +270,26 @@ int main(int argc, char** argv) {
     if (renderer) {
         engine.provide<Renderer>(renderer.get()); // before the start, so the stored quality lands on it
     }
+    std::optional<JournalRecorder> recorder;
+    if (cl.record) {
+        auto created = JournalFile::create(*cl.record);
+        if (auto* why = std::get_if<std::string>(&created)) {
+            std::cerr << "stuntline: --record: " << *cl.record << " " << *why << '\n';
+            return 2;
+        }
+        auto recordFile = std::move(std::get<std::unique_ptr<JournalFile>>(created));
+        JournalHeader header;
+        header.buildId = buildId();
+        header.settingsHash = settingsHash(configFile);
+        header.seed = generatorSeed;
+        header.launch = {cl.level, cl.vehicle, cl.autopilot, cl.scene};
+        recorder.emplace(std::move(recordFile), *cl.record, log);
+        recorder->start(header, engine, scriptText ? &driver : nullptr);
+    }
     session.start();
+    if (cl.replay) return runReplay(engine, bytesOf(journal), driver, std::cerr);
     loop.afterFirstFrame = [&session] { session.openAudioDevice(); };
-    if (renderer) return runWindowed(engine, *window, *renderer, loop);
-    return runMainLoop(engine, loop);
+    int status = renderer ? runWindowed(engine, *window, *renderer, loop) : runMainLoop(engine, loop);
+    if (recorder) recorder->finish(status);
+    return status;
 }

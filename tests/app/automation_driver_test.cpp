@@ -108,6 +108,31 @@ TEST_F(Driver, BackAndFocusAreQueuedForTheNextFrame) {
     EXPECT_TRUE(engine.input().focused());
 }
 
+TEST_F(Driver, ActionsAreSeenBeforeTheFrameTheyPrecedeAndRunAgainFromTheirWords) {
+    AutomationDriver driver(engine, out, err);
+    std::vector<std::string> seen;
+    driver.setActionObserver([&](const std::vector<std::string>& words) {
+        std::string line = std::to_string(engine.clock().frameCount());
+        for (const std::string& w : words) line += " " + w;
+        seen.push_back(line);
+    });
+    ASSERT_TRUE(driver.load("tap MainMenu.Play\ntap MainMenu.Play\nkey down UP\nback\nframes 1\nset Coins 5\n"
+                            "wait 0.1\nfocus lost\ndump\n"));
+    while (driver.beforeFrame() == AutomationDriver::Status::Running) engine.step();
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 tap MainMenu.Play", "0 tap MainMenu.Play", "1 set Coins 5", "7 dump"}))
+        << "what only queues input is in the frame's events, not an action";
+    EXPECT_EQ(plays, 2);
+
+    for (std::vector<std::string> refused : {std::vector<std::string>{"key", "down", "UP"}, {"wait", "1"}, {"frames", "2"},
+                                             {"back"}, {"focus", "lost"}, {"tap"}, {"jump"}, {}})
+        EXPECT_TRUE(driver.checkAction(refused)) << (refused.empty() ? "" : refused[0]);
+    EXPECT_FALSE(driver.checkAction({"tap", "MainMenu.Play"}));
+    EXPECT_EQ(driver.runAction({"tap", "MainMenu.Play"}), std::nullopt);
+    EXPECT_EQ(plays, 3);
+    EXPECT_EQ(driver.runAction({"tap", "MainMenu.Nothing"}), 3);
+    EXPECT_NE(err.str().find("replayed tap MainMenu.Nothing"), std::string::npos) << err.str();
+}
+
 TEST_F(Driver, NetworkSwitchesWhatReachabilityReports) {
     EXPECT_EQ(run("network none\n"), 3) << "a launch without the service stops the script";
     EXPECT_NE(err.str().find("no reachability service"), std::string::npos);

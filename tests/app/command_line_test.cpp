@@ -30,12 +30,20 @@ TEST(CommandLineTest, OptionsAndValues) {
     EXPECT_EQ(w.level, 3);
     EXPECT_EQ(w.vehicle, 2);
     EXPECT_TRUE(w.autopilot);
+    auto rec = parsed({"--record", "s.journal", "--script=-"});
+    EXPECT_EQ(rec.record, "s.journal");
+    EXPECT_FALSE(rec.headless);
+    auto rep = parsed({"--replay=s.journal", "--data-dir", "/tmp/d"});
+    EXPECT_EQ(rep.replay, "s.journal");
+    EXPECT_TRUE(rep.headless) << "a replay runs headless";
 }
 
 TEST(CommandLineTest, BadInputIsRefusedWithAMessage) {
     const std::vector<std::vector<std::string>> bad = {
         {"--fly"}, {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--seconds", "nan"},
         {"--data-dir"}, {"--script="}, {"--headless=yes"}, {"headless"}, {"--level", "-1"}, {"--level", "x"},
+        {"--record"}, {"--replay="}, {"--replay", "j", "--record", "k"}, {"--replay", "j", "--script", "s"},
+        {"--replay", "j", "--level", "1"}, {"--replay", "j", "--scene", "AdsTest"}, {"--replay", "j", "--seconds", "1"},
         {"--vehicle"}, {"--resolution", "big"}, {"--resolution", "1280x"}, {"--resolution", "8x8"},
         {"--resolution", "99999999x720"}, {"--fullscreen=1"}, {"--seconds", "1e308"}, {"--seconds", "86400.5"},
     };

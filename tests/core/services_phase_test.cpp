@@ -219,5 +219,53 @@ TEST_F(ServicesPhase, CompletionsArriveInTheFrameTheyWereReservedForWhateverThei
     }
 }
 
+// A window's session records which completion each drain delivered; a replay with the other
+// timing (what was slow is fast now, and the reverse) delivers them at the same drains.
+TEST_F(ServicesPhase, AScheduledQueueDeliversCompletionsAtTheDrainsARecordedOneDid) {
+    using Arrival = MainThreadQueue::Arrival;
+    auto owner = std::make_shared<int>(0);
+    auto session = [&](Arrival arrival, bool firstIsSlow, const std::vector<std::vector<uint64_t>>& schedule) {
+        MainThreadQueue queue;
+        queue.setArrival(arrival);
+        std::vector<std::vector<uint64_t>> delivered;
+        queue.setDeliveryObserver([&](uint64_t n) { delivered.back().push_back(n); });
+        Journal j;
+        MainThreadQueue::Completion first = queue.expect(owner), second = queue.expect(owner);
+        std::mutex gate;
+        std::unique_lock hold(gate); // the slow worker waits for the first drain to go by
+        auto work = [&](MainThreadQueue::Completion done, std::string name, bool slow) {
+            return std::thread([&, done = std::move(done), name, slow]() mutable {
+                if (slow) std::lock_guard wait(gate);
+                done.add([&j, name] { j.push_back(name); });
+            });
+        };
+        std::thread a = work(std::move(first), "first", firstIsSlow), b = work(std::move(second), "second", !firstIsSlow);
+        (firstIsSlow ? b : a).join();
+        std::vector<Journal> afterDrain;
+        for (size_t drain = 0; drain < 2; ++drain) {
+            delivered.emplace_back();
+            if (arrival == Arrival::Scheduled) {
+                // A replay's slow worker is let go at once: the drain must wait for what it schedules.
+                queue.scheduleNextDrain(schedule[drain]);
+                if (hold.owns_lock()) hold.unlock();
+            } else if (drain == 1) {
+                hold.unlock();
+                (firstIsSlow ? a : b).join();
+            }
+            queue.drain();
+            afterDrain.push_back(j);
+        }
+        if (a.joinable()) a.join();
+        if (b.joinable()) b.join();
+        return std::pair(delivered, afterDrain);
+    };
+    auto [schedule, recorded] = session(Arrival::WhenReady, true, {});
+    EXPECT_EQ(schedule, (std::vector<std::vector<uint64_t>>{{2}, {1}}));
+    EXPECT_EQ(recorded, (std::vector<Journal>{{"second"}, {"second", "first"}}));
+    auto [again, replayed] = session(Arrival::Scheduled, false, schedule);
+    EXPECT_EQ(again, schedule);
+    EXPECT_EQ(replayed, recorded);
+}
+
 } // namespace
 } // namespace stuntline

@@ -172,14 +172,45 @@ bool AutomationDriver::load(const std::string& text) {
 }
 
 void AutomationDriver::fail(const ScriptLine& line, const std::string& message, int code) {
-    err_ << "script line " << line.number << ": " << message << '\n';
+    // A replayed action has no line of its own.
+    if (line.number > 0) err_ << "script line " << line.number << ": " << message << '\n';
+    else err_ << "replayed " << message << '\n';
     exit_ = true;
     exitCode_ = code;
+}
+
+namespace {
+
+// The commands that only queue input or pace the script: the journal has them as the frames and
+// events they made.
+bool isAction(const std::string& verb) {
+    return verb != "wait" && verb != "frames" && verb != "key" && verb != "back" && verb != "focus";
+}
+
+} // namespace
+
+std::optional<std::string> AutomationDriver::checkAction(const std::vector<std::string>& words) const {
+    if (words.empty()) return "an action without words";
+    if (!isAction(words[0])) return "\"" + words[0] + "\" is not an action";
+    if (auto it = extra_.find(words[0]); it != extra_.end() && !it->second.recorded)
+        return "\"" + words[0] + "\" is not an action";
+    return check(ScriptLine{0, words});
+}
+
+std::optional<int> AutomationDriver::runAction(const std::vector<std::string>& words) {
+    execute(ScriptLine{0, words});
+    framesLeft_ = 0;
+    if (!exit_) return std::nullopt;
+    return exitCode_;
 }
 
 bool AutomationDriver::execute(const ScriptLine& line) {
     const auto& w = line.words;
     const std::string& verb = w[0];
+    if (actionObserver_ && isAction(verb)) {
+        auto it = extra_.find(verb);
+        if (it == extra_.end() || it->second.recorded) actionObserver_(w);
+    }
     if (verb == "wait") {
         waitUntil_ = engine_.clock().unscaledTime() + *number(w[1]);
         return true;

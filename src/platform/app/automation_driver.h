@@ -12,6 +12,8 @@
 //   dump               print the state as one JSON line on standard output
 //   quit
 // Keys, Back and focus are queued as the window would queue them, for the next frame's input phase.
+// The other commands that act (tap, set, network, dump, quit and the other layers' commands) act
+// at once, between frames: they are the driver's actions, which a journal records beside the input.
 // The whole script is checked before it runs; a bad line stops it with the line number.
 // Other layers add commands through addCommand (the autopilot, screenshots).
 
@@ -49,6 +51,9 @@ public:
         std::function<std::optional<int>(Engine&, const std::vector<std::string>&)> run;
         // Frames to run before the next command (a screenshot waits for the frame it captures).
         int framesAfter = 0;
+        // Whether it is an action a replay runs again; false for one that changes nothing in the game
+        // (a screenshot).
+        bool recorded = true;
     };
 
     AutomationDriver(Engine& engine, std::ostream& out, std::ostream& err);
@@ -61,6 +66,16 @@ public:
     // Runs the commands due before the next frame. Exit carries the status in exitCode().
     Status beforeFrame();
     int exitCode() const { return exitCode_; }
+
+    // Sees each action as it is about to run, with its words (the command first), once at a time;
+    // empty removes it.
+    using ActionObserver = std::function<void(const std::vector<std::string>& words)>;
+    void setActionObserver(ActionObserver observer) { actionObserver_ = std::move(observer); }
+    // Whether `words` is an action this driver can run again, and if not why.
+    std::optional<std::string> checkAction(const std::vector<std::string>& words) const;
+    // Runs a recorded action now (checked before with checkAction); an exit status when it stops
+    // the session (quit, or a tap that found no button).
+    std::optional<int> runAction(const std::vector<std::string>& words);
 
 private:
     std::optional<std::string> check(const ScriptLine& line) const;
@@ -78,6 +93,7 @@ private:
     bool exit_ = false;
     int exitCode_ = 0;
     std::map<std::string, Command> extra_;
+    ActionObserver actionObserver_;
 };
 
 } // namespace stuntline

@@ -43,7 +43,11 @@ std::string usageText() {
            "  --windowed          play in a window (the default where a display exists)\n"
            "  --fullscreen        play fullscreen at the desktop's resolution\n"
            "  --resolution WxH    the window's size, e.g. 1920x1080; headless, the screen's size\n"
-           "                      the layout is for (default 1280x720)\n";
+           "                      the layout is for (default 1280x720)\n"
+           "  --record FILE       write the session's journal to FILE as it goes (windowed or headless)\n"
+           "  --replay FILE       play a recorded journal again headless, from the same starting data\n"
+           "                      folder and settings; a journal of another build, other settings or\n"
+           "                      cut short is refused with status 2\n";
 }
 
 std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<std::string>& args) {
@@ -74,12 +78,15 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
         } else if (arg == "--headless") {
             if (!flagOnly()) return CommandLineError{"--headless takes no value"};
             cl.headless = true;
-        } else if (arg == "--data-dir" || arg == "--config" || arg == "--script" || arg == "--scene") {
+        } else if (arg == "--data-dir" || arg == "--config" || arg == "--script" || arg == "--scene" ||
+                   arg == "--record" || arg == "--replay") {
             auto v = value(arg.c_str());
             if (!v || v->empty()) return CommandLineError{arg + " needs a value"};
             if (arg == "--data-dir") cl.dataDir = *v;
             else if (arg == "--config") cl.config = *v;
             else if (arg == "--scene") cl.scene = *v;
+            else if (arg == "--record") cl.record = *v;
+            else if (arg == "--replay") cl.replay = *v;
             else cl.script = *v;
         } else if (arg == "--windowed" || arg == "--fullscreen") {
             if (!flagOnly()) return CommandLineError{arg + " takes no value"};
@@ -116,6 +123,14 @@ std::variant<CommandLine, CommandLineError> parseCommandLine(const std::vector<s
         } else {
             return CommandLineError{"unknown option \"" + args[i] + "\" (see --help)"};
         }
+    }
+    if (cl.replay) {
+        // The journal holds the launch's own script, choices and clock.
+        if (cl.record) return CommandLineError{"--replay and --record cannot go together"};
+        if (cl.script || cl.level || cl.vehicle || cl.autopilot || cl.scene || cl.seconds || cl.resolution)
+            return CommandLineError{"--replay takes the launch from the journal: leave out --script, --level, "
+                                    "--vehicle, --autopilot, --scene, --seconds and --resolution"};
+        cl.headless = true;
     }
     return cl;
 }

@@ -26,6 +26,9 @@ struct CommandLine {
     // The window: fullscreen on the desktop's resolution, or a window of this size.
     bool fullscreen = false;
     std::optional<std::string> resolution; // "WxH"
+    // The session's journal: written as it goes, or played again headless.
+    std::optional<std::string> record;
+    std::optional<std::string> replay;
 };
 
 struct CommandLineError {

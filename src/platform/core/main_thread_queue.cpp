@@ -2,6 +2,7 @@
 
 #include "platform/log/log.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <exception>
 #include <string>
@@ -15,6 +16,7 @@ struct MainThreadQueue::Slot {
     };
     std::weak_ptr<const void> owner; // of the whole completion; a plain post's own
     std::uint64_t due = 0;            // the drain it runs at
+    std::uint64_t number = 0;         // a completion's, in the order reserved; 0 for a plain post
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -60,6 +62,7 @@ MainThreadQueue::Completion MainThreadQueue::expect(std::weak_ptr<const void> ow
     auto slot = std::make_shared<Slot>();
     slot->owner = std::move(owner);
     slot->due = drains_ + (drains == 0 ? 1 : drains);
+    slot->number = ++reserved_;
     std::lock_guard lock(mutex_);
     slots_.push_back(slot);
     return Completion(std::move(slot));
@@ -97,18 +100,28 @@ void MainThreadQueue::drain() {
         for (auto& slot : slots_) (slot->due <= now ? due : later).push_back(std::move(slot));
         slots_.swap(later);
     }
+    const std::vector<std::uint64_t> scheduled = std::move(scheduled_);
+    scheduled_.clear();
     std::vector<std::shared_ptr<Slot>> unfinished;
     for (auto& slot : due) {
         std::vector<Slot::Call> calls;
+        // A replay holds back what the session it follows did not see yet, as if still unfinished.
+        const bool held = arrival_ == Arrival::Scheduled && slot->number != 0 &&
+                          std::find(scheduled.begin(), scheduled.end(), slot->number) == scheduled.end();
+        if (held) {
+            unfinished.push_back(slot);
+            continue;
+        }
         {
             std::unique_lock lock(slot->mutex);
-            if (arrival_ == Arrival::Waited) slot->finished.wait(lock, [&] { return slot->done; });
+            if (arrival_ != Arrival::WhenReady) slot->finished.wait(lock, [&] { return slot->done; });
             if (!slot->done) {
                 unfinished.push_back(slot);
                 continue;
             }
             calls.swap(slot->calls);
         }
+        if (slot->number != 0 && deliveryObserver_) deliveryObserver_(slot->number);
         std::shared_ptr<const void> whole = slot->owner.lock();
         if (!whole) continue;
         for (Slot::Call& entry : calls) {

@@ -14,7 +14,11 @@
 //   Waited     (the default; headless runs, whose frames are their clock) the drain waits for it,
 //              so a scripted run sees it in the same frame however loaded the machine is;
 //   WhenReady  (a window's frames, which must not stall) it runs at the first drain after it
-//              finished, and the drain goes on without it.
+//              finished, and the drain goes on without it;
+//   Scheduled  (a replay of a journal) it runs at the drain the schedule names for it, waited for
+//              there, and waits on while the schedule names none.
+// Completions are numbered in the order they are reserved (from 1), which the main thread alone
+// decides: the number names the same work in a replay of the same inputs.
 
 #include <cstdint>
 #include <functional>
@@ -30,7 +34,7 @@ class MainThreadQueue {
     struct Slot; // one post or one completion, with its calls
 
 public:
-    enum class Arrival { Waited, WhenReady };
+    enum class Arrival { Waited, WhenReady, Scheduled };
 
     // With a log, a call that throws is written as an exception line; without, it is swallowed.
     explicit MainThreadQueue(Log* log = nullptr) : log_(log) {}
@@ -92,6 +96,13 @@ public:
     // completions they reserve, wait for a later drain.
     void drain();
 
+    // Main thread. Under Scheduled arrival, the completions (by number) the next drain delivers.
+    void scheduleNextDrain(std::vector<std::uint64_t> completions) { scheduled_ = std::move(completions); }
+    // Main thread. Sees the number of each completion a drain delivers (its calls run, or dropped
+    // with its owner), in the order delivered, before its calls run; empty removes it.
+    using DeliveryObserver = std::function<void(std::uint64_t completion)>;
+    void setDeliveryObserver(DeliveryObserver observer) { deliveryObserver_ = std::move(observer); }
+
     // Calls and completions waiting for a drain (any thread; a snapshot).
     std::size_t pending() const;
     // Drains begun so far.
@@ -101,6 +112,9 @@ private:
     Log* log_;
     Arrival arrival_ = Arrival::Waited;
     std::uint64_t drains_ = 0; // main thread only
+    std::uint64_t reserved_ = 0; // main thread only: completions numbered so far
+    std::vector<std::uint64_t> scheduled_;
+    DeliveryObserver deliveryObserver_;
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Slot>> slots_; // in the order posted or reserved
 };

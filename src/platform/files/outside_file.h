@@ -16,6 +16,7 @@ inline constexpr std::size_t kSettings = 1u << 20;     // settings.json
 inline constexpr std::size_t kLevel = 16u << 20;       // one level file
 inline constexpr std::size_t kVehicles = 1u << 20;     // vehicles.json
 inline constexpr std::size_t kScript = 4u << 20;       // an automation script
+inline constexpr std::size_t kJournal = 256u << 20;    // a session's journal (a day of frames fits)
 inline constexpr std::size_t kCache = 64u << 20;       // a cache the game wrote itself (font atlas)
 inline constexpr std::size_t kFont = 32u << 20;        // a TrueType font file
 inline constexpr std::size_t kDocument = 64u << 10;    // a downloaded JSON document
