@@ -112,3 +112,29 @@ function(expect_clear_of_banner dump what)
     endif()
   endforeach()
 endfunction()
+
+# expect_printed(<name> <text> [<name> <text>...]): each text stands in the output kept in the
+# caller's <name>_out.
+function(expect_printed)
+  set(pairs ${ARGN})
+  list(LENGTH pairs n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET pairs ${i} name)
+    list(GET pairs ${j} text)
+    string(FIND "${${name}_out}" "${text}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${name}: '${text}' never printed\n${${name}_out}")
+    endif()
+  endforeach()
+endfunction()
+
+# starting_folder(<dir>): what a first launch leaves in a data folder (the database, the cached
+# configuration), for sessions that start from copies of it.
+function(starting_folder dir)
+  execute_process(COMMAND "${GAME}" --headless --data-dir "${dir}" --seconds 1 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "the starting launch exited ${rc}")
+  endif()
+endfunction()

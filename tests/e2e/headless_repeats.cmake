@@ -89,13 +89,6 @@ file(READ "${WORK}/menus_first.txt" menus_out)
 file(READ "${WORK}/ad_test_first.txt" ad_test_out)
 file(READ "${WORK}/promo_first.txt" promo_out)
 file(READ "${WORK}/run_end_first.txt" run_end_out)
-foreach(check "run_end;\"placement\":\"GameEnd\"" "menus;HandleInterstitialClosed event received" "menus;\"placement\":\"MainMenu\""
-              "ad_test;\"placement\":\"GameEnd\"" "ad_test;\"placement\":\"Pause\""
-              "promo;PromoWindow")
-  list(GET check 0 name)
-  list(GET check 1 text)
-  string(FIND "${${name}_out}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${name}: '${text}' never printed\n${${name}_out}")
-  endif()
-endforeach()
+expect_printed(run_end "\"placement\":\"GameEnd\"" menus "HandleInterstitialClosed event received" menus "\"placement\":\"MainMenu\""
+              ad_test "\"placement\":\"GameEnd\"" ad_test "\"placement\":\"Pause\""
+              promo "PromoWindow")

@@ -6,14 +6,11 @@ cmake_minimum_required(VERSION 3.25)
 # the data folder's path aside. Journals cut short, of another build, with other settings or
 # hostile, and record targets that are not regular files, are refused with one line and status 2
 # before anything is opened.
+include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
 
-# The starting folder: what a first launch leaves (the database, the cached configuration).
-execute_process(COMMAND "${GAME}" --headless --data-dir "${WORK}/start" --seconds 1 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the starting launch exited ${rc}")
-endif()
+starting_folder("${WORK}/start")
 
 set(menus "wait 2.5\ndump\nset Coins 2500\ntap MainMenu.Play\ntap MainMenu.SelectMode 1\nframes 2\n"
           "tap VehicleSelection.Next\ntap VehicleSelection.BuyVehicle\nframes 1\ndump\ntap VehicleSelection.Continue\n"
@@ -59,15 +56,8 @@ foreach(name menus ad_test)
   set(${name}_out "${out_recorded}")
 endforeach()
 # What the sessions are about happened: the purchase, the closed interstitial, the run, the placements.
-foreach(check "menus;\"Vehicle1\":1" "menus;HandleInterstitialClosed event received" "menus;\"scene\":\"game\""
-              "ad_test;\"placement\":\"GameEnd\"")
-  list(GET check 0 name)
-  list(GET check 1 text)
-  string(FIND "${${name}_out}" "${text}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "${name}: '${text}' never printed\n${${name}_out}")
-  endif()
-endforeach()
+expect_printed(menus "\"Vehicle1\":1" menus "HandleInterstitialClosed event received" menus "\"scene\":\"game\""
+              ad_test "\"placement\":\"GameEnd\"")
 
 # ---- journals that cannot be replayed: one line, status 2, no data folder touched
 set(good "${WORK}/menus.journal")

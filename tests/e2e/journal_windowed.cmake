@@ -5,12 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 # same starting data folder: the same final dump, stored values included. The log is compared
 # too, but for the lines only a window's services write (the sound device) or only the headless
 # link opener writes (the links it was asked to open).
+include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-execute_process(COMMAND "${GAME}" --headless --data-dir "${WORK}/start" --seconds 1 RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "the starting launch exited ${rc}")
-endif()
+starting_folder("${WORK}/start")
 execute_process(COMMAND "${WITH_DISPLAY}" -- sh "${SCRIPT}" "${GAME}" "${WORK}" RESULT_VARIABLE rc TIMEOUT 240)
 file(READ "${WORK}/windowed.err" err)
 if(NOT rc EQUAL 0)
@@ -53,7 +51,6 @@ endif()
 
 # The session did what it is about: the purchase, the run, the interstitial shown and closed, the
 # promo window's store link.
-include(${CMAKE_CURRENT_LIST_DIR}/dump_checks.cmake)
 expect_pref("${windowed_dump}" Vehicle1 1 "the purchase")
 expect_scene("${windowed_dump}" game "the run")
 string(JSON shown LENGTH "${windowed_dump}" ads shown)
