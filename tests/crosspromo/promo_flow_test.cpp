@@ -14,13 +14,10 @@ using testing::PanelKind;
 using testing::PromoApp;
 using testing::PromoServer;
 
-class PromoFlow : public testing::PromoTest, public ::testing::WithParamInterface<PanelKind> {
+// One case a panel: the panel under test, built by start().
+class EachPanel : public testing::PromoTest, public ::testing::WithParamInterface<PanelKind> {
 protected:
-    // As in a window: cache files are written on the data folder's worker.
-    PromoFlow() { files->setBackgroundWrites(true); }
     const Brenlow::PromoPanel& panel() const { return testing::panelOf(GetParam()); }
-    std::string line(const std::string& text) const { return std::string(panel().logPrefix) + text; }
-
     // Opens a scene with the panel under test, reading its descriptor from `url`.
     void start(const std::string& url) {
         launch([this, url](Scene& scene) {
@@ -31,6 +28,18 @@ protected:
             }
         });
     }
+
+    Window window;
+    NativeAd nativeAd;
+    MoreApps moreApps;
+};
+
+class PromoFlow : public EachPanel {
+protected:
+    // As in a window: cache files are written on the data folder's worker.
+    PromoFlow() { files->setBackgroundWrites(true); }
+    std::string line(const std::string& text) const { return std::string(panel().logPrefix) + text; }
+
     // Whether the panel shows an app with its icon.
     bool shown() const {
         switch (GetParam()) {
@@ -87,9 +96,6 @@ protected:
     PromoServer server;
     std::vector<std::string> icons{testing::testPng(16, 16, 10), testing::testPng(24, 12, 90),
                                    testing::testPng(8, 8, 200)};
-    Window window;
-    NativeAd nativeAd;
-    MoreApps moreApps;
 };
 
 TEST_P(PromoFlow, AFirstLoadStoresTheTextAndIconsAsReceivedAndShowsThemWithoutASecondDownload) {
@@ -302,9 +308,8 @@ INSTANTIATE_TEST_SUITE_P(EveryPanel, PromoFlow,
 
 // What a panel shows when the icon files on disk were fetched for other apps than the list in use
 // now holds at their positions: never one app's picture over another app's link.
-class PromoIconPairing : public testing::PromoTest, public ::testing::WithParamInterface<PanelKind> {
+class PromoIconPairing : public EachPanel {
 protected:
-    const Brenlow::PromoPanel& panel() const { return testing::panelOf(GetParam()); }
     std::vector<PromoApp> list(const std::string& tag, int n) const {
         std::vector<PromoApp> out;
         for (int i = 0; i < n; ++i)
@@ -336,20 +341,8 @@ protected:
             add(h->_currentDesc->Items[size_t(i)].AppTitle.value_or(""), window ? this->window.image : nativeAd.image);
         return out;
     }
-    void start(const std::string& url) {
-        launch([this, url](Scene& scene) {
-            switch (GetParam()) {
-            case PanelKind::Window: window = buildWindow(scene, url); break;
-            case PanelKind::NativeAd: nativeAd = buildNativeAd(scene, url); break;
-            case PanelKind::MoreApps: moreApps = buildMoreApps(scene, url); break;
-            }
-        });
-    }
 
     PromoServer server;
-    Window window;
-    NativeAd nativeAd;
-    MoreApps moreApps;
 };
 
 TEST_P(PromoIconPairing, AnIconFetchedForAnotherAppIsNeverShownForTheAppNowAtItsPosition) {
