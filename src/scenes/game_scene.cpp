@@ -17,6 +17,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/mesh_effect.h"
 #include "platform/log/log.h"
+#include "platform/store/store.h"
 #include "platform/render/camera_lens.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
@@ -227,12 +228,26 @@ void buildGameScene(Scene& scene) {
 
     for (SceneObject* panel : {&gameplayPanel, &pausePanel, &complete, &fail, &loadingPanel}) panel->setActive(false);
 
-    // Templates and level data from the launch's course library.
+    // Templates and level data from the launch's course library. Only the level this build plays
+    // is read here: every other level is played by a build of its own (Next and the level
+    // selection load the scene again), so another level's file is read only if a copy of it is
+    // ever made, and its time entry, never read, stays 0.
     CourseLibrary* library = engine.service<CourseLibrary>();
     if (!library) engine.log().error("no course library: the game scene has no levels or vehicles");
     if (library) {
         gm.vehicles = vehicleTemplates(library->vehicles(), controls);
+        // The game manager's own fallback for a stored index without a level.
+        int playing = engine.store().getInt(keys::CurrentLevel, 0);
+        if (playing < 0 || playing >= CourseLibrary::kLevelCount) playing = 0;
         for (int i = 0; i < CourseLibrary::kLevelCount; ++i) {
+            if (i != playing) {
+                gm.levels.push_back(Prefab{"level", [library, i](SceneObject& root) {
+                                               const LevelLayout* layout = library->level(i);
+                                               (layout ? levelTemplate(*layout) : fallbackLevelTemplate()).build(root);
+                                           }});
+                gm.levelTime.push_back(0);
+                continue;
+            }
             const LevelLayout* layout = library->level(i);
             gm.levels.push_back(layout ? levelTemplate(*layout) : fallbackLevelTemplate());
             gm.levelTime.push_back(layout ? layout->timeLimit : 120);
