@@ -228,15 +228,15 @@ void buildGameScene(Scene& scene) {
 
     for (SceneObject* panel : {&gameplayPanel, &pausePanel, &complete, &fail, &loadingPanel}) panel->setActive(false);
 
-    // Templates and level data from the launch's course library. Only the level this build plays
-    // is read here: every other level is played by a build of its own (Next and the level
-    // selection load the scene again), so another level's file is read only if a copy of it is
-    // ever made, and its time entry, never read, stays 0.
+    // Templates and level data from the launch's course library.
     CourseLibrary* library = engine.service<CourseLibrary>();
     if (!library) engine.log().error("no course library: the game scene has no levels or vehicles");
     if (library) {
         gm.vehicles = vehicleTemplates(library->vehicles(), controls);
-        // The game manager's own fallback for a stored index without a level.
+        // Only the level this build plays is read here: every other level is played by a build
+        // of its own (Next and the level selection load the scene again), so another level's
+        // file is read only if a copy of it is ever made, and its time entry, never read, stays 0.
+        // The stored index falls back as the game manager's does.
         int playing = engine.store().getInt(keys::CurrentLevel, 0);
         if (playing < 0 || playing >= CourseLibrary::kLevelCount) playing = 0;
         for (int i = 0; i < CourseLibrary::kLevelCount; ++i) {
