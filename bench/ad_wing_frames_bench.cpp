@@ -7,11 +7,15 @@
 // fetch, an advertisement on screen; the idle frames give the headless median. The frames that
 // switch scenes build a whole scene and are reported on their own. The goal: no placement, fetch
 // or advertisement frame costs more than 1 ms above that median (worst_above_median_us < 1000).
+// With STUNTLINE_BENCH_TRACE=FILE every frame is also written to FILE, one line each: its number,
+// its kinds, the scene, its start on the monotonic clock (ns, as `perf record -k mono` stamps
+// samples) and its wall time, so a rare slow frame can be matched with what ran in it.
 
 #include "ads/check_internet_connectivity.h"
 #include "platform/ads/ad_stage.h"
 #include "platform/config/settings.h"
 #include "platform/core/engine.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/files/data_folder.h"
@@ -24,6 +28,9 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -49,10 +56,19 @@ double median(std::vector<double> v) {
 }
 double worst(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
 
+long long monotonicNanos() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
+}
+
 void BM_AdWingFrames(benchmark::State& state) {
     namespace fs = std::filesystem;
     const fs::path data = fs::temp_directory_path() / ("stuntline-ad-bench-" + std::to_string(getpid()));
     std::vector<double> idle, placement, fetch, shown, loads;
+    const char* tracePath = std::getenv("STUNTLINE_BENCH_TRACE");
+    FILE* trace = tracePath && *tracePath ? std::fopen(tracePath, "w") : nullptr;
+    long frameNumber = 0;
     for (auto _ : state) {
         fs::remove_all(data);
         Log log;
@@ -63,9 +79,12 @@ void BM_AdWingFrames(benchmark::State& state) {
         setup.settings = Settings::load(fs::path(STUNTLINE_DATA_DIR) / "settings.json", log);
         GameSession session(log, store, std::move(setup));
         Engine& engine = session.engine();
-        // As in a window: the promotion's files are synced to disk off the frame. Headless runs
-        // write them in the frame so that scripted runs do the same whatever the disk's speed.
+        // As in a window: the promotion's files are synced to disk off the frame, and a frame
+        // takes what other threads finished when it is ready rather than waiting for it. Headless
+        // runs write in the frame and wait, so that scripted runs do the same whatever the disk's
+        // speed; background writes with waiting frames would time the disk's syncs as frames.
         engine.service<DataFolder>()->setBackgroundWrites(true);
+        engine.mainThreadQueue().setArrival(MainThreadQueue::Arrival::WhenReady);
         session.start();
         const AdStage* stage = engine.service<AdStage>();
         const RemoteConfig* remote = engine.service<RemoteConfig>();
@@ -75,15 +94,18 @@ void BM_AdWingFrames(benchmark::State& state) {
             bool fetching = remote && remote->fetch() == RemoteConfig::Fetch::Running;
             size_t before = stage ? stage->shown().size() : 0;
             const std::string scene = engine.scenes().activeName();
+            const long long startNs = trace ? monotonicNanos() : 0;
             auto t0 = SteadyClock::now();
             engine.step();
             double us = std::chrono::duration<double, std::micro>(SteadyClock::now() - t0).count();
             checker = CheckInternetConnectivity::_instance.get();
             bool decided = stage && stage->shown().size() != before;
+            ++frameNumber;
             // A scene switch builds a whole scene (its callers start their probes there): its own kind.
             // Otherwise a frame counts for each thing under way in it.
             if (engine.scenes().activeName() != scene) {
                 loads.push_back(us);
+                if (trace) std::fprintf(trace, "%ld switch %s %lld %.1f\n", frameNumber, scene.c_str(), startNs, us);
                 return;
             }
             const bool placing = probing || decided || (checker && checker->busy());
@@ -92,6 +114,10 @@ void BM_AdWingFrames(benchmark::State& state) {
             if (fetching) fetch.push_back(us);
             if (showing) shown.push_back(us);
             if (!placing && !fetching && !showing) idle.push_back(us);
+            if (trace)
+                std::fprintf(trace, "%ld %s%s%s%s %s %lld %.1f\n", frameNumber, placing ? "placement," : "",
+                             fetching ? "fetch," : "", showing ? "shown," : "",
+                             placing || fetching || showing ? "" : "idle,", scene.c_str(), startNs, us);
         };
         auto run = [&](int frames) {
             for (int i = 0; i < frames; ++i) frame();
@@ -115,6 +141,7 @@ void BM_AdWingFrames(benchmark::State& state) {
         run(120);
     }
     fs::remove_all(data);
+    if (trace) std::fclose(trace);
     const double base = median(idle);
     state.counters["idle_median_us"] = base;
     // What the machine alone does to a frame (another process taking the core): read the worst

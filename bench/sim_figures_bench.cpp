@@ -1,7 +1,8 @@
 // The headless figures to compare changes by, each against fixed inputs:
 //   step cost   one frame of a run on a generated 40,000-segment level, the autopilot driving
 //               (median, p99 and max of every frame after the load);
-//   real time   game seconds per wall-clock second of whole autopilot runs of levels 0, 12, 24;
+//   real time   game seconds per wall-clock second of whole autopilot runs of levels 0, 12, 24,
+//               with the load's share, the frames' spread, and the same run repeated;
 //   store write one setInt("Coins") of a run's store with the default options (median, p99).
 // Run alone with --benchmark_filter=SimFigures; pin it (taskset -c 0,1) as the others are.
 
@@ -87,15 +88,46 @@ void BM_SimFigures_StepCost(benchmark::State& state) {
 }
 BENCHMARK(BM_SimFigures_StepCost)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Arg: the shipped level run whole by the autopilot.
+// Arg: the shipped level run whole by the autopilot. Besides the whole run's figure, where its
+// wall time goes: the frames up to the one that built the level (load_ms), and each frame after
+// it (median, p99 and max). Level 0 runs first in the process, as a launch does; again_realtime_x
+// is a second run of the same level in the same process.
 void BM_SimFigures_RealTime(benchmark::State& state) {
     stuntline::LevelRunOptions options;
     options.shippedData = STUNTLINE_DATA_DIR;
     options.level = int(state.range(0));
-    stuntline::LevelRunResult r;
-    for (auto _ : state) r = stuntline::runLevelWithAutopilot(options);
-    state.counters["realtime_x"] = r.wallSeconds > 0.0 ? r.gameSeconds / r.wallSeconds : 0.0;
+    std::vector<double> micros;
+    double loadMicros = 0.0;
+    bool loaded = false;
+    options.onFrame = [&](std::chrono::nanoseconds took) {
+        const double us = std::chrono::duration<double, std::micro>(took).count();
+        if (loaded) {
+            micros.push_back(us);
+            return;
+        }
+        loadMicros += us;
+        loaded = bool(stuntline::GameManager::instance);
+    };
+    stuntline::LevelRunResult r, again;
+    for (auto _ : state) {
+        micros.clear();
+        loadMicros = 0.0;
+        loaded = false;
+        r = stuntline::runLevelWithAutopilot(options);
+        // The same run once more: what is made once per process (the world's textures, the
+        // code and memory first touched) is ready, so this is the run alone.
+        stuntline::LevelRunOptions plain = options;
+        plain.onFrame = nullptr;
+        again = stuntline::runLevelWithAutopilot(plain);
+    }
+    auto ratio = [](const stuntline::LevelRunResult& run) {
+        return run.wallSeconds > 0.0 ? run.gameSeconds / run.wallSeconds : 0.0;
+    };
+    state.counters["realtime_x"] = ratio(r);
+    state.counters["again_realtime_x"] = ratio(again);
     state.counters["finished"] = r.finished ? 1 : 0;
+    state.counters["load_ms"] = loadMicros / 1000.0;
+    reportSpread(state, micros, "frame_us");
 }
 BENCHMARK(BM_SimFigures_RealTime)->Arg(0)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -154,9 +154,16 @@ private:
     float heightAt(glm::vec2 p, float roadDist, float* sandOut = nullptr) const {
         float grow = glm::smoothstep(kFlatReach, kHillReach, roadDist);
         float far = glm::smoothstep(kHillReach + 60.0f, kMargin, roadDist);
-        float hills = (planeFbm(p.x * 0.006f, p.y * 0.006f, 4, int(seed_ & 255u)) * 0.5f + 0.5f) * 38.0f + 4.0f;
-        float ridge = 1.0f - std::fabs(planeFbm(p.x * 0.004f + 7.0f, p.y * 0.004f, 3, int((seed_ >> 8) & 255u)));
-        float h = base_ + 0.25f * planeFbm(p.x * 0.08f, p.y * 0.08f, 2, 3) + grow * hills + far * ridge * ridge * 110.0f;
+        float h = base_ + 0.25f * planeFbm(p.x * 0.08f, p.y * 0.08f, 2, 3);
+        // A layer with no weight here adds exactly nothing: its noise is not worked out.
+        if (grow != 0.0f) {
+            float hills = (planeFbm(p.x * 0.006f, p.y * 0.006f, 4, int(seed_ & 255u)) * 0.5f + 0.5f) * 38.0f + 4.0f;
+            h += grow * hills;
+        }
+        if (far != 0.0f) {
+            float ridge = 1.0f - std::fabs(planeFbm(p.x * 0.004f + 7.0f, p.y * 0.004f, 3, int((seed_ >> 8) & 255u)));
+            h += far * ridge * ridge * 110.0f;
+        }
         float sand = 0.0f;
         for (const WaterRect& w : water_) {
             float out = waterOutside(w, p);

@@ -17,6 +17,7 @@
 #include "platform/ui/back_key.h"
 #include "platform/ui/mesh_effect.h"
 #include "platform/log/log.h"
+#include "platform/store/store.h"
 #include "platform/render/camera_lens.h"
 #include "platform/render/particle_effect.h"
 #include "platform/vehicle/chase_camera.h"
@@ -232,7 +233,21 @@ void buildGameScene(Scene& scene) {
     if (!library) engine.log().error("no course library: the game scene has no levels or vehicles");
     if (library) {
         gm.vehicles = vehicleTemplates(library->vehicles(), controls);
+        // Only the level this build plays is read here: every other level is played by a build
+        // of its own (Next and the level selection load the scene again), so another level's
+        // file is read only if a copy of it is ever made, and its time entry, never read, stays 0.
+        // The stored index falls back as the game manager's does.
+        int playing = engine.store().getInt(keys::CurrentLevel, 0);
+        if (playing < 0 || playing >= CourseLibrary::kLevelCount) playing = 0;
         for (int i = 0; i < CourseLibrary::kLevelCount; ++i) {
+            if (i != playing) {
+                gm.levels.push_back(Prefab{"level", [library, i](SceneObject& root) {
+                                               const LevelLayout* layout = library->level(i);
+                                               (layout ? levelTemplate(*layout) : fallbackLevelTemplate()).build(root);
+                                           }});
+                gm.levelTime.push_back(0);
+                continue;
+            }
             const LevelLayout* layout = library->level(i);
             gm.levels.push_back(layout ? levelTemplate(*layout) : fallbackLevelTemplate());
             gm.levelTime.push_back(layout ? layout->timeLimit : 120);

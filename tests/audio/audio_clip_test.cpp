@@ -36,6 +36,43 @@ TEST(AudioClip, CleansBadSamplesAndRefusesBadChannelCounts) {
     EXPECT_TRUE(log.recent().empty()) << "clean clips make no lines";
 }
 
+// A deferred clip is as long as it says at once, makes its samples only when they are read, once
+// for every reader, and is fitted and cleaned like any other.
+TEST(AudioClip, ADeferredClipMakesItsSamplesOnceWhenFirstRead) {
+    Log log;
+    log.keepRecent(true);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        std::vector<float> made;
+        std::vector<float> read;
+    };
+    const Case cases[] = {
+        {"exact", {0.1f, -0.2f, 0.3f, -0.4f}, {0.1f, -0.2f, 0.3f, -0.4f}},
+        {"short", {0.1f}, {0.1f, 0.0f, 0.0f, 0.0f}},
+        {"long", {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"dirty", {nan, 3.0f, -2.0f, 0.5f}, {0.0f, 1.0f, -1.0f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int made = 0;
+        AudioClipPtr clip = AudioClip::deferred(log, c.name, 2, 2, [&] {
+            ++made;
+            return c.made;
+        });
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip->frames(), 2u);
+        EXPECT_DOUBLE_EQ(clip->duration(), 2.0 / AudioClip::kSampleRate);
+        EXPECT_EQ(made, 0) << "nothing has read the samples yet";
+        EXPECT_EQ(clip->samples(), c.read);
+        EXPECT_EQ(clip->samples(), c.read);
+        EXPECT_EQ(made, 1);
+    }
+    EXPECT_TRUE(log.recent().empty()) << "the game's own synthesis is cleaned without a line";
+    EXPECT_FALSE(AudioClip::deferred(log, "x", 3, 1, [] { return std::vector<float>{0.0f}; }));
+    EXPECT_EQ(log.recent().size(), 1u) << "a channel count it cannot play is still refused with a line";
+}
+
 TEST(NullAudioBackend, EndedVoicesStayEndedAndIdsAreNeverReused) {
     Log log;
     NullAudioBackend backend(1);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/mount.h>
@@ -230,6 +232,35 @@ TEST_F(AtomicFileTest, ABackgroundWriteGivesTheSameFileAndItsReasonInsteadOfALin
     }
     EXPECT_TRUE(lines.empty()) << "the caller writes the line";
     EXPECT_EQ(strays(dir / "data", {"icon.png", "fifo.png"}), std::vector<std::string>{});
+}
+
+// Background writes land in the order asked: a burst to one name ends with the last bytes, and
+// each result comes back in turn, whichever arrival the queue uses.
+TEST_F(AtomicFileTest, BackgroundWritesLandInTheOrderAsked) {
+    Log log;
+    DataFolder folder(dir / "data", log);
+    folder.setBackgroundWrites(true);
+    auto owner = std::make_shared<char>(0);
+    for (auto arrival : {MainThreadQueue::Arrival::Waited, MainThreadQueue::Arrival::WhenReady}) {
+        MainThreadQueue queue;
+        queue.setArrival(arrival);
+        std::vector<int> landed;
+        constexpr int kWrites = 40;
+        for (int i = 0; i < kWrites; ++i)
+            folder.writeInBackground("same.json", "v" + std::to_string(i), queue, owner,
+                                     [&, i](const std::string& failure) {
+                                         EXPECT_EQ(failure, "");
+                                         landed.push_back(i);
+                                     });
+        for (int tries = 0; tries < 2000 && landed.size() < size_t(kWrites); ++tries) {
+            queue.drain();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        ASSERT_EQ(landed.size(), size_t(kWrites));
+        for (int i = 0; i < kWrites; ++i) EXPECT_EQ(landed[size_t(i)], i);
+        EXPECT_EQ(bytesOf(dir / "data" / "same.json"), "v" + std::to_string(kWrites - 1));
+    }
+    EXPECT_EQ(strays(dir / "data", {"same.json"}), std::vector<std::string>{});
 }
 
 // What a write killed before its rename leaves is removed at the next launch: only names of the

@@ -3,8 +3,10 @@
 // or put in place by hand where a case needs it at a coin, a crate or the finish.
 
 #include "gameplay/car_controller.h"
+#include "gameplay/course_info.h"
 #include "gameplay/game_manager.h"
 #include "platform/ads/ad_networks.h"
+#include "platform/core/prefab.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/log/log.h"
@@ -383,6 +385,31 @@ const SceneObject* boxBetween(const std::vector<const SceneObject*>& boxes, glm:
     for (int i = 0; i <= steps; ++i)
         if (const SceneObject* o = boxAround(near, glm::mix(from, to, float(i) / float(steps)))) return o;
     return nullptr;
+}
+
+// A run reads only the level it plays: another level's broken file says nothing until a copy of
+// that level is made, which then reports it and gives the empty lot.
+TEST(WholeRun, ARunReadsOnlyTheLevelItPlays) {
+    std::ifstream in(std::filesystem::path(STUNTLINE_DATA_DIR) / "levels" / "level_00.json", std::ios::binary);
+    std::string level((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    struct Folder {
+        std::filesystem::path path;
+        ~Folder() { std::filesystem::remove_all(path); }
+    } data{testing::dataWithLevel0(STUNTLINE_DATA_DIR, "stuntline-one-level", level)};
+    std::ofstream(data.path / "levels" / "level_03.json", std::ios::binary) << "{ not json";
+    WholeGame game(0, std::nullopt, false, data.path);
+    GameManager& gm = game.startRun();
+    auto mentions = [&](const char* text) {
+        return std::count_if(game.log.recent().begin(), game.log.recent().end(),
+                             [&](const LogLine& line) { return line.text.find(text) != std::string::npos; });
+    };
+    EXPECT_EQ(mentions("level_03.json"), 0) << "level 3 is not played";
+    ASSERT_EQ(gm.levelTime.size(), gm.levels.size());
+    EXPECT_GT(gm.levelTime[0], 0);
+    SceneObject& copy = instantiate(game.engine(), gm.levels[3], glm::vec3(0.0f), glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(mentions("levels/level_03.json: not valid JSON"), 1);
+    ASSERT_NE(copy.getComponent<CourseInfo>(), nullptr);
+    EXPECT_EQ(copy.getComponent<CourseInfo>()->levelName, "Empty lot");
 }
 
 // Level 5 driven too slowly over its ramp (the autopilot, told to keep to 6 m/s there): the car

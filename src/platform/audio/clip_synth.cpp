@@ -166,101 +166,108 @@ void normalise(Buffer& out, float peak) {
 
 double note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 
-AudioClipPtr finish(Log& log, const char* name, int channels, Buffer samples, float peak) {
-    normalise(samples, peak);
-    return AudioClip::create(log, name, channels, std::move(samples));
+// A clip of `seconds` whose samples `fill` mixes, scaled to `peak`, when it is first played: the
+// length is known at once, and a run that plays nothing never pays for the mixing.
+template <class Fill>
+AudioClipPtr clipOf(Log& log, const char* name, int channels, double seconds, float peak, Fill fill) {
+    const size_t frames = framesFor(seconds);
+    return AudioClip::deferred(log, name, channels, frames, [=] {
+        Buffer out(frames * size_t(channels), 0.0f);
+        fill(out);
+        normalise(out, peak);
+        return out;
+    });
 }
 
 } // namespace
 
 AudioClipPtr synthButtonClick(Log& log) {
-    Buffer out(framesFor(0.05), 0.0f);
-    addBurstMono(out, {.length = 0.02, .amp = 0.6, .attack = 0.0005, .decay = 0.003, .smooth = 0.5, .seed = 7});
-    addToneMono(out, {.length = 0.05, .from = 1800, .to = 1500, .amp = 0.5, .attack = 0.0005, .decay = 0.01});
-    return finish(log, "buttonClick", 1, std::move(out), 0.7f);
+    return clipOf(log, "buttonClick", 1, 0.05, 0.7f, [](Buffer& out) {
+        addBurstMono(out, {.length = 0.02, .amp = 0.6, .attack = 0.0005, .decay = 0.003, .smooth = 0.5, .seed = 7});
+        addToneMono(out, {.length = 0.05, .from = 1800, .to = 1500, .amp = 0.5, .attack = 0.0005, .decay = 0.01});
+    });
 }
 
 AudioClipPtr synthCoinPop(Log& log) {
-    Buffer out(framesFor(0.18), 0.0f);
-    addToneMono(out, {.length = 0.18, .from = 520, .to = 1400, .amp = 0.7, .attack = 0.002, .decay = 0.05});
-    addToneMono(out, {.length = 0.18, .from = 1040, .to = 2800, .amp = 0.15, .attack = 0.002, .decay = 0.03});
-    return finish(log, "coinPop", 1, std::move(out), 0.8f);
+    return clipOf(log, "coinPop", 1, 0.18, 0.8f, [](Buffer& out) {
+        addToneMono(out, {.length = 0.18, .from = 520, .to = 1400, .amp = 0.7, .attack = 0.002, .decay = 0.05});
+        addToneMono(out, {.length = 0.18, .from = 1040, .to = 2800, .amp = 0.15, .attack = 0.002, .decay = 0.03});
+    });
 }
 
 AudioClipPtr synthCoinPick(Log& log) {
-    Buffer out(framesFor(0.36), 0.0f);
-    addToneMono(out, {.length = 0.075, .from = note(26), .amp = 0.5, .shape = Wave::Square}); // B5
-    addToneMono(out, {.start = 0.07, .length = 0.29, .from = note(31), .amp = 0.5, .decay = 0.1,
-                      .shape = Wave::Square}); // E6
-    return finish(log, "coinPick", 1, std::move(out), 0.7f);
+    return clipOf(log, "coinPick", 1, 0.36, 0.7f, [](Buffer& out) {
+        addToneMono(out, {.length = 0.075, .from = note(26), .amp = 0.5, .shape = Wave::Square}); // B5
+        addToneMono(out, {.start = 0.07, .length = 0.29, .from = note(31), .amp = 0.5, .decay = 0.1,
+                          .shape = Wave::Square}); // E6
+    });
 }
 
 AudioClipPtr synthExplosion(Log& log) {
-    Buffer out(framesFor(1.4), 0.0f);
-    addBurstMono(out, {.length = 1.4, .amp = 1.0, .attack = 0.004, .decay = 0.3, .smooth = 0.35,
-                       .smoothEnd = 0.03, .seed = 99});
-    addBurstMono(out, {.start = 0.05, .length = 0.4, .amp = 0.3, .attack = 0.01, .decay = 0.08, .smooth = 0.9,
-                       .seed = 4242}); // crackle
-    addToneMono(out, {.length = 1.0, .from = 70, .to = 28, .amp = 0.9, .attack = 0.004, .decay = 0.25});
-    return finish(log, "explosion", 1, std::move(out), 0.9f);
+    return clipOf(log, "explosion", 1, 1.4, 0.9f, [](Buffer& out) {
+        addBurstMono(out, {.length = 1.4, .amp = 1.0, .attack = 0.004, .decay = 0.3, .smooth = 0.35,
+                           .smoothEnd = 0.03, .seed = 99});
+        addBurstMono(out, {.start = 0.05, .length = 0.4, .amp = 0.3, .attack = 0.01, .decay = 0.08, .smooth = 0.9,
+                           .seed = 4242}); // crackle
+        addToneMono(out, {.length = 1.0, .from = 70, .to = 28, .amp = 0.9, .attack = 0.004, .decay = 0.25});
+    });
 }
 
 AudioClipPtr synthPurchase(Log& log) {
-    Buffer out(framesFor(0.6), 0.0f);
-    addBurstMono(out, {.length = 0.03, .amp = 0.4, .attack = 0.0005, .decay = 0.008, .highPass = true, .seed = 3});
-    addToneMono(out, {.start = 0.01, .length = 0.3, .from = note(22), .amp = 0.5, .decay = 0.12,
-                      .shape = Wave::Triangle}); // G6
-    addToneMono(out, {.start = 0.09, .length = 0.51, .from = note(27), .amp = 0.6, .decay = 0.18,
-                      .shape = Wave::Triangle}); // C7
-    addToneMono(out, {.start = 0.09, .length = 0.51, .from = note(27) * 2.76, .amp = 0.12, .decay = 0.08});
-    return finish(log, "purchase", 1, std::move(out), 0.75f);
+    return clipOf(log, "purchase", 1, 0.6, 0.75f, [](Buffer& out) {
+        addBurstMono(out, {.length = 0.03, .amp = 0.4, .attack = 0.0005, .decay = 0.008, .highPass = true, .seed = 3});
+        addToneMono(out, {.start = 0.01, .length = 0.3, .from = note(22), .amp = 0.5, .decay = 0.12,
+                          .shape = Wave::Triangle}); // G6
+        addToneMono(out, {.start = 0.09, .length = 0.51, .from = note(27), .amp = 0.6, .decay = 0.18,
+                          .shape = Wave::Triangle}); // C7
+        addToneMono(out, {.start = 0.09, .length = 0.51, .from = note(27) * 2.76, .amp = 0.12, .decay = 0.08});
+    });
 }
 
 AudioClipPtr synthLevelComplete(Log& log) {
-    Buffer out(framesFor(1.7), 0.0f);
-    const int arpeggio[] = {3, 7, 10}; // C5 E5 G5
-    for (int i = 0; i < 3; ++i)
-        addToneMono(out, {.start = 0.12 * i, .length = 0.3, .from = note(arpeggio[i]), .amp = 0.45, .decay = 0.12,
-                          .shape = Wave::Triangle});
-    addToneMono(out, {.start = 0.36, .length = 1.34, .from = note(15), .amp = 0.55, .attack = 0.01, .decay = 0.5,
-                      .shape = Wave::Triangle}); // C6
-    addToneMono(out, {.start = 0.36, .length = 1.34, .from = note(22), .amp = 0.2, .attack = 0.02, .decay = 0.4}); // G6
-    return finish(log, "levelComplete", 1, std::move(out), 0.8f);
+    return clipOf(log, "levelComplete", 1, 1.7, 0.8f, [](Buffer& out) {
+        const int arpeggio[] = {3, 7, 10}; // C5 E5 G5
+        for (int i = 0; i < 3; ++i)
+            addToneMono(out, {.start = 0.12 * i, .length = 0.3, .from = note(arpeggio[i]), .amp = 0.45, .decay = 0.12,
+                              .shape = Wave::Triangle});
+        addToneMono(out, {.start = 0.36, .length = 1.34, .from = note(15), .amp = 0.55, .attack = 0.01, .decay = 0.5,
+                          .shape = Wave::Triangle}); // C6
+        addToneMono(out, {.start = 0.36, .length = 1.34, .from = note(22), .amp = 0.2, .attack = 0.02, .decay = 0.4}); // G6
+    });
 }
 
 AudioClipPtr synthMusicLoop(Log& log) {
     constexpr double kBeat = 0.5;
     constexpr int kBeats = 8;
-    Buffer out(framesFor(kBeats * kBeat) * 2, 0.0f);
-
-    // A minor, F, C, G: one chord every two beats. Roots from A2; the pad sits two octaves up.
-    const int roots[] = {-24, -28, -21, -26};
-    const int thirds[] = {3, 4, 4, 4};
-    const Pan padPans[] = {{1.0f, 0.5f}, {0.5f, 1.0f}, {0.8f, 0.8f}};
-    for (int chord = 0; chord < 4; ++chord) {
-        double at = chord * 2 * kBeat;
-        int root = roots[chord];
-        for (int eighth = 0; eighth < 4; ++eighth)
+    return clipOf(log, "music", 2, kBeats * kBeat, 0.6f, [](Buffer& out) {
+        // A minor, F, C, G: one chord every two beats. Roots from A2; the pad sits two octaves up.
+        const int roots[] = {-24, -28, -21, -26};
+        const int thirds[] = {3, 4, 4, 4};
+        const Pan padPans[] = {{1.0f, 0.5f}, {0.5f, 1.0f}, {0.8f, 0.8f}};
+        for (int chord = 0; chord < 4; ++chord) {
+            double at = chord * 2 * kBeat;
+            int root = roots[chord];
+            for (int eighth = 0; eighth < 4; ++eighth)
+                addTone(out, 2,
+                        {.start = at + eighth * kBeat / 2, .length = kBeat / 2 - 0.01, .from = note(root), .amp = 0.35,
+                         .decay = 0.12, .shape = Wave::Triangle});
+            const int pad[] = {root + 24, root + 24 + thirds[chord], root + 24 + 7};
+            for (int i = 0; i < 3; ++i)
+                addTone(out, 2,
+                        {.start = at, .length = 2 * kBeat - 0.01, .from = note(pad[i]), .amp = 0.08, .attack = 0.08,
+                         .decay = 0.9},
+                        padPans[i]);
+        }
+        for (int beat = 0; beat < kBeats; ++beat) {
             addTone(out, 2,
-                    {.start = at + eighth * kBeat / 2, .length = kBeat / 2 - 0.01, .from = note(root), .amp = 0.35,
-                     .decay = 0.12, .shape = Wave::Triangle});
-        const int pad[] = {root + 24, root + 24 + thirds[chord], root + 24 + 7};
-        for (int i = 0; i < 3; ++i)
-            addTone(out, 2,
-                    {.start = at, .length = 2 * kBeat - 0.01, .from = note(pad[i]), .amp = 0.08, .attack = 0.08,
-                     .decay = 0.9},
-                    padPans[i]);
-    }
-    for (int beat = 0; beat < kBeats; ++beat) {
-        addTone(out, 2,
-                {.start = beat * kBeat, .length = 0.2, .from = 130, .to = 45, .amp = 0.5, .attack = 0.001,
-                 .decay = 0.07});
-        addBurst(out, 2,
-                 {.start = beat * kBeat + kBeat / 2, .length = 0.06, .amp = 0.18, .attack = 0.0005, .decay = 0.015,
-                  .smooth = 0.6, .highPass = true, .seed = uint32_t(11 + beat)},
-                 {0.4f, 1.0f});
-    }
-    return finish(log, "music", 2, std::move(out), 0.6f);
+                    {.start = beat * kBeat, .length = 0.2, .from = 130, .to = 45, .amp = 0.5, .attack = 0.001,
+                     .decay = 0.07});
+            addBurst(out, 2,
+                     {.start = beat * kBeat + kBeat / 2, .length = 0.06, .amp = 0.18, .attack = 0.0005, .decay = 0.015,
+                      .smooth = 0.6, .highPass = true, .seed = uint32_t(11 + beat)},
+                     {0.4f, 1.0f});
+        }
+    });
 }
 
 } // namespace stuntline

@@ -1,7 +1,9 @@
 #pragma once
-// The game's sounds, made from oscillators and noise when the sound manager is built: no sound
-// file ships with the game or is fetched. The noise is seeded, so every call makes the same
-// samples and headless runs stay repeatable. Each clip peaks below full scale.
+// The game's sounds, made from oscillators and noise: no sound file ships with the game or is
+// fetched. Each clip's length is set when it is made, its samples are mixed the first time they
+// are read (a backend's first play of it), so a run without a sound device never mixes them. The
+// noise is seeded, so every call makes the same samples and headless runs stay repeatable. Each
+// clip peaks below full scale.
 
 #include "platform/audio/audio_clip.h"
 

@@ -5,10 +5,11 @@
 #include "platform/core/main_thread_queue.h"
 #include "platform/log/log.h"
 
-#include <algorithm>
-#include <chrono>
-
+#include <condition_variable>
 #include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 namespace stuntline {
 
@@ -22,11 +23,68 @@ fs::path resolveDataFolder(const std::optional<std::string>& dataDirFlag) {
     return fs::current_path() / ".stuntline";
 }
 
+// Writes files whole, one at a time in the order given, on a thread of its own; each write's
+// completion carries its result to the main thread. Stopping it writes what is still queued.
+class DataFolder::Writer {
+public:
+    struct Job {
+        fs::path path;
+        std::string bytes;
+        MainThreadQueue::Completion completion;
+        WriteDone done;
+    };
+
+    Writer() : thread_([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    void add(Job job) {
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back(std::move(job));
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stop_ || !jobs_.empty(); });
+            if (jobs_.empty()) return; // stopping, with nothing left to write
+            Job job = std::move(jobs_.front());
+            jobs_.pop_front();
+            lock.unlock();
+            std::string error;
+            std::string result;
+            if (!writeFileAtomically(job.path, job.bytes, &error))
+                result = error.empty() ? "cannot write " + job.path.string() : std::move(error);
+            job.completion.add([done = std::move(job.done), result = std::move(result)] {
+                if (done) done(result);
+            });
+            job.completion.finish();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    bool stop_ = false;
+    std::thread thread_; // last: it starts once the rest is ready
+};
+
 DataFolder::DataFolder(fs::path root, Log& log) : root_(std::move(root)), log_(log) {}
 
-DataFolder::~DataFolder() {
-    for (auto& w : writing_) w.wait();
-}
+DataFolder::~DataFolder() = default;
 
 bool DataFolder::ensureExists() {
     std::error_code ec;
@@ -95,22 +153,13 @@ void DataFolder::writeInBackground(std::string_view name, std::string bytes, Mai
     auto p = pathOf(name);
     if (p.empty()) return deliver("refused file name \"" + std::string(name) + "\" in the data folder");
     if (!ensureExists()) return deliver("data folder " + root_.string() + " cannot be created");
-    auto work = [p = std::move(p), bytes = std::move(bytes)] {
+    if (!backgroundWrites_) {
         std::string error;
-        if (writeFileAtomically(p, bytes, &error)) return std::string();
-        return error.empty() ? std::string("cannot write ") + p.string() : error;
-    };
-    if (!backgroundWrites_) return deliver(work());
-    std::erase_if(writing_, [](const std::future<void>& w) {
-        return w.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    writing_.push_back(std::async(std::launch::async, [work = std::move(work), completion = std::move(completion),
-                                                       done = std::move(done)]() mutable {
-        completion.add([done = std::move(done), result = work()] {
-            if (done) done(result);
-        });
-        completion.finish();
-    }));
+        if (writeFileAtomically(p, bytes, &error)) return deliver({});
+        return deliver(error.empty() ? "cannot write " + p.string() : error);
+    }
+    if (!writer_) writer_ = std::make_unique<Writer>();
+    writer_->add({std::move(p), std::move(bytes), std::move(completion), std::move(done)});
 }
 
 bool DataFolder::remove(std::string_view name) {

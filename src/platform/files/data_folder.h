@@ -4,7 +4,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +48,9 @@ public:
     // frames see it at the first drain after the write ended (a refused name, or a folder that
     // cannot be made, at once), and a headless run's drain waits for it there. With background
     // writes off (the default, and headless runs) the write is done on the calling thread.
-    // Main thread only. Destroying the folder waits for the writes under way.
+    // One worker thread, started by the first such write, writes them one after another in the
+    // order asked: a burst of writes costs the frame no thread start each, and leaves the other
+    // cores to the frame. Main thread only. Destroying the folder waits for the writes asked for.
     using WriteDone = std::function<void(const std::string& failure)>;
     void writeInBackground(std::string_view name, std::string bytes, MainThreadQueue& queue,
                            std::weak_ptr<const void> owner, WriteDone done);
@@ -68,7 +69,8 @@ private:
     std::filesystem::path root_;
     Log& log_;
     bool backgroundWrites_ = false;
-    std::vector<std::future<void>> writing_; // the workers; finished ones are let go at the next write
+    class Writer;
+    std::unique_ptr<Writer> writer_; // the worker, once a background write has been asked for
 };
 
 } // namespace stuntline
