@@ -20,6 +20,17 @@ void TimerWarning::onStart() {
     }
 }
 
+// Hidden with the driving panel (a pause, the run's end): it comes back in its own look.
+void TimerWarning::onDisable() { restore(); }
+
+void TimerWarning::restore() {
+    warning_ = false;
+    if (auto* text = object().getComponent<Text>()) {
+        text->color = baseColor_;
+        text->fontSize = baseSize_;
+    }
+}
+
 void TimerWarning::onUpdate() {
     auto* text = object().getComponent<Text>();
     GameManager* gm = GameManager::instance.get();
@@ -32,12 +43,8 @@ void TimerWarning::onUpdate() {
         if (tick)
             if (SoundManager* sm = SoundManager::instance.get()) sm->PlayOneShotClip(sm->buttonClickClip);
     }
-    warning_ = on;
-    if (!on) {
-        text->color = baseColor_;
-        text->fontSize = baseSize_;
-        return;
-    }
+    if (!on) return restore();
+    warning_ = true;
     // Redder as the clock runs down; each second lands as a beat that settles.
     const float urgency = 1.0f - float(gm->timeLeft) / float(std::max(1, seconds));
     const float beat = float(std::exp(-(now - since_) * 5.0));

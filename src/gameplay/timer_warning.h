@@ -20,10 +20,12 @@ public:
 
     void onStart() override;
     void onUpdate() override;
+    void onDisable() override;
 
     bool warning() const { return warning_; }
 
 private:
+    void restore();
     glm::vec4 baseColor_{1.0f};
     float baseSize_ = 32.0f;
     int32_t shown_ = -1;
