@@ -67,7 +67,7 @@ void VehicleEffects::onTriggerEnter(SceneObject& other) {
         for (int ring = 0; ring < 3; ++ring) {
             SceneObject& o = object().scene().createObject("ripple" + std::to_string(ring), &splash);
             auto& ripple = o.addComponent<ParticleEffect>(
-                ParticleStyle::Sparkle, makeMaterial("ripple", {0.85f, 0.95f, 1.0f, 0.7f}, 0.6f), 40, 1.2f + 0.5f * float(ring));
+                ParticleStyle::Sparkle, makeMaterial("ripple", {0.85f, 0.95f, 1.0f, 0.5f}, 0.5f), 40, 1.2f + 0.5f * float(ring));
             ripple.scale = 2.5f + 1.5f * float(ring);
             ripple.spread = {1.0f, 0.02f, 1.0f};
             ripple.play();

@@ -183,8 +183,8 @@ MeshRef wreckedMesh(const MeshRef& mesh, glm::vec3 half, glm::vec3 paint, glm::v
         v.position = p;
         const float burn = 0.5f + 0.5f * std::sin(4.3f * n.x + 3.1f * n.z) * std::cos(3.7f * n.y + 1.9f * n.z);
         const float hot = std::max(0.0f, std::sin(2.9f * n.z - 1.7f * n.x + 0.5f));
-        glm::vec3 c = glm::mix(glm::mix(black, soot, 0.6f), paint * 0.32f, burn * burn);
-        c = glm::mix(c, rust, 0.45f * hot * hot);
+        glm::vec3 c = glm::mix(glm::mix(black, soot, 0.5f), paint * 0.25f, burn * burn * burn);
+        c = glm::mix(c, rust, 0.3f * hot * hot * hot);
         v.color = glm::vec4(c, 1.0f) * v.color;
     }
     return out;
@@ -314,9 +314,11 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                       if (blast.on && blast.debris > 0) {
                           SceneObject& debris = scene.createObject("debris", &root);
                           auto& fx = debris.addComponent<ParticleEffect>(
-                              ParticleStyle::Confetti, makeMaterial("blast debris", {0.3f, 0.24f, 0.2f, 1.0f}, 0.0f),
+                              ParticleStyle::Confetti, makeMaterial("blast debris", {0.16f, 0.14f, 0.13f, 1.0f}, 0.0f),
                               blast.debris, 2.2f);
-                          fx.scale = 3.0f;
+                          // Small charred bits, thrown far.
+                          fx.scale = 1.1f;
+                          fx.spread = glm::vec3(2.6f);
                           debris.addComponent<BurstOnStart>();
                           SceneObject& embers = scene.createObject("embers", &root);
                           auto& sparks = embers.addComponent<ParticleEffect>(

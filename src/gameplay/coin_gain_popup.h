@@ -20,7 +20,7 @@ class CoinGainPopup : public Component {
 public:
     Ref<Text> total;
     float seconds = 0.9f;
-    float rise = 60.0f;
+    float rise = 40.0f;
 
     void onStart() override;
     void onUpdate() override;

@@ -36,10 +36,10 @@ void SpeedLines::onUpdate() {
         const float side = i % 2 ? 1.0f : -1.0f;
         const float period = 0.28f + 0.2f * hashed(i, 1);
         const float t = float(std::fmod(clock_ / double(period) + double(hashed(i, 2)), 1.0));
-        const float length = 120.0f + 160.0f * hashed(i, 3);
+        const float length = 90.0f + 120.0f * hashed(i, 3);
         const float x = halfWidth - reach + (reach + length) * t;
         streak->rect.position = {side * (x - 0.5f * length), (hashed(i, 4) * 2.0f - 1.0f) * 300.0f};
-        streak->rect.size = {length, 3.0f + 4.0f * hashed(i, 5)};
+        streak->rect.size = {length, 2.0f + 3.0f * hashed(i, 5)};
         streak->color.a = strength_ * 0.75f * std::sin(3.14159f * t);
         ++i;
     }

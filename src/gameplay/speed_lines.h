@@ -12,7 +12,7 @@ namespace stuntline {
 class SpeedLines : public Component {
 public:
     float halfWidth = 640.0f; // reference pixels from the centre to the screen's edge
-    float reach = 260.0f;     // how far in from the edge a streak starts
+    float reach = 170.0f;     // how far in from the edge a streak starts
 
     void onUpdate() override;
 

@@ -135,7 +135,7 @@ void buildGameScene(Scene& scene) {
     const bool confettiOn = !fx.finish.on || fx.finish.confetti;
     auto& confetti = scene.createObject("confettiPatricle")
                          .addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, confettiOn ? 160 : 0, 3.0f);
-    if (fx.finish.on) confetti.scale = 2.0f;
+    if (fx.finish.on) confetti.spread = {2.4f, 2.0f, 2.4f}; // thrown wider and higher over the line
 
     // The end-of-run placement: the game manager activates it when the player leaves a run.
     SceneObject& adsCallerEnd = scene.createObject("adsCallerEnd");
@@ -160,7 +160,7 @@ void buildGameScene(Scene& scene) {
     // The "+50" rising from the coin total as a coin is taken.
     std::vector<SceneObject*> topLeftHud{&coinsGameplay.object(), &nitroFrame};
     if (fx.coinPop.on) {
-        Text& gain = makeText(scene, &gameplayPanel, "coinGainText", "", {-440.0f, 300.0f}, 40.0f, palette::Coin);
+        Text& gain = makeText(scene, &gameplayPanel, "coinGainText", "", {-370.0f, 290.0f}, 40.0f, palette::Coin);
         auto& popup = gain.object().addComponent<CoinGainPopup>();
         popup.total = coinsGameplay;
         popup.seconds = fx.coinPop.seconds;
@@ -207,10 +207,10 @@ void buildGameScene(Scene& scene) {
     for (SceneObject* o : topLeftHud) anchorTo(*o, topLeft);
     // The speedometer, low in the middle: between the steering and the pedals, clear of both.
     if (fx.speedometer.on) {
-        SceneObject& dial = makePanel(scene, &gameplayPanel, "speedometer", {0.0f, -290.0f}, {220.0f, 110.0f},
+        SceneObject& dial = makePanel(scene, &gameplayPanel, "speedometer", {0.0f, -308.0f}, {190.0f, 92.0f},
                                       {0.07f, 0.09f, 0.16f, 0.6f});
-        makeText(scene, &dial, "speedText", "0", {0.0f, 12.0f}, 64.0f).object().addComponent<Speedometer>();
-        makeText(scene, &dial, "unit", "km/h", {0.0f, -36.0f}, 26.0f, {0.75f, 0.8f, 0.9f, 1.0f});
+        makeText(scene, &dial, "speedText", "0", {0.0f, 10.0f}, 56.0f).object().addComponent<Speedometer>();
+        makeText(scene, &dial, "unit", "km/h", {0.0f, -30.0f}, 24.0f, {0.75f, 0.8f, 0.9f, 1.0f});
         anchorTo(dial, {0.5f, 0.0f});
     }
     for (SceneObject* o : {&controls.left->object(), &controls.right->object(), &wheelObject}) anchorTo(*o, bottomLeft);
