@@ -3,6 +3,7 @@
 #include "gameplay/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
+#include "platform/render/particle_effect.h"
 
 #include <cmath>
 
@@ -10,6 +11,10 @@
 #include <glm/gtc/quaternion.hpp>
 
 namespace stuntline {
+
+void FinishLook::onEnable() {
+    if (shower) shower->play();
+}
 
 void FinishLook::onLateUpdate() {
     GameManager* gm = GameManager::instance.get();

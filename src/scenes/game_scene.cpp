@@ -135,7 +135,15 @@ void buildGameScene(Scene& scene) {
     const bool confettiOn = !fx.finish.on || fx.finish.confetti;
     auto& confetti = scene.createObject("confettiPatricle")
                          .addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, confettiOn ? 160 : 0, 3.0f);
-    if (fx.finish.on) confetti.spread = {2.4f, 2.0f, 2.4f}; // thrown wider and higher over the line
+    if (fx.finish.on) confetti.spread = {1.6f, 1.4f, 1.6f}; // thrown wider and higher over the line
+    // And a shower carried before the camera, which follows the car away from the line.
+    if (fx.finish.on && confettiOn) {
+        SceneObject& shower = scene.createObject("finishShower", &camera);
+        shower.transform().localPosition = {0.0f, 1.5f, 9.0f};
+        auto& burst = shower.addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, 120, 2.5f);
+        burst.spread = {2.2f, 1.2f, 1.0f};
+        finishLook.shower = burst;
+    }
 
     // The end-of-run placement: the game manager activates it when the player leaves a run.
     SceneObject& adsCallerEnd = scene.createObject("adsCallerEnd");

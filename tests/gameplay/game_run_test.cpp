@@ -449,6 +449,9 @@ TEST(WholeRun, TheFinishMomentKeepsTheCarInViewUntilThePanelComesAfterTheSetting
     EXPECT_FALSE(gm.chaseCam->enabled());
     ASSERT_TRUE(gm.finishBanner);
     EXPECT_TRUE(gm.finishBanner->activeInHierarchy());
+    SceneObject* shower = game.engine().findObject("finishShower");
+    ASSERT_NE(shower, nullptr);
+    EXPECT_EQ(shower->getComponent<ParticleEffect>()->playCount(), 1) << "confetti before the camera too";
 
     const Transform& eye = gm.chaseCam->transform();
     float minAim = 1.0f;
