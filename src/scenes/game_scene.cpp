@@ -139,9 +139,9 @@ void buildGameScene(Scene& scene) {
     // And a shower carried before the camera, which follows the car away from the line.
     if (fx.finish.on && confettiOn) {
         SceneObject& shower = scene.createObject("finishShower", &camera);
-        shower.transform().localPosition = {0.0f, 1.5f, 9.0f};
+        shower.transform().localPosition = {0.0f, -0.5f, 8.0f};
         auto& burst = shower.addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, 120, 2.5f);
-        burst.spread = {2.2f, 1.2f, 1.0f};
+        burst.spread = {2.2f, 0.9f, 1.0f};
         finishLook.shower = burst;
     }
 
