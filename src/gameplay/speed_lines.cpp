@@ -29,6 +29,13 @@ void SpeedLines::onUpdate() {
         if (auto* vehicle = gm->vehicleObj->getComponent<Vehicle>()) burning = vehicle->nitro().inUse();
     strength_ = std::clamp(strength_ + (burning ? 4.0f : -2.5f) * dt, 0.0f, 1.0f);
     clock_ += double(dt);
+    // Without a burn the streaks are off, so they cost the interface nothing.
+    const bool shown = strength_ > 0.0f;
+    if (shown != shown_) {
+        shown_ = shown;
+        for (SceneObject* child : object().children()) child->setActive(shown);
+    }
+    if (!shown) return;
     size_t i = 0;
     for (SceneObject* child : object().children()) {
         auto* streak = child->getComponent<Image>();

@@ -21,6 +21,7 @@ public:
 private:
     float strength_ = 0.0f;
     double clock_ = 0.0;
+    bool shown_ = true;
 };
 
 } // namespace stuntline
