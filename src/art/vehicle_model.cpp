@@ -295,12 +295,14 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                           SceneObject& piece = scene.createObject("piece" + std::to_string(i), &root);
                           float a = float(i) * 2.39996f; // golden angle: pieces spread evenly
                           piece.transform().localPosition = {std::cos(a) * half.x, half.y + size, std::sin(a) * half.z};
-                          piece.transform().localRotation = glm::angleAxis(a, glm::normalize(glm::vec3(1.0f, 0.7f, 0.3f)));
                           piece.addComponent<RigidBody>().setMass(15.0f);
                           piece.addComponent<BoxCollider>(glm::vec3(size * 0.5f));
-                          if (i % 3 == 1) piece.addComponent<MeshRenderer>(tyre, charred);
-                          else if (i % 3 == 2) piece.addComponent<MeshRenderer>(panel, charred);
-                          else piece.addComponent<MeshRenderer>(crateMesh(), boards).size =
+                          // The look on a child, askew: the body and its box fly as they always did.
+                          SceneObject& look = scene.createObject("look", &piece);
+                          look.transform().localRotation = glm::angleAxis(a, glm::normalize(glm::vec3(1.0f, 0.7f, 0.3f)));
+                          if (i % 3 == 1) look.addComponent<MeshRenderer>(tyre, charred);
+                          else if (i % 3 == 2) look.addComponent<MeshRenderer>(panel, charred);
+                          else look.addComponent<MeshRenderer>(crateMesh(), boards).size =
                                    glm::vec3(size * 1.6f, size * 0.25f, size);
                       }
                       // After the shell: the blast pushes the first child.
