@@ -1,5 +1,6 @@
 #include "gameplay/coin_gain_popup.h"
 
+#include "gameplay/game_manager.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/widgets.h"
@@ -19,6 +20,8 @@ std::optional<int64_t> number(const std::string& s) {
 } // namespace
 
 void CoinGainPopup::onStart() {
+    // From the run's starting total: a coin taken in the frame the driving panel comes up counts.
+    if (GameManager* gm = GameManager::instance.get()) last_ = gm->startCoins;
     if (auto* text = object().getComponent<Text>()) {
         home_ = text->rect.position;
         text->text.clear();

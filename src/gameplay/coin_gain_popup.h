@@ -1,8 +1,8 @@
 #pragma once
 // The "+50" that rises from the HUD's coin total when a coin is taken: watches the total's Text
 // (`total`) and, when the number on it goes up, shows the gain on the Text it sits on, rising by
-// `rise` reference pixels and fading over `seconds`. What the total starts at counts as no gain,
-// so the coins the run starts with and a finish bonus shown later raise nothing.
+// `rise` reference pixels and fading over `seconds`. The gain counts from the game manager's
+// starting coins (else from the first number seen), so the coins the run starts with raise nothing.
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"

@@ -191,7 +191,12 @@ TEST(WholeRun, ThreeCoinsOnTopOfAHundredStoreAndShowTwoHundredFifty) {
         game.body().teleport({c.x, y, c.z}, game.car().transform().rotation(), true);
         game.frames(3);
         EXPECT_FALSE(coins[size_t(i)]->activeSelf()) << "coin " << i << " taken";
+        const Text* gain = game.engine().findObject("coinGainText")->getComponent<Text>();
+        EXPECT_EQ(gain->text, "+50") << "the coin's own value rises from the total";
+        EXPECT_GT(gain->color.a, 0.5f);
     }
+    game.runFor(1.0);
+    EXPECT_EQ(game.engine().findObject("coinGainText")->getComponent<Text>()->color.a, 0.0f) << "and fades";
     EXPECT_EQ(game.store.getInt(keys::Coins, 0), 250);
     EXPECT_EQ(gm.coinsTextGameplay->text, "250");
     EXPECT_EQ(gm.psCoins->playCount(), 3);
