@@ -1,10 +1,11 @@
 #include "art/vehicle_effects.h"
 
+#include "art/effect_tuning.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/rigid_body.h"
-#include "platform/render/camera_lens.h"
 #include "platform/render/particle_effect.h"
 #include "platform/time/clock.h"
 #include "platform/vehicle/vehicle.h"
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include <string>
 
 namespace stuntline {
 
@@ -38,13 +40,6 @@ void VehicleEffects::onUpdate() {
     }
     run(smokeLeft.get(), smoke);
     run(smokeRight.get(), smoke);
-
-    // The view widens as the boost builds and eases back after it.
-    float target = nitro ? kNitroFieldOfView : CameraLens::kDefaultFieldOfView;
-    float step = std::clamp(engine().clock().deltaTime() * 3.0f, 0.0f, 1.0f);
-    fieldOfView_ += (target - fieldOfView_) * step;
-    if (SceneObject* camera = engine().findObject("Main Camera"))
-        if (auto* lens = camera->getComponent<CameraLens>()) lens->fieldOfView = fieldOfView_;
 }
 
 void VehicleEffects::onDisable() {
@@ -55,12 +50,30 @@ void VehicleEffects::onDisable() {
 
 void VehicleEffects::onTriggerEnter(SceneObject& other) {
     if (other.name().rfind("water", 0) != 0) return;
+    const EffectsSettings::Splash tuning = effectTuning(engine()).splash;
+    if (!tuning.on) return;
     SceneObject& splash = object().scene().createObject("splash");
     splash.transform().localPosition = object().transform().position();
-    auto& fx = splash.addComponent<ParticleEffect>(ParticleStyle::Splash,
-                                                   makeMaterial("splash", {0.75f, 0.9f, 1.0f, 0.9f}, 1.0f), 60, 1.4f);
-    fx.play();
-    engine().destroy(splash, 2.0f);
+    // The plume: tall and narrow, thrown well above the car.
+    if (tuning.droplets > 0) {
+        auto& plume = splash.addComponent<ParticleEffect>(
+            ParticleStyle::Splash, makeMaterial("splash", {0.8f, 0.92f, 1.0f, 0.95f}, 1.0f), tuning.droplets, 1.6f);
+        plume.scale = 1.8f;
+        plume.spread = {0.7f, 1.8f, 0.7f};
+        plume.play();
+    }
+    // Ripples: rings of foam spreading flat on the surface, one after the other.
+    if (tuning.ripples) {
+        for (int ring = 0; ring < 3; ++ring) {
+            SceneObject& o = object().scene().createObject("ripple" + std::to_string(ring), &splash);
+            auto& ripple = o.addComponent<ParticleEffect>(
+                ParticleStyle::Sparkle, makeMaterial("ripple", {0.85f, 0.95f, 1.0f, 0.5f}, 0.5f), 40, 1.2f + 0.5f * float(ring));
+            ripple.scale = 2.5f + 1.5f * float(ring);
+            ripple.spread = {1.0f, 0.02f, 1.0f};
+            ripple.play();
+        }
+    }
+    engine().destroy(splash, 3.0f);
 }
 
 } // namespace stuntline

@@ -1,8 +1,9 @@
 #pragma once
-// What a driven vehicle shows besides its model: a flame from the exhaust and a slightly wider
-// view while nitro burns, tyre smoke from the rear wheels on hard braking and in a slide, and a
-// splash where it falls into water. The wider view is set on the "Main Camera"'s CameraLens. Sits on the vehicle's root beside its Vehicle; the effect
-// objects are its children, made by vehicle_model.cpp.
+// What a driven vehicle shows besides its model: a flame from the exhaust while nitro burns,
+// tyre smoke from the rear wheels on hard braking and in a slide, and a splash where it falls
+// into water (a plume of droplets and rings of ripples on the surface, as the effects' tuning
+// has them). Sits on the vehicle's root beside its Vehicle; the effect objects are its children,
+// made by vehicle_model.cpp. The camera's feel of speed is the game's (speed_camera.h).
 
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
@@ -14,7 +15,6 @@ class SceneObject;
 
 class VehicleEffects : public Component {
 public:
-    static constexpr float kNitroFieldOfView = 68.0f; // degrees, against the usual 60
     static constexpr float kSmokeSpeed = 8.0f;        // m/s: slower, brakes raise no smoke
     static constexpr float kSlideSpeed = 4.5f;        // m/s sideways that counts as a slide
 
@@ -24,9 +24,6 @@ public:
     void onUpdate() override;
     void onDisable() override;
     void onTriggerEnter(SceneObject& other) override;
-
-private:
-    float fieldOfView_ = 60.0f;
 };
 
 } // namespace stuntline

@@ -1,5 +1,7 @@
 #include "art/vehicle_model.h"
 
+#include "art/camera_shake.h"
+#include "art/effect_tuning.h"
 #include "art/pickup_models.h"
 #include "art/vehicle_effects.h"
 #include "art/world_textures.h"
@@ -18,10 +20,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <glm/common.hpp>
+#include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 namespace stuntline {
 
@@ -31,6 +37,14 @@ namespace {
 struct BurstOnStart : Component {
     void onStart() override {
         if (auto* fx = object().getComponent<ParticleEffect>()) fx->play();
+    }
+};
+
+// And the camera shakes with it.
+struct ShakeOnStart : Component {
+    void onStart() override {
+        const EffectsSettings::Shake shake = effectTuning(engine()).shake;
+        if (shake.on) CameraShake::kickMainCamera(*this, shake.strength, shake.seconds);
     }
 };
 
@@ -139,6 +153,42 @@ MeshRef wheelMesh(float r, float width, float outward) {
     return mb.finish("wheel");
 }
 
+
+// A flat bent sheet of the body, for the wreck's loose panels: a box folded along its middle.
+MeshRef panelMesh(float size) {
+    MeshBuilder mb;
+    mb.setTransform(glm::rotate(glm::mat4(1.0f), glm::radians(18.0f), glm::vec3(0, 0, 1)));
+    mb.box({0.4f * size, 0.0f, 0.0f}, {0.4f * size, 0.04f * size, 0.5f * size}, 1.0f);
+    mb.setTransform(glm::rotate(glm::mat4(1.0f), glm::radians(-24.0f), glm::vec3(0, 0, 1)));
+    mb.box({-0.4f * size, 0.0f, 0.0f}, {0.4f * size, 0.04f * size, 0.5f * size}, 1.0f);
+    return mb.finish("panel");
+}
+
+// `mesh` after the blast: the nose crushed in and down, the roof dented, every panel a little
+// bent (fixed by position, no random draw), and the paint burnt: soot over most of it, the paint
+// showing through dark in patches, rust where it ran hottest.
+MeshRef wreckedMesh(const MeshRef& mesh, glm::vec3 half, glm::vec3 paint, glm::vec3 soot) {
+    auto out = std::make_shared<MeshData>(*mesh);
+    out->name = mesh->name + " wrecked";
+    const glm::vec3 rust(0.36f, 0.17f, 0.07f), black(0.05f, 0.045f, 0.04f);
+    for (MeshVertex& v : out->vertices) {
+        glm::vec3 p = v.position;
+        const glm::vec3 n = p / glm::max(half, glm::vec3(1e-3f)); // about -1..1 over the body
+        const float nose = std::max(0.0f, n.z - 0.3f);
+        p.z -= 0.35f * half.z * nose * nose;
+        p.y -= 0.4f * half.y * nose * std::max(0.0f, n.y + 0.5f);
+        p.y -= 0.3f * half.y * std::max(0.0f, n.y - 0.8f) * std::cos(2.5f * n.z) * std::cos(2.0f * n.x);
+        p += 0.06f * half * glm::vec3(std::sin(7.1f * n.z + 3.0f * n.y), std::sin(5.3f * n.x + 4.1f * n.z),
+                                      std::sin(6.7f * n.x + 2.3f * n.y));
+        v.position = p;
+        const float burn = 0.5f + 0.5f * std::sin(4.3f * n.x + 3.1f * n.z) * std::cos(3.7f * n.y + 1.9f * n.z);
+        const float hot = std::max(0.0f, std::sin(2.9f * n.z - 1.7f * n.x + 0.5f));
+        glm::vec3 c = glm::mix(glm::mix(black, soot, 0.5f), paint * 0.25f, burn * burn * burn);
+        c = glm::mix(c, rust, 0.3f * hot * hot * hot);
+        v.color = glm::vec4(c, 1.0f) * v.color;
+    }
+    return out;
+}
 } // namespace
 
 void buildVehicleModel(SceneObject& root, const VehicleEntry& entry) {
@@ -183,9 +233,16 @@ void addVehicleEffects(SceneObject& root, const VehicleEntry& entry) {
     auto& fx = root.addComponent<VehicleEffects>();
     SceneObject& exhaust = scene.createObject("exhaustFlame", &root);
     exhaust.transform().localPosition = {0.5f * half.x, -0.6f * half.y, -1.08f * half.z};
-    auto& flame = exhaust.addComponent<ParticleEffect>(ParticleStyle::Flame,
-                                                       makeMaterial("nitro flame", {1.0f, 0.6f, 0.35f, 1.0f}, 1.0f), 36, 0.3f);
+    const EffectsSettings::Nitro nitro = effectTuning(root.engine()).nitro;
+    // With the kick on: a long roaring jet, white-hot at the nozzle, orange at its end.
+    auto& flame = exhaust.addComponent<ParticleEffect>(
+        ParticleStyle::Flame, makeMaterial("nitro flame", {1.0f, 0.6f, 0.35f, 1.0f}, 1.0f), nitro.on ? nitro.flameCount : 36,
+        0.3f);
     flame.loop = true;
+    if (nitro.on) {
+        flame.scale = 1.7f;
+        flame.spread = {1.0f, 1.0f, 1.6f};
+    }
     fx.flame = flame;
     const VehicleTuning tuning = driveTuning(entry);
     for (int side : {-1, 1}) {
@@ -204,38 +261,82 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
     const VehicleEntry* e = &entry;
     return Prefab{entry.name + " wreck", [e](SceneObject& root) {
                       Scene& scene = root.scene();
-                      auto burnt = makeMaterial("wreck", glm::vec4(e->wreck.color, 1.0f));
+                      const EffectsSettings::Explosion blast = effectTuning(root.engine()).explosion;
+                      const glm::vec3 paintColour = e->physics.color;
+                      auto charred = makeMaterial("wreck", glm::vec4(1.0f), 0.0f, 0.1f);
                       auto fire = makeMaterial("explosion", {1.0f, 0.45f, 0.1f, 1.0f}, 1.0f);
                       root.addComponent<ParticleEffect>(ParticleStyle::Explosion, fire, 80, 1.6f);
                       root.addComponent<BurstOnStart>();
                       // Half the debris is the crate's own boards.
                       auto boards = makeTexturedMaterial(
-                          "crate debris", worldTextures(root.engine().service<DataFolder>(), &root.engine().log()).crate);
+                          "crate debris", worldTextures(root.engine().service<DataFolder>(), &root.engine().log()).crate,
+                          {0.45f, 0.38f, 0.32f, 1.0f});
 
                       const glm::vec3 half = e->physics.halfExtents;
-                      // The shell: a light husk, so the blast visibly lifts it.
+                      const BodyStyle style = styleOf(e->name);
+                      // The shell: a light husk, so the blast visibly lifts it; the car's own body,
+                      // crumpled and burnt, and its cabin smoked black.
                       SceneObject& shell = scene.createObject("shell", &root);
                       auto& body = shell.addComponent<RigidBody>();
                       body.setMass(std::max(20.0f, e->physics.mass * 0.02f));
                       shell.addComponent<BoxCollider>(half * glm::vec3(1.0f, 0.8f, 1.0f));
-                      shell.addComponent<MeshRenderer>(MeshShape::Box, burnt, half * glm::vec3(2.0f, 1.6f, 2.0f));
+                      shell.addComponent<MeshRenderer>(wreckedMesh(bodyMesh(style, half), half, paintColour, e->wreck.color),
+                                                       charred);
+                      SceneObject& cabin = scene.createObject("cabin", &shell);
+                      cabin.addComponent<MeshRenderer>(wreckedMesh(glassMesh(style, half), half, glm::vec3(0.1f),
+                                                                   glm::vec3(0.04f)),
+                                                       charred);
 
+                      // Loose parts: wheels torn off, bent panels in the burnt paint, boards.
                       float size = e->wreck.pieceSize;
+                      const MeshRef tyre = wheelMesh(0.5f * size, 0.3f * size, 1.0f);
+                      const MeshRef panel = wreckedMesh(panelMesh(size), glm::vec3(size), paintColour, e->wreck.color);
                       for (int i = 1; i < e->wreck.pieces; ++i) {
                           SceneObject& piece = scene.createObject("piece" + std::to_string(i), &root);
                           float a = float(i) * 2.39996f; // golden angle: pieces spread evenly
                           piece.transform().localPosition = {std::cos(a) * half.x, half.y + size, std::sin(a) * half.z};
                           piece.addComponent<RigidBody>().setMass(15.0f);
                           piece.addComponent<BoxCollider>(glm::vec3(size * 0.5f));
-                          glm::vec3 shape = i % 2 ? glm::vec3(size) : glm::vec3(size * 1.6f, size * 0.25f, size);
-                          if (i % 2) piece.addComponent<MeshRenderer>(MeshShape::Box, burnt, shape);
-                          else piece.addComponent<MeshRenderer>(crateMesh(), boards).size = shape;
+                          // The look on a child, askew: the body and its box fly as they always did.
+                          SceneObject& look = scene.createObject("look", &piece);
+                          look.transform().localRotation = glm::angleAxis(a, glm::normalize(glm::vec3(1.0f, 0.7f, 0.3f)));
+                          if (i % 3 == 1) look.addComponent<MeshRenderer>(tyre, charred);
+                          else if (i % 3 == 2) look.addComponent<MeshRenderer>(panel, charred);
+                          else look.addComponent<MeshRenderer>(crateMesh(), boards).size =
+                                   glm::vec3(size * 1.6f, size * 0.25f, size);
                       }
                       // After the shell: the blast pushes the first child.
-                      SceneObject& smoke = scene.createObject("smoke", &root);
-                      smoke.addComponent<ParticleEffect>(ParticleStyle::Smoke,
-                                                         makeMaterial("blast smoke", {0.2f, 0.19f, 0.18f, 0.8f}, 1.0f), 40, 3.5f);
-                      smoke.addComponent<BurstOnStart>();
+                      if (blast.on && blast.flash) {
+                          SceneObject& flash = scene.createObject("flash", &root);
+                          auto& fx = flash.addComponent<ParticleEffect>(
+                              ParticleStyle::Explosion, makeMaterial("blast flash", {1.0f, 0.95f, 0.7f, 1.0f}, 1.0f), 10, 0.35f);
+                          fx.scale = 2.2f;
+                          flash.addComponent<BurstOnStart>();
+                      }
+                      if (blast.on && blast.debris > 0) {
+                          SceneObject& debris = scene.createObject("debris", &root);
+                          auto& fx = debris.addComponent<ParticleEffect>(
+                              ParticleStyle::Confetti, makeMaterial("blast debris", {0.16f, 0.14f, 0.13f, 1.0f}, 0.0f),
+                              blast.debris, 2.2f);
+                          // Small charred bits, thrown far.
+                          fx.scale = 1.1f;
+                          fx.spread = glm::vec3(2.6f);
+                          debris.addComponent<BurstOnStart>();
+                          SceneObject& embers = scene.createObject("embers", &root);
+                          auto& sparks = embers.addComponent<ParticleEffect>(
+                              ParticleStyle::Sparkle, makeMaterial("blast embers", {1.0f, 0.6f, 0.15f, 1.0f}, 1.0f),
+                              blast.debris, 0.9f);
+                          sparks.scale = 4.0f;
+                          embers.addComponent<BurstOnStart>();
+                      }
+                      if (!blast.on || blast.smoke) {
+                          SceneObject& smoke = scene.createObject("smoke", &root);
+                          smoke.addComponent<ParticleEffect>(ParticleStyle::Smoke,
+                                                             makeMaterial("blast smoke", {0.2f, 0.19f, 0.18f, 0.8f}, 1.0f),
+                                                             40, 3.5f);
+                          smoke.addComponent<BurstOnStart>();
+                      }
+                      if (blast.on) root.addComponent<ShakeOnStart>();
                   }};
 }
 

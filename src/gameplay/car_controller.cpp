@@ -52,7 +52,7 @@ void CarController::onTriggerEnter(SceneObject& other) {
         glm::vec3 p = object().transform().position();
         engine().log().info("vehicle entered failure volume \"" + other.name() + "\" at " + std::to_string(int(p.x)) +
                             ", " + std::to_string(int(p.y)) + ", " + std::to_string(int(p.z)));
-        if (gm) gm->MissionFail(0);
+        if (gm) gm->MissionFail(0, failCauseOfVolume(other));
     } else if (other.compareTag(Coin)) {
         other.setActive(false);
         // From the stored total, so a finish bonus written meanwhile stays in it.
@@ -77,7 +77,7 @@ void CarController::onCollisionEnter(SceneObject& other) {
     if (!wreck.children().empty()) pushUp(*wreck.children().front(), 1000.0f);
     car.setActive(false);
     playClip(&SoundManager::explosionClip);
-    if (GameManager* gm = GameManager::instance.get()) gm->MissionFail(0);
+    if (GameManager* gm = GameManager::instance.get()) gm->MissionFail(0, FailCause::Crate);
 }
 
 } // namespace stuntline

@@ -11,6 +11,7 @@
 // timer and the car lose no time behind it; when it ends the scale goes back to 1, unless the run
 // is paused. An advertisement that goes up mid-run holds the clock from the next frame's update.
 
+#include "gameplay/fail_cause.h"
 #include "platform/core/component.h"
 #include "platform/core/prefab.h"
 #include "platform/core/ref.h"
@@ -65,6 +66,13 @@ public:
     std::vector<Ref<SceneObject>> stars;
     MaterialRef yellowStarMat;
     MaterialRef greyStarMat;
+    // The fail panel's line under its title: what ended the run.
+    Ref<Text> failReasonText;
+    // The finish moment: "FINISH!" shown from the finish until the complete panel, which comes
+    // finishPanelDelay game seconds after the finish; the camera keeps the car in view meanwhile.
+    Ref<SceneObject> finishBanner;
+    Ref<Component> finishLook;
+    float finishPanelDelay = 1.0f;
 
     // The run.
     int32_t currentLevel = 0;
@@ -75,6 +83,7 @@ public:
     int32_t timeLeft = 0;
     bool isGameOver = false;
     bool isPaused = false;
+    FailCause failCause = FailCause::Unknown; // set by the failure that decided the run
     glm::vec3 velocity{0.0f};
     glm::vec3 pos{0.0f};
     RoutineHandle timerRoutine;
@@ -96,6 +105,8 @@ public:
     // Outcome (game_manager_outcome.cpp).
     void MissionComplete();
     void MissionFail(int32_t reason);
+    // As MissionFail, telling the fail panel what ended the run.
+    void MissionFail(int32_t reason, FailCause cause);
 
     Routine StartTextAnim();
     Routine TimerRoutine();

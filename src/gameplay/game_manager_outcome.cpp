@@ -45,6 +45,8 @@ void GameManager::MissionComplete() {
     if (isGameOver) return;
     isGameOver = true;
     setChaseEnabled(chaseCam, false);
+    if (finishLook) finishLook->setEnabled(true);
+    if (finishBanner) finishBanner->setActive(true);
     if (confettiPatricle) {
         // Where the car crosses the line, in front of the camera that stops here.
         if (vehicleObj) confettiPatricle->object().transform().setPosition(vehicleObj->transform().position());
@@ -66,7 +68,8 @@ void GameManager::MissionComplete() {
 }
 
 Routine GameManager::MissionCompleteRoutine() {
-    co_await waitSeconds(waitOneSec);
+    co_await waitSeconds(finishPanelDelay);
+    if (finishBanner) finishBanner->setActive(false);
     if (vehicleObj) vehicleObj->setActive(false);
     if (gameplayPanel) gameplayPanel->setActive(false);
     if (missionCompletePanel) missionCompletePanel->setActive(true);
@@ -90,8 +93,14 @@ Routine GameManager::MissionCompleteRoutine() {
 }
 
 void GameManager::MissionFail(int32_t reason) {
+    MissionFail(reason, reason == 1 ? FailCause::Time : FailCause::Unknown);
+}
+
+void GameManager::MissionFail(int32_t reason, FailCause cause) {
     if (isGameOver) return;
     isGameOver = true;
+    failCause = cause;
+    if (failReasonText) failReasonText->text = stuntline::failReasonText(cause);
     if (gameplayPanel) gameplayPanel->setActive(false);
     setChaseEnabled(chaseCam, false);
     if (reason == 1 && missionFailPanel && !missionFailPanel->children().empty()) {
@@ -100,7 +109,8 @@ void GameManager::MissionFail(int32_t reason) {
             if (auto* title = first->children().front()->getComponent<Text>()) title->text = "Time's Up";
     }
     if (coinsTextEnd) coinsTextEnd->text = "Total Coins: " + std::to_string(engine().store().getInt(keys::Coins, 0));
-    engine().log().info(std::string("run failed: ") + (reason == 1 ? "the time ran out" : "the vehicle was lost"));
+    engine().log().info(std::string("run failed: ") + (reason == 1 ? "the time ran out" : "the vehicle was lost") +
+                        (cause == FailCause::Unknown ? "" : " (" + stuntline::failReasonText(cause) + ")"));
     startRoutine(MissionFailRoutine());
 }
 

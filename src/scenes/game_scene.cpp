@@ -2,13 +2,22 @@
 // camera, the on-screen driving controls, and the keyboard and autopilot drivers of the controls.
 
 #include "ads/ads_caller_vosk.h"
+#include "art/camera_shake.h"
+#include "art/effect_tuning.h"
 #include "gameplay/autopilot.h"
+#include "gameplay/coin_gain_popup.h"
 #include "gameplay/control_buttons.h"
 #include "gameplay/course_library.h"
+#include "gameplay/finish_look.h"
 #include "gameplay/game_manager.h"
 #include "gameplay/gamepad_driving.h"
+#include "gameplay/pop_in.h"
+#include "gameplay/speed_camera.h"
+#include "gameplay/speed_lines.h"
+#include "gameplay/speedometer.h"
 #include "gameplay/steering_wheel_drag.h"
 #include "gameplay/text_gradient.h"
+#include "gameplay/timer_warning.h"
 #include "platform/vehicle/steering_wheel.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
@@ -69,7 +78,7 @@ struct WheelTurn : MeshEffect {
     }
 };
 
-SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& grey) {
+SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& grey, float popSeconds) {
     SceneObject& s = scene.createObject("star" + std::to_string(i), &parent);
     Image& face = s.addComponent<Image>("star");
     face.rect.position = {-150.0f + 150.0f * float(i), 120.0f};
@@ -77,6 +86,7 @@ SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& g
     face.color = grey->color;
     s.addComponent<ParticleEffect>(ParticleStyle::Star, grey, 1, 0.7f).loop = true;
     s.addComponent<StarLook>();
+    s.addComponent<PopIn>().seconds = popSeconds;
     SceneObject& glow = scene.createObject("glow", &s);
     glow.addComponent<ParticleEffect>(ParticleStyle::Sparkle, grey, 16, 0.7f);
     s.setActive(false);
@@ -87,12 +97,28 @@ SceneObject& star(Scene& scene, SceneObject& parent, int i, const MaterialRef& g
 
 void buildGameScene(Scene& scene) {
     Engine& engine = scene.engine();
+    const EffectsSettings fx = effectTuning(engine);
     SceneObject& managerObject = scene.createObject("GameManager");
 
+    // The camera: the chase, the speed's feel on it, the finish look, then the shake over all.
     SceneObject& camera = scene.createObject("Main Camera");
     camera.transform().localPosition = {0.0f, 4.0f, -9.0f};
     auto& chase = camera.addComponent<ChaseCamera>();
-    camera.addComponent<CameraLens>();
+    auto& lens = camera.addComponent<CameraLens>();
+    auto& speedCamera = camera.addComponent<SpeedCamera>();
+    speedCamera.chase = chase;
+    speedCamera.lens = lens;
+    speedCamera.followSpeed = fx.camera.on;
+    speedCamera.topSpeed = fx.camera.topSpeed;
+    speedCamera.fovGain = fx.camera.fovGain;
+    speedCamera.distanceGain = fx.camera.distanceGain;
+    speedCamera.smoothing = fx.camera.smoothing;
+    speedCamera.nitroKick = fx.nitro.on;
+    speedCamera.nitroFov = fx.nitro.fovKick;
+    speedCamera.nitroPush = fx.nitro.push;
+    auto& finishLook = camera.addComponent<FinishLook>();
+    finishLook.setEnabled(false);
+    camera.addComponent<CameraShake>().on = fx.shake.on;
 
     SceneObject& follower = scene.createObject("box");
     SceneObject& freeModePos = scene.createObject("freeModePos");
@@ -102,10 +128,23 @@ void buildGameScene(Scene& scene) {
     auto coinMat = makeMaterial("coinBurst", {1.0f, 0.85f, 0.2f, 1.0f}, 0.6f);
     auto nitroMat = makeMaterial("nitroBurst", {0.3f, 0.7f, 1.0f, 1.0f}, 0.8f);
     auto confettiMat = makeMaterial("confetti", {1.0f, 1.0f, 1.0f, 1.0f}, 0.4f);
-    auto& psCoins = scene.createObject("psCoins").addComponent<ParticleEffect>(ParticleStyle::Sparkle, coinMat, 20, 0.6f);
+    // A taken coin pops: a burst of golden stars, bigger with the coin pop on.
+    auto& psCoins = scene.createObject("psCoins").addComponent<ParticleEffect>(
+        fx.coinPop.on ? ParticleStyle::Star : ParticleStyle::Sparkle, coinMat, fx.coinPop.on ? 28 : 20, 0.6f);
+    if (fx.coinPop.on) psCoins.scale = 1.6f;
     auto& psNitro = scene.createObject("psNitro").addComponent<ParticleEffect>(ParticleStyle::Sparkle, nitroMat, 30, 0.8f);
-    auto& confetti =
-        scene.createObject("confettiPatricle").addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, 160, 3.0f);
+    const bool confettiOn = !fx.finish.on || fx.finish.confetti;
+    auto& confetti = scene.createObject("confettiPatricle")
+                         .addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, confettiOn ? 160 : 0, 3.0f);
+    if (fx.finish.on) confetti.spread = {1.6f, 1.4f, 1.6f}; // thrown wider and higher over the line
+    // And a shower carried before the camera, which follows the car away from the line.
+    if (fx.finish.on && confettiOn) {
+        SceneObject& shower = scene.createObject("finishShower", &camera);
+        shower.transform().localPosition = {0.0f, -0.5f, 8.0f};
+        auto& burst = shower.addComponent<ParticleEffect>(ParticleStyle::Confetti, confettiMat, 120, 2.5f);
+        burst.spread = {2.2f, 0.9f, 1.0f};
+        finishLook.shower = burst;
+    }
 
     // The end-of-run placement: the game manager activates it when the player leaves a run.
     SceneObject& adsCallerEnd = scene.createObject("adsCallerEnd");
@@ -122,6 +161,27 @@ void buildGameScene(Scene& scene) {
     SceneObject& nitroFrame = makePanel(scene, &gameplayPanel, "nitroBarFrame", {-470.0f, 260.0f}, {300.0f, 26.0f},
                                         palette::Panel);
     Image& nitroBar = makeImage(scene, &nitroFrame, "nitroBar", "bar", {0, 0}, {292.0f, 18.0f}, {0.3f, 0.7f, 1.0f, 1.0f});
+    if (fx.lowTime.on) {
+        auto& warning = timerText.object().addComponent<TimerWarning>();
+        warning.seconds = fx.lowTime.seconds;
+        warning.tick = fx.lowTime.tick;
+    }
+    // The "+50" rising from the coin total as a coin is taken.
+    std::vector<SceneObject*> topLeftHud{&coinsGameplay.object(), &nitroFrame};
+    if (fx.coinPop.on) {
+        Text& gain = makeText(scene, &gameplayPanel, "coinGainText", "", {-370.0f, 290.0f}, 40.0f, palette::Coin);
+        auto& popup = gain.object().addComponent<CoinGainPopup>();
+        popup.total = coinsGameplay;
+        popup.seconds = fx.coinPop.seconds;
+        topLeftHud.push_back(&gain.object());
+    }
+    // Streaks at the screen's edges while nitro burns; a fixed set, made here.
+    if (fx.nitro.on && fx.nitro.speedLines) {
+        SceneObject& lines = makePanel(scene, &gameplayPanel, "speedLines", {0, 0}, {1280, 720});
+        for (int i = 0; i < 16; ++i)
+            makeImage(scene, &lines, "streak" + std::to_string(i), "bar", {0, 0}, {1, 1}, {1.0f, 1.0f, 1.0f, 0.0f});
+        lines.addComponent<SpeedLines>();
+    }
 
     VehicleControls controls;
     controls.left = control(scene, gameplayPanel, "leftButton", "arrowLeft", "", {-560.0f, -270.0f}, {140, 140},
@@ -153,7 +213,15 @@ void buildGameScene(Scene& scene) {
     // The HUD keeps to the screen's edges and corners at any aspect.
     const glm::vec2 topLeft{0.0f, 1.0f}, top{0.5f, 1.0f}, bottomLeft{0.0f, 0.0f}, bottomRight{1.0f, 0.0f};
     for (SceneObject* o : {&timerText.object()}) anchorTo(*o, top);
-    for (SceneObject* o : {&coinsGameplay.object(), &nitroFrame}) anchorTo(*o, topLeft);
+    for (SceneObject* o : topLeftHud) anchorTo(*o, topLeft);
+    // The speedometer, low in the middle: between the steering and the pedals, clear of both.
+    if (fx.speedometer.on) {
+        SceneObject& dial = makePanel(scene, &gameplayPanel, "speedometer", {0.0f, -308.0f}, {190.0f, 92.0f},
+                                      {0.07f, 0.09f, 0.16f, 0.6f});
+        makeText(scene, &dial, "speedText", "0", {0.0f, 10.0f}, 56.0f).object().addComponent<Speedometer>();
+        makeText(scene, &dial, "unit", "km/h", {0.0f, -30.0f}, 24.0f, {0.75f, 0.8f, 0.9f, 1.0f});
+        anchorTo(dial, {0.5f, 0.0f});
+    }
     for (SceneObject* o : {&controls.left->object(), &controls.right->object(), &wheelObject}) anchorTo(*o, bottomLeft);
     for (SceneObject* o : {&controls.brake->object(), &controls.throttle->object(), &controls.nitro->object()})
         anchorTo(*o, bottomRight);
@@ -171,14 +239,26 @@ void buildGameScene(Scene& scene) {
     auto yellowStarMat = makeMaterial("yellowStar", {1.0f, 0.8f, 0.1f, 1.0f}, 0.7f);
     auto greyStarMat = makeMaterial("greyStar", {0.45f, 0.45f, 0.5f, 1.0f});
     std::vector<Ref<SceneObject>> stars;
-    for (int i = 0; i < 3; ++i) stars.emplace_back(star(scene, complete, i, greyStarMat));
+    for (int i = 0; i < 3; ++i) stars.emplace_back(star(scene, complete, i, greyStarMat, fx.finish.on ? fx.finish.starPopSeconds : 0.0f));
     Text& coinsEarned = makeText(scene, &complete, "coinsEarnedText", "", {0.0f, 10.0f}, 40.0f);
     Text& coinsText = makeBalance(scene, &complete, "coinsText", "", {0.0f, -50.0f});
 
     SceneObject& fail = makePopup(scene, &canvas, "missionFailPanel", {0, 0}, {760, 480}, palette::Panel);
     SceneObject& failHeader = makePanel(scene, &fail, "header", {0.0f, 180.0f}, {700, 90});
     makeText(scene, &failHeader, "title", "Mission Failed", {0, 0}, 60.0f, palette::Danger);
+    Text& failReason = makeText(scene, &fail, "reasonText", "", {0.0f, 105.0f}, 36.0f, {1.0f, 0.85f, 0.8f, 1.0f});
     Text& coinsEnd = makeBalance(scene, &fail, "coinsTextEnd", "", {0.0f, 40.0f});
+
+    // The finish moment's banner, over the run until the complete panel comes.
+    SceneObject* finishBanner = nullptr;
+    if (fx.finish.on && fx.finish.banner) {
+        Text& banner = makeText(scene, &canvas, "finishBanner", "FINISH!", {0.0f, 120.0f}, 150.0f, palette::Accent);
+        auto& shine = banner.object().addComponent<TextGradient>();
+        shine.StartColor = {255, 240, 120, 255};
+        shine.EndColor = {250, 130, 20, 255};
+        banner.object().addComponent<PopIn>().seconds = 0.35f;
+        finishBanner = &banner.object();
+    }
 
     SceneObject& loadingPanel = makePanel(scene, &canvas, "loadingPanel", {0, 0}, {1280, 720}, {0.02f, 0.03f, 0.06f, 1.0f});
     makeText(scene, &loadingPanel, "title", "Loading...", {0, 0}, 56.0f);
@@ -227,6 +307,7 @@ void buildGameScene(Scene& scene) {
     addExits(fail, failExits, -140.0f, true);
 
     for (SceneObject* panel : {&gameplayPanel, &pausePanel, &complete, &fail, &loadingPanel}) panel->setActive(false);
+    if (finishBanner) finishBanner->setActive(false);
 
     // Templates and level data from the launch's course library.
     CourseLibrary* library = engine.service<CourseLibrary>();
@@ -277,6 +358,12 @@ void buildGameScene(Scene& scene) {
     gm.stars = stars;
     gm.yellowStarMat = yellowStarMat;
     gm.greyStarMat = greyStarMat;
+    gm.failReasonText = failReason;
+    if (finishBanner) gm.finishBanner = *finishBanner;
+    if (fx.finish.on) {
+        gm.finishLook = finishLook;
+        gm.finishPanelDelay = fx.finish.panelDelaySeconds;
+    }
 
     // The keyboard, a game controller and the autopilot all press the same widgets.
     wireControls(scene.createObject("ControlButtons").addComponent<ControlButtons>(), controls);

@@ -67,6 +67,8 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     engine_.provide<DataFolder>(&files_);
     engine_.provide<ImageDecodeWorker>(&decoder_);
     engine_.provide<SteeringSettings>(&steering_);
+    effects_ = EffectsSettings::read(setup_.settings.document(), log);
+    engine_.provide<EffectsSettings>(&effects_);
     engine_.provide<CourseLibrary>(&courses_);
     engine_.provide<Renderer>(&renderer_);
     engine_.provide<NetworkSettings>(&network_);

@@ -7,6 +7,7 @@
 #include "gameplay/course_library.h"
 #include "platform/ads/ad_networks.h"
 #include "platform/app/launch_options.h"
+#include "platform/config/effects_settings.h"
 #include "platform/config/settings.h"
 #include "platform/app/state_dump.h"
 #include "platform/audio/audio_listener.h"
@@ -80,6 +81,7 @@ private:
     RemoteConfig remoteConfig_;
     PhysicsWorld physics_;
     SteeringSettings steering_;
+    EffectsSettings effects_; // the settings' "effects" section, read once
     CourseLibrary courses_;
     NullRenderer renderer_;
     std::unique_ptr<LinkOpener> links_;

@@ -12,6 +12,7 @@
 #include "platform/log/log.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera_lens.h"
 #include "platform/render/particle_effect.h"
 #include "platform/store/memory_store.h"
 #include "platform/ui/widgets.h"
@@ -169,6 +170,7 @@ TEST(WholeRun, WithoutInputTheTimeRunsOut) {
     EXPECT_NEAR(game.engine().clock().time() - timerStart, limit + 1.0, 0.1) << "the limit, then one second at 0 : 1";
     EXPECT_EQ(gm.timeLeft, 0);
     EXPECT_EQ(game.failTitle().text, "Time's Up");
+    EXPECT_EQ(gm.failReasonText->text, "Out of time");
     EXPECT_EQ(gm.coinsTextEnd->text, "Total Coins: 30");
     EXPECT_FALSE(gm.gameplayPanel->activeInHierarchy());
     EXPECT_FALSE(gm.chaseCam->enabled());
@@ -191,7 +193,12 @@ TEST(WholeRun, ThreeCoinsOnTopOfAHundredStoreAndShowTwoHundredFifty) {
         game.body().teleport({c.x, y, c.z}, game.car().transform().rotation(), true);
         game.frames(3);
         EXPECT_FALSE(coins[size_t(i)]->activeSelf()) << "coin " << i << " taken";
+        const Text* gain = game.engine().findObject("coinGainText")->getComponent<Text>();
+        EXPECT_EQ(gain->text, "+50") << "the coin's own value rises from the total";
+        EXPECT_GT(gain->color.a, 0.5f);
     }
+    game.runFor(1.0);
+    EXPECT_EQ(game.engine().findObject("coinGainText")->getComponent<Text>()->color.a, 0.0f) << "and fades";
     EXPECT_EQ(game.store.getInt(keys::Coins, 0), 250);
     EXPECT_EQ(gm.coinsTextGameplay->text, "250");
     EXPECT_EQ(gm.psCoins->playCount(), 3);
@@ -290,6 +297,7 @@ TEST(WholeRun, ACrateHitWrecksTheCarAndFailsTheRun) {
     EXPECT_TRUE(gm.isGameOver);
     EXPECT_FALSE(gm.gameplayPanel->activeInHierarchy());
     EXPECT_EQ(game.failTitle().text, "Mission Failed") << "a crate leaves the title as built";
+    EXPECT_EQ(gm.failReasonText->text, "Blown up by a crate");
     EXPECT_EQ(gm.coinsTextEnd->text, "Total Coins: 40");
     EXPECT_TRUE(crate.activeInHierarchy()) << "the crate itself is not changed";
     game.runFor(1.1);
@@ -444,12 +452,116 @@ TEST(WholeRun, AfterAFallIntoTheGapTheCameraIsNeitherInNorBehindTheRamp) {
         // Its body has just touched the water: its origin is a couple of metres above it.
         EXPECT_NE(boxAround(courseBoxes(game, "water_"), game.car().transform().position(), 2.5f), nullptr)
             << "the car fell into the water";
+        EXPECT_EQ(gm.failReasonText->text, "Fell into the water");
+        EXPECT_EQ(game.failTitle().text, "Mission Failed");
         EXPECT_FALSE(gm.chaseCam->enabled());
         game.runFor(1.5);
         const SceneObject* around = boxAround(solids, gm.chaseCam->transform().position());
         EXPECT_EQ(around, nullptr) << "the camera stopped inside " << (around ? around->name() : "");
         EXPECT_EQ(hidden, 0) << "frames with the camera in or behind a solid";
     }
+}
+
+// The finish moment of the shipped settings (effects.finish.panelDelaySeconds 2.5): the banner
+// at once, the panel only after the delay; the car rolls on meanwhile and the camera, no longer
+// chasing, keeps it in the middle of the picture.
+TEST(WholeRun, TheFinishMomentKeepsTheCarInViewUntilThePanelComesAfterTheSettingsDelay) {
+    WholeGame game(1, std::nullopt, true);
+    GameManager& gm = game.startRun();
+    ASSERT_FLOAT_EQ(gm.finishPanelDelay, 2.5f);
+    game.rideHeight = game.car().transform().position().y;
+    SceneObject& finish = *game.course("EndPoint").front();
+    const glm::vec3 ahead = finish.transform().rotation() * glm::vec3(0, 0, 1);
+    game.body().teleport(finish.transform().position() - ahead * 6.0f, finish.transform().rotation(), true);
+    game.body().setLinearVelocity(ahead * 14.0f);
+    for (int f = 0; f < 120 && !gm.isGameOver; ++f) game.engine().step();
+    ASSERT_TRUE(gm.isGameOver) << "the car never reached the finish";
+    const double finishedAt = game.engine().clock().time();
+    const glm::vec3 crossing = game.car().transform().position();
+    EXPECT_FALSE(gm.chaseCam->enabled());
+    ASSERT_TRUE(gm.finishBanner);
+    EXPECT_TRUE(gm.finishBanner->activeInHierarchy());
+    SceneObject* shower = game.engine().findObject("finishShower");
+    ASSERT_NE(shower, nullptr);
+    EXPECT_EQ(shower->getComponent<ParticleEffect>()->playCount(), 1) << "confetti before the camera too";
+
+    const Transform& eye = gm.chaseCam->transform();
+    float minAim = 1.0f;
+    while (game.engine().clock().time() - finishedAt < 2.4) {
+        game.engine().step();
+        const glm::vec3 to = game.car().transform().position() - eye.position();
+        minAim = std::min(minAim, glm::dot(glm::normalize(to), eye.forward()));
+    }
+    EXPECT_GT(glm::length(game.car().transform().position() - crossing), 5.0f) << "the car rolled on";
+    EXPECT_GT(minAim, 0.95f) << "the camera kept the car before it";
+    EXPECT_FALSE(gm.missionCompletePanel->activeInHierarchy()) << "not before the delay";
+    EXPECT_TRUE(gm.finishBanner->activeInHierarchy());
+    game.runFor(0.2);
+    EXPECT_TRUE(gm.missionCompletePanel->activeInHierarchy());
+    EXPECT_FALSE(gm.finishBanner->activeInHierarchy());
+    EXPECT_FALSE(game.car().activeInHierarchy());
+    // The stars then come one by one as before, 0.7 s apart, a second after the panel.
+    game.runFor(1.0);
+    EXPECT_TRUE(gm.stars[0]->activeSelf());
+    EXPECT_FALSE(gm.stars[1]->activeSelf());
+    game.runFor(0.7);
+    EXPECT_TRUE(gm.stars[1]->activeSelf());
+}
+
+// Speed widens and draws back the view, eased: the lens never jumps between frames, and it comes
+// back to rest when the car stops.
+TEST(WholeRun, TheViewWidensWithSpeedSmoothlyAndSettlesAtRest) {
+    WholeGame game(0);
+    GameManager& gm = game.startRun();
+    SceneObject* camera = game.engine().findObject("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    const CameraLens& lens = *camera->getComponent<CameraLens>();
+    const float restFov = lens.fieldOfView, restDistance = gm.chaseCam->distance;
+    WholeGame::hold(game.vehicle().controls.throttle, true);
+    WholeGame::hold(game.vehicle().controls.nitro, true);
+    // Gathering speed under nitro (its reserve lasts four seconds): the view only widens.
+    float last = lens.fieldOfView, widest = 0.0f, step = 0.0f, narrowed = 0.0f;
+    for (int f = 0; f < 60 * 3; ++f) {
+        game.engine().step();
+        step = std::max(step, std::fabs(lens.fieldOfView - last));
+        narrowed = std::max(narrowed, last - lens.fieldOfView);
+        last = lens.fieldOfView;
+        widest = std::max(widest, lens.fieldOfView);
+    }
+    EXPECT_GT(widest, restFov + 5.0f);
+    EXPECT_GT(gm.chaseCam->distance, restDistance + 0.3f);
+    EXPECT_LT(step, 1.0f) << "degrees in one frame: the nitro's kick eases in";
+    EXPECT_LT(narrowed, 0.02f) << "no jitter back and forth";
+    WholeGame::hold(game.vehicle().controls.throttle, false);
+    WholeGame::hold(game.vehicle().controls.nitro, false);
+    game.body().setLinearVelocity(glm::vec3(0.0f));
+    game.runFor(4.0);
+    EXPECT_NEAR(lens.fieldOfView, restFov, 0.5f);
+    EXPECT_NEAR(gm.chaseCam->distance, restDistance, 0.1f);
+}
+
+// The last ten seconds: the timer reddens and ticks once a second; before them it keeps its look.
+TEST(WholeRun, TheLastTenSecondsOfTheClockRedderTheTimerAndTick) {
+    WholeGame game(0);
+    GameManager& gm = game.startRun();
+    const glm::vec4 plain = gm.timerText->color;
+    const float size = gm.timerText->fontSize;
+    const int before = game.heard("buttonClick");
+    while (gm.timeLeft > 11) game.engine().step();
+    game.frames(2);
+    EXPECT_EQ(gm.timerText->color, plain);
+    EXPECT_EQ(gm.timerText->fontSize, size);
+    EXPECT_EQ(game.heard("buttonClick"), before);
+    while (gm.timeLeft > 5) game.engine().step();
+    game.frames(2);
+    EXPECT_GT(gm.timerText->color.r, 0.9f);
+    EXPECT_LT(gm.timerText->color.g, 0.7f) << "red";
+    EXPECT_GT(gm.timerText->fontSize, size);
+    EXPECT_EQ(game.heard("buttonClick") - before, 6) << "10 down to 5";
+    while (!gm.isGameOver) game.engine().step();
+    game.frames(2);
+    EXPECT_EQ(game.heard("buttonClick") - before, 10) << "10 down to 1";
+    EXPECT_EQ(gm.timerText->color, plain) << "the warning ends with the run";
 }
 
 } // namespace

@@ -186,7 +186,8 @@ TEST(MissionOutcome, ASecondOutcomeChangesNothing) {
     const char* names[] = {"complete", "fail by crate", "fail by time"};
     auto call = [](GameManager& gm, Outcome o) {
         if (o == Complete) gm.MissionComplete();
-        else gm.MissionFail(o == FailByTime ? 1 : 0);
+        else if (o == FailByTime) gm.MissionFail(1);
+        else gm.MissionFail(0, FailCause::Crate);
     };
     for (Outcome first : {Complete, FailByCrate, FailByTime})
         for (Outcome second : {Complete, FailByCrate, FailByTime}) {
@@ -204,6 +205,10 @@ TEST(MissionOutcome, ASecondOutcomeChangesNothing) {
             EXPECT_EQ(run.built.coinsEarnedText->text, finished ? "Coins Earned: 500" : "");
             EXPECT_EQ(run.built.coinsTextEnd->text, finished ? "" : "Total Coins: 100");
             EXPECT_EQ(run.built.failTitle->text, first == FailByTime ? "Time's Up" : "Mission Failed");
+            EXPECT_EQ(run.gm().failCause, first == FailByTime    ? FailCause::Time
+                                          : first == FailByCrate ? FailCause::Crate
+                                                                 : FailCause::Unknown)
+                << "the reason is the first failure's";
             EXPECT_EQ(run.active(run.built.missionCompletePanel), finished);
             EXPECT_EQ(run.active(run.built.missionFailPanel), !finished);
             EXPECT_EQ(run.built.confetti->playCount(), finished ? 1 : 0);

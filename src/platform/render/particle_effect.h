@@ -24,6 +24,10 @@ public:
     int count = 24;
     float lifetime = 1.0f;
     bool loop = false;
+    // Grows the whole burst (its reach and its particles) and stretches its reach per axis: a
+    // plume is tall and narrow, ripples lie flat on the water.
+    float scale = 1.0f;
+    glm::vec3 spread{1.0f};
 
     // Starts a new burst; a burst already under way goes on.
     void play();

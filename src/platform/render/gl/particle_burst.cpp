@@ -133,6 +133,8 @@ void burstParticles(const ParticleEffect& effect, double now, bool flat, std::ve
             break;
         }
         }
+        p.offset *= effect.spread * effect.scale;
+        p.size *= effect.scale;
         out.push_back(p);
     }
 }
