@@ -205,9 +205,12 @@ int main(int argc, char** argv) {
         std::replace(file.begin(), file.end(), ' ', '_');
         shot(file);
         std::printf("panel %s: CPU of all threads %.2f ms per frame (driving %.2f), frame median %.2f ms (driving %.2f), "
-                    "p99 %.2f ms\n",
+                    "p99 %.2f ms; %d%% of the world under the panel, its picture %s\n",
                     panel.name, cpuPerFrame, driving, times[times.size() / 2], drivingMedian,
-                    times[size_t(double(times.size()) * 0.99)]);
+                    times[size_t(double(times.size()) * 0.99)],
+                    int(100.0 * renderer->lastFrame().worldCovered /
+                        std::max(1, renderer->lastFrame().sceneSize.x * renderer->lastFrame().sceneSize.y)),
+                    renderer->lastFrame().worldKept ? "kept" : "drawn");
     }
     return 0;
 }

@@ -70,6 +70,8 @@ public:
         int particlesDrawn = 0;
         int texturesHeld = 0; // image widgets' pictures with a GPU copy
         bool skyFromMap = false; // the sky baked (over the frames after the first), else live
+        int worldCovered = 0;    // the world's pixels hidden under the interface, left unshaded
+        bool worldKept = false;  // the world's picture copied from the frames before, nothing in it having moved
         bool cameraFound = false;
     };
     const FrameStats& lastFrame() const;

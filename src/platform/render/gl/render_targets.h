@@ -17,6 +17,8 @@ public:
 
     bool ensure(glm::ivec2 size, int samples);
     unsigned framebuffer() const { return fbo_; }
+    // The colour as a texture; 0 when multisampled.
+    unsigned texture() const { return colorIsTexture_ ? color_ : 0; }
     glm::ivec2 size() const { return size_; }
     int samples() const { return samples_; }
 
