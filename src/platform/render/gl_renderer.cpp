@@ -180,6 +180,9 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     }
     int samples = std::min(q.msaaSamples, maxSamples);
     bool msaa = samples > 1 && msaaTarget.ensure(sceneSize, samples);
+    // A quality left behind gives its targets back (a multisampled one at high is tens of MiB).
+    if (shown && !msaa) msaaTarget.release();
+    if (shown && !offscreen) sceneTarget.release();
     stats.sceneSize = sceneSize;
     stats.msaaSamples = msaa ? samples : 0;
 
@@ -205,7 +208,10 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     const bool same = shown && key.value == lastKey;
     if (shown) {
         lastKey = key.value;
-        if (!same) stillKept = false;
+        if (!same && stillKept) {
+            stillKept = false;
+            stillTarget.release();
+        }
     }
     if (shown && stillKept) {
         // The picture kept is this frame's world: its counts are the frame's.
