@@ -231,7 +231,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
         }
     }
 
-    // The world is rasterised while the interface is built.
+    // The rasteriser starts on the world while the interface is sent.
     gl::Flush();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     interface.draw(window, fontTexture);
