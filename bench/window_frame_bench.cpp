@@ -1,12 +1,15 @@
 // The window under a real (or virtual) display: time from start to the first frame and to the
 // first interactive frame of "home" with no start-up delay, frame time of a run at each quality
 // level (median, p99; the GPU work is waited for each frame), and resident memory in a run.
-// Then the panels over the world at medium (pause, Level Complete, fail), each as a run's frame.
+// Then the panels over the world at medium (pause, Level Complete, fail), each as a run's frame,
+// with the share of the world hidden under the panel (not shaded) and whether the world's picture
+// was kept from the frame before (nothing behind the panel moving).
 // Run it under Xvfb, on two cores as the budget is set for:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench [QUALITY...]
 // (the quality levels to run, 0 low to 2 high; all three by default). Mesa's llvmpipe is given
 // one rasteriser thread a core (LP_NUM_THREADS, unless set). With STUNTLINE_BENCH_SHOTS=DIR a
-// screenshot of each quality and each panel is saved there.
+// screenshot of each quality and each panel is saved there. Exec to the first frame and resident
+// memory of the game's own binary are bench/window_start_probe.py's.
 
 #include "gameplay/game_manager.h"
 #include "platform/app/process_memory.h"
@@ -205,9 +208,12 @@ int main(int argc, char** argv) {
         std::replace(file.begin(), file.end(), ' ', '_');
         shot(file);
         std::printf("panel %s: CPU of all threads %.2f ms per frame (driving %.2f), frame median %.2f ms (driving %.2f), "
-                    "p99 %.2f ms\n",
+                    "p99 %.2f ms; %d%% of the world under the panel, its picture %s\n",
                     panel.name, cpuPerFrame, driving, times[times.size() / 2], drivingMedian,
-                    times[size_t(double(times.size()) * 0.99)]);
+                    times[size_t(double(times.size()) * 0.99)],
+                    int(100.0 * renderer->lastFrame().worldCovered /
+                        std::max(1, renderer->lastFrame().sceneSize.x * renderer->lastFrame().sceneSize.y)),
+                    renderer->lastFrame().worldKept ? "kept" : "drawn");
     }
     return 0;
 }

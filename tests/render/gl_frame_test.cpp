@@ -340,6 +340,43 @@ TEST_F(GlFrame, ACaptureAtTwiceTheScreenIsTheSameFrameLarger) {
     for (int scale : {0, -1, 9}) EXPECT_FALSE(renderer->capture(shotPath("never"), scale)) << scale;
 }
 
+// A world that draws the same picture two frames running is kept and copied out after, until
+// something in it changes: a box moving, a material swapped, the camera turning.
+TEST_F(GlFrame, AStillWorldIsKeptAndDrawnAgainOnceSomethingInItChanges) {
+    SceneObject& eye = camera({0, 1, -5});
+    MeshRenderer& red = box("red", {0, 1, 0}, glm::vec3(1.6f), {0.9f, 0.1f, 0.1f, 1});
+    for (int i = 0; i < 10; ++i) shoot("still_settle"); // the sky map baked, and then kept
+    EXPECT_TRUE(renderer->lastFrame().worldKept);
+    red.object().transform().localPosition = {0, 1.01f, 0};
+    Picture drawn = shoot("still_drawn");
+    EXPECT_FALSE(renderer->lastFrame().worldKept);
+    shoot("still_second");
+    EXPECT_FALSE(renderer->lastFrame().worldKept) << "kept from the frame after the second alike";
+    Picture kept = shoot("still_kept");
+    EXPECT_TRUE(renderer->lastFrame().worldKept);
+    EXPECT_EQ(renderer->lastFrame().meshesDrawn, 1) << "the counts are those of the picture kept";
+    for (glm::ivec2 at : {glm::ivec2(640, 360), glm::ivec2(640, 20), glm::ivec2(100, 600)})
+        EXPECT_EQ(drawn.at(at.x, at.y), kept.at(at.x, at.y)) << at.x << "," << at.y;
+
+    red.object().transform().localPosition = {1.5f, 1, 0};
+    Picture moved = shoot("still_moved");
+    EXPECT_FALSE(renderer->lastFrame().worldKept);
+    EXPECT_FALSE(reddish(moved.at(640 - 150, 360))) << "the box left the middle";
+    EXPECT_TRUE(reddish(moved.at(640 + 190, 360)));
+
+    shoot("still_again");
+    shoot("still_again");
+    red.material = makeMaterial("blue", {0.1f, 0.2f, 0.9f, 1});
+    EXPECT_TRUE(bluish(shoot("still_recoloured").at(640 + 190, 360)));
+    EXPECT_FALSE(renderer->lastFrame().worldKept);
+
+    shoot("still_again");
+    shoot("still_again");
+    eye.transform().localRotation = glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 1, 0));
+    shoot("still_turned");
+    EXPECT_FALSE(renderer->lastFrame().worldKept);
+}
+
 class GlInterface : public GlFrame {
 protected:
     void SetUp() override {
@@ -408,6 +445,26 @@ TEST_F(GlInterface, ImagesButtonsAndStarsAppearWhereTheirRectanglesAre) {
     EXPECT_LT(starCentre.b, 0.2f);
     // Rounded corners: the panel's very corner is the sky behind it.
     EXPECT_FALSE(isGreen(p.at(px({-499, 249}).x, px({-499, 249}).y)));
+}
+
+// The world under an opaque panel is not shaded; around the panel and through a see-through one
+// it shows as before.
+TEST_F(GlInterface, AnOpaquePanelHidesTheWorldUnderItAndASeeThroughOneDoesNot) {
+    camera({0, 1, -5});
+    box("red", {0, 1, 0}, glm::vec3(1.6f), {0.9f, 0.1f, 0.1f, 1});
+    box("blue", {1.5f, 1, 0}, glm::vec3(0.6f), {0.1f, 0.2f, 0.9f, 1});
+    const glm::vec4 navy{0.07f, 0.08f, 0.16f, 1.0f};
+    Image& panel = widget<Image>("panel", {0, 0}, {300, 300}, navy);
+    panel.sprite = "panel";
+    Picture covered = shoot("covered_world");
+    EXPECT_GT(renderer->lastFrame().worldCovered, 250 * 250) << "the panel less its rounded corners";
+    EXPECT_LT(glm::length(covered.at(640, 360) - glm::vec3(navy)), 0.03f);
+    EXPECT_GT(covered.share(810, 340, 850, 380, bluish), 0.9f) << "the world beside the panel is drawn";
+
+    panel.color.a = 0.5f;
+    Picture through = shoot("seen_through");
+    EXPECT_EQ(renderer->lastFrame().worldCovered, 0);
+    EXPECT_GT(through.at(640, 360).r, through.at(640, 360).b) << "the red box shows through";
 }
 
 TEST_F(GlInterface, TextDrawsItsGlyphsAlignedInItsRectangle) {

@@ -203,6 +203,8 @@ TEST_F(GlWindow, EachFingerHoldsItsOwnButtonAndFocusLossLetsGo) {
 }
 
 TEST_F(GlWindow, TheFirstControllerFillsTheGamepadStateAndTilt) {
+    // Controllers are looked for once a frame is out.
+    window->swap();
     // A controller as SDL's virtual device: it comes, is pushed, and goes.
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                           SDL_CONTROLLER_BUTTON_MAX, 0);

@@ -64,6 +64,15 @@ struct Window::Impl {
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // After the first picture is out (the device scan is not on its path). Without controller
+    // support the window still serves keys, mouse and touch.
+    void startControllers() {
+        if (controllersTried) return;
+        controllersTried = true;
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted = true;
+        else log.info(std::string("window: no game controllers: ") + SDL_GetError());
+        openController();
+    }
     // The first controller there is, when none is open.
     void openController() {
         if (controller || !controllersStarted) return;
@@ -161,7 +170,9 @@ struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
     bool videoStarted = false;
+    bool controllersTried = false;
     bool controllersStarted = false;
+    bool swapped = false; // a frame has been shown
     SDL_GameController* controller = nullptr;
     bool adHasInput = false; // an advertisement took the input over and the game let go
     GamepadState queuedPad;
@@ -198,10 +209,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         log.error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
         return nullptr;
     }
-    // Without controller support the window still serves keys, mouse and touch.
-    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl->controllersStarted = true;
-    else log.info(std::string("window: no game controllers: ") + SDL_GetError());
-    impl->openController();
     std::unique_ptr<Window> w(new Window(std::move(impl)));
     w->swapInterval_ = 0;
     if (options.vsync) {
@@ -239,7 +246,10 @@ void Window::setFullscreen(bool fullscreen) {
     SDL_SetWindowFullscreen(impl_->window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }
 
-void Window::swap() { SDL_GL_SwapWindow(impl_->window); }
+void Window::swap() {
+    SDL_GL_SwapWindow(impl_->window);
+    impl_->swapped = true;
+}
 
 void Window::pollEvents(Engine& engine) {
     Impl& m = *impl_;
@@ -250,6 +260,7 @@ void Window::pollEvents(Engine& engine) {
         if (!focused) input.queuePointer({PointerEvent::Kind::CancelAll});
         input.queueFocus(focused);
     };
+    if (m.swapped) m.startControllers();
     // The size first: every press below is on the canvas as it is fitted now.
     m.queueScreenSize(input);
     SDL_Event e;

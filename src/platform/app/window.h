@@ -15,7 +15,8 @@
 //               (platform/ui/pointer_presses.h), never here.
 //   controller  a gamepad snapshot of the first connected game controller (sticks y up, triggers
 //               0..1), read after the events, and the tilt its left stick gives, as a phone held
-//               that way would (level without one); each queued when it changed
+//               that way would (level without one); each queued when it changed. Controllers are
+//               looked for from the first poll after a frame was swapped, off the first picture's path
 //   focus       a focus event, false when the window loses focus or is minimised (the game
 //               pauses there), true when it is back; on the loss a CancelAll pointer event before
 //               it lets go of every held button

@@ -11,6 +11,7 @@
 #include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/quality_profile.h"
 #include "platform/render/gl/render_targets.h"
+#include "platform/render/gl/shader_sources.h"
 #include "platform/render/gl/world_pass.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ struct GlRenderer::Impl {
           interface(programs), captures(l) {}
     ~Impl() {
         if (fontTexture) gl::DeleteTextures(1, &fontTexture);
+        if (presentVao) gl::DeleteVertexArrays(1, &presentVao);
     }
 
     Log& log;
@@ -56,16 +58,25 @@ struct GlRenderer::Impl {
     gl::FrameCapture captures;
     gl::FontAtlas font;
     unsigned fontTexture = 0;
+    unsigned presentVao = 0;
+    const gl::ShaderProgram* present = nullptr;
     int maxSamples = 0;
     gl::ColorTarget sceneTarget, msaaTarget;
+    gl::ColorTarget stillTarget; // the world's picture kept while it stays the same
+    uint64_t lastKey = 0;        // the shown world's picture key, last frame
+    bool stillKept = false;
+    std::vector<gl::PixelBox> cover; // the interface's opaque boxes this frame, in the world's pixels
     bool offscreenFailed = false;
     bool glErrorLogged = false;
     FrameStats stats;
 
     bool build(PendingFont& pending);
     void uploadFont();
+    void presentScene(unsigned frameBuffer, glm::ivec2 window);
     void drawFrame(Engine& engine, const gl::QualityProfile& q, unsigned frameBuffer, glm::ivec2 window,
-                   float renderScale);
+                   float renderScale, bool shown);
+    void drawWorld(Engine& engine, const gl::QualityProfile& q, unsigned frameBuffer, glm::ivec2 window,
+                   glm::ivec2 sceneSize, bool offscreen, bool msaa);
 };
 
 std::shared_ptr<GlRenderer::PendingFont> GlRenderer::startFont(const std::string& fontPath,
@@ -75,6 +86,7 @@ std::shared_ptr<GlRenderer::PendingFont> GlRenderer::startFont(const std::string
 
 bool GlRenderer::Impl::build(PendingFont& pending) {
     if (!world.build()) return false;
+    gl::GenVertexArrays(1, &presentVao);
     pending.wait();
     font = std::move(pending.atlas);
     if (!pending.loaded) log.error("renderer: " + pending.error + "; texts are not drawn");
@@ -148,9 +160,12 @@ bool GlRenderer::capture(const std::filesystem::path& file, int scale) {
 bool GlRenderer::screenshot(const std::string& path) { return impl_->captures.writeShown(path, impl_->stats.windowSize); }
 
 // The world at the render scale (offscreen and scaled up when that is not the window's size;
-// multisampled offscreen and resolved), then the interface at the window's full resolution.
+// multisampled offscreen and resolved), then the interface at the window's full resolution. In
+// the window, a world that drew the same picture two frames running (a paused run under its
+// panel) is kept in a picture of its own and copied out while nothing behind the interface moves.
 void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, unsigned frameBuffer, glm::ivec2 window,
-                                 float renderScale) {
+                                 float renderScale, bool shown) {
+    const FrameStats before = stats;
     stats = FrameStats{};
     stats.windowSize = window;
     if (window.x <= 0 || window.y <= 0) return;
@@ -165,16 +180,92 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     }
     int samples = std::min(q.msaaSamples, maxSamples);
     bool msaa = samples > 1 && msaaTarget.ensure(sceneSize, samples);
+    // A quality left behind gives its targets back (a multisampled one at high is tens of MiB).
+    if (shown && !msaa) msaaTarget.release();
+    if (shown && !offscreen) sceneTarget.release();
     stats.sceneSize = sceneSize;
     stats.msaaSamples = msaa ? samples : 0;
 
+    // The interface first, for where it hides the world; drawn over it last.
+    interface.build(scenes, window, font, engine.clock().time(), engine.service<AdStage>());
+    cover.clear();
+    for (const gl::PixelBox& box : interface.cover()) {
+        // In the world's pixels, rounded inwards.
+        const glm::vec2 scale = glm::vec2(sceneSize) / glm::vec2(window);
+        const glm::ivec2 lo(glm::ceil(glm::vec2(box.x, box.y) * scale));
+        const glm::ivec2 hi(glm::floor(glm::vec2(box.x + box.z, box.y + box.w) * scale));
+        if (hi.x > lo.x && hi.y > lo.y) cover.push_back(gl::PixelBox(lo, hi - lo));
+    }
     world.prepare(engine, scenes, q, float(window.x) / float(window.y));
+    gl::PictureKey key;
+    key.add(world.stillKey());
+    for (const gl::PixelBox& box : cover) key.add(box);
+    key.add(window);
+    key.add(sceneSize);
+    key.add(stats.msaaSamples);
+    key.add(q.pixelLighting);
+    key.add(q.softShadows);
+    const bool same = shown && key.value == lastKey;
+    if (shown) {
+        lastKey = key.value;
+        if (!same && stillKept) {
+            stillKept = false;
+            stillTarget.release();
+        }
+    }
+    if (shown && stillKept) {
+        // The picture kept is this frame's world: its counts are the frame's.
+        stats = before;
+        stats.worldKept = true;
+        gl::BindFramebuffer(GL_READ_FRAMEBUFFER, stillTarget.framebuffer());
+        gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer);
+        gl::BlitFramebuffer(0, 0, window.x, window.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    } else {
+        drawWorld(engine, q, frameBuffer, window, sceneSize, offscreen, msaa);
+        // The second frame alike keeps its picture for the frames after it.
+        if (same && stillTarget.ensure(window, 0)) {
+            gl::BindFramebuffer(GL_READ_FRAMEBUFFER, frameBuffer);
+            gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, stillTarget.framebuffer());
+            gl::BlitFramebuffer(0, 0, window.x, window.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            stillKept = true;
+        }
+    }
+
+    // The rasteriser starts on the world while the interface is sent.
+    gl::Flush();
+    gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    interface.draw(window, fontTexture);
+    stats.texturesHeld = int(interface.texturesHeld());
+    gl::BindVertexArray(0);
+
+    if (GLenum error = gl::GetError(); error != GL_NO_ERROR && !glErrorLogged) {
+        glErrorLogged = true;
+        log.error("renderer: OpenGL error " + std::to_string(error) + " in a frame");
+    }
+}
+
+void GlRenderer::Impl::drawWorld(Engine& engine, const gl::QualityProfile& q, unsigned frameBuffer, glm::ivec2 window,
+                                 glm::ivec2 sceneSize, bool offscreen, bool msaa) {
+    world.drawShadowMap(q);
     unsigned target = msaa ? msaaTarget.framebuffer() : offscreen ? sceneTarget.framebuffer() : frameBuffer;
     gl::BindFramebuffer(GL_FRAMEBUFFER, target);
     gl::Viewport(0, 0, sceneSize.x, sceneSize.y);
     gl::DepthMask(GL_TRUE);
     // Depth only: the sky covers every pixel no mesh does.
     gl::Clear(GL_DEPTH_BUFFER_BIT);
+    // Under the interface's opaque boxes the depth is closed off: nothing of the world passes its
+    // test there, so none of it is shaded (those pixels keep whatever they held, unseen).
+    if (!cover.empty()) {
+        const float nearest = 0.0f;
+        gl::Enable(GL_SCISSOR_TEST);
+        for (const gl::PixelBox& box : cover) {
+            gl::Scissor(box.x, box.y, box.z, box.w);
+            gl::ClearBufferfv(GL_DEPTH, 0, &nearest);
+        }
+        gl::Disable(GL_SCISSOR_TEST);
+    }
+    stats.worldCovered = 0;
+    for (const gl::PixelBox& box : cover) stats.worldCovered += box.z * box.w;
     world.draw(q, engine.clock().time(), fontTexture);
     const gl::WorldPass::Counts& drawn = world.counts();
     stats.cameraFound = drawn.cameraFound;
@@ -191,36 +282,43 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
         gl::BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, sceneSize.x, sceneSize.y, GL_COLOR_BUFFER_BIT,
                             GL_NEAREST);
     }
-    if (offscreen) {
+    if (offscreen) presentScene(frameBuffer, window);
+}
+
+// The scene target scaled up over `frameBuffer`: drawn as a textured rectangle, which a software
+// rasteriser does faster than a scaling blit; the blit stays for when the program does not build.
+void GlRenderer::Impl::presentScene(unsigned frameBuffer, glm::ivec2 window) {
+    if (!present) present = programs.get(gl::shaders::kPresent);
+    if (!present) {
         gl::BindFramebuffer(GL_READ_FRAMEBUFFER, sceneTarget.framebuffer());
         gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, frameBuffer);
-        gl::BlitFramebuffer(0, 0, sceneSize.x, sceneSize.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT,
-                            GL_LINEAR);
+        const glm::ivec2 scene = sceneTarget.size();
+        gl::BlitFramebuffer(0, 0, scene.x, scene.y, 0, 0, window.x, window.y, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        return;
     }
-
-    // The world is rasterised while the interface is built.
-    gl::Flush();
     gl::BindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
-    interface.draw(scenes, window, font, fontTexture, engine.clock().time(), engine.service<AdStage>());
-    stats.texturesHeld = int(interface.texturesHeld());
-    gl::BindVertexArray(0);
-
-    if (GLenum error = gl::GetError(); error != GL_NO_ERROR && !glErrorLogged) {
-        glErrorLogged = true;
-        log.error("renderer: OpenGL error " + std::to_string(error) + " in a frame");
-    }
+    gl::Viewport(0, 0, window.x, window.y);
+    gl::Disable(GL_DEPTH_TEST);
+    gl::Disable(GL_BLEND);
+    gl::Disable(GL_CULL_FACE);
+    present->use();
+    gl::Uniform1i(present->location("uPicture"), 0);
+    gl::ActiveTexture(GL_TEXTURE0);
+    gl::BindTexture(GL_TEXTURE_2D, sceneTarget.texture());
+    gl::BindVertexArray(presentVao);
+    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
 }
 
 void GlRenderer::render(Engine& engine) {
     Impl& m = *impl_;
     const glm::ivec2 window{Screen::width(), Screen::height()};
     const gl::QualityProfile q = gl::qualityProfile(quality());
-    m.drawFrame(engine, q, 0, window, q.renderScale);
+    m.drawFrame(engine, q, 0, window, q.renderScale, true);
     if (!m.captures.pending()) return;
     // A capture above scale 1 draws the frame again; what the window showed stays in the stats.
     const FrameStats shown = m.stats;
     m.captures.takeQueued(window, [&](unsigned frameBuffer, glm::ivec2 size) {
-        m.drawFrame(engine, q, frameBuffer, size, 1.0f);
+        m.drawFrame(engine, q, frameBuffer, size, 1.0f, false);
     });
     m.stats = shown;
 }

@@ -6,7 +6,9 @@
 // the canvas trees at the window's full resolution (see gl/canvas_batch.h), and last the engine's
 // AdStage, when it has one, over everything (gl/ad_overlay.h). Without a camera the frame is sky
 // and interface. The renderer composes the frame from gl/world_pass.h and gl/interface_pass.h;
-// screenshots and captures are gl/frame_capture.h's.
+// screenshots and captures are gl/frame_capture.h's. The interface is laid out first: the world is
+// not shaded under its opaque panels (gl/interface_cover.h), and a world whose picture did not
+// change from the frame before is copied from a kept picture instead of drawn again.
 //
 // Needs the window's GL 3.3 (or ES 3) context current on the calling thread for its whole life.
 // Draws to the default framebuffer at Screen::width() x Screen::height(). The quality level
@@ -70,6 +72,8 @@ public:
         int particlesDrawn = 0;
         int texturesHeld = 0; // image widgets' pictures with a GPU copy
         bool skyFromMap = false; // the sky baked (over the frames after the first), else live
+        int worldCovered = 0;    // the world's pixels hidden under the interface, left unshaded
+        bool worldKept = false;  // the world's picture copied from the frames before, nothing in it having moved
         bool cameraFound = false;
     };
     const FrameStats& lastFrame() const;

@@ -16,6 +16,7 @@
     X(PFNGLVIEWPORTPROC, Viewport)                                                                 \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                                             \
     X(PFNGLCLEARPROC, Clear)                                                                       \
+    X(PFNGLCLEARBUFFERFVPROC, ClearBufferfv)                                                       \
     X(PFNGLFLUSHPROC, Flush)                                                                       \
     X(PFNGLENABLEPROC, Enable)                                                                     \
     X(PFNGLDISABLEPROC, Disable)                                                                   \

@@ -3,18 +3,24 @@
 #include "platform/render/gl/ad_overlay.h"
 #include "platform/render/gl/canvas_batch.h"
 #include "platform/render/gl/gl_api.h"
+#include "platform/render/gl/interface_cover.h"
 #include "platform/render/gl/program_cache.h"
 #include "platform/render/gl/shader_sources.h"
 
 namespace stuntline::gl {
 
-void InterfacePass::draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font,
-                         unsigned fontTexture, double now, const AdStage* ads) {
-    Viewport(0, 0, window.x, window.y);
-    textures_.collect();
+void InterfacePass::build(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font, double now,
+                          const AdStage* ads) {
+    batch_.clear();
     buildCanvas(scenes, glm::vec2(window), font, now, batch_);
     // The advertisement on screen covers everything, the interface included.
     if (ads) buildAdOverlay(*ads, glm::vec2(window), font, batch_);
+    cover_ = opaqueCover(batch_);
+}
+
+void InterfacePass::draw(glm::ivec2 window, unsigned fontTexture) {
+    Viewport(0, 0, window.x, window.y);
+    textures_.collect();
     if (batch_.empty()) return;
     Disable(GL_DEPTH_TEST);
     Disable(GL_CULL_FACE);

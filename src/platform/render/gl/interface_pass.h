@@ -29,11 +29,15 @@ public:
     // Shaders come from (and are reported through) `programs`, which must outlive the pass.
     explicit InterfacePass(ProgramCache& programs) : programs_(programs) {}
 
-    // Draws into the framebuffer bound, whose size is `window`, with glyphs from `font` as
-    // uploaded to `fontTexture`, then `ads`'s banners and full-screen advertisement over it when
-    // given. Leaves depth test, culling, blending and scissor off.
-    void draw(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font, unsigned fontTexture,
-              double now, const AdStage* ads = nullptr);
+    // Lays out the frame's quads for a target of `window` pixels, with glyphs from `font`, then
+    // `ads`'s banners and full-screen advertisement over them when given; draws nothing yet.
+    void build(const std::vector<Scene*>& scenes, glm::ivec2 window, const FontAtlas& font, double now,
+               const AdStage* ads = nullptr);
+    // Where the built quads hide whatever is under them (see interface_cover.h).
+    const std::vector<PixelBox>& cover() const { return cover_; }
+    // Draws what was built into the framebuffer bound, whose size is `window`, with the glyphs
+    // uploaded to `fontTexture`. Leaves depth test, culling, blending and scissor off.
+    void draw(glm::ivec2 window, unsigned fontTexture);
     // Pictures with a GPU copy (or known to have no pixels), as of the last draw.
     std::size_t texturesHeld() const { return textures_.size(); }
 
@@ -42,6 +46,7 @@ private:
     TextureCache textures_;
     QuadStream stream_;
     QuadBatch batch_;
+    std::vector<PixelBox> cover_;
 };
 
 } // namespace stuntline::gl

@@ -16,12 +16,15 @@ public:
     ColorTarget& operator=(const ColorTarget&) = delete;
 
     bool ensure(glm::ivec2 size, int samples);
+    // Gives the target's memory back until the next ensure().
+    void release();
     unsigned framebuffer() const { return fbo_; }
+    // The colour as a texture; 0 when multisampled.
+    unsigned texture() const { return colorIsTexture_ ? color_ : 0; }
     glm::ivec2 size() const { return size_; }
     int samples() const { return samples_; }
 
 private:
-    void release();
     unsigned fbo_ = 0, color_ = 0, depth_ = 0;
     bool colorIsTexture_ = false;
     glm::ivec2 size_{0};

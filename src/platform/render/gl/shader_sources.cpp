@@ -230,6 +230,25 @@ out vec4 outColor;
 void main() { outColor = vec4(texture(uSky, vRay).rgb, 1.0); }
 )";
 
+// A picture drawn over the whole target as a strip of two triangles, read with the texture's
+// filter: the world drawn at the render scale brought up to the window. Kept to a bare lookup over
+// a rectangle, which Mesa's software rasteriser copies on its fast path.
+const char* const kPresentVertex = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float((gl_VertexID >> 1) & 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPresentFragment = R"(
+in vec2 vUv;
+uniform sampler2D uPicture;
+out vec4 outColor;
+void main() { outColor = texture(uPicture, vUv); }
+)";
+
 // The interface's quads and the world's particles share everything but the projection.
 const char* const kQuadVertexInputs = R"(
 layout(location = 0) in vec3 aPosition;
@@ -438,6 +457,7 @@ const ProgramSource kMesh{"mesh", {kLighting, kMeshVertex}, {kLighting, kMeshFra
 const ProgramSource kDepth{"depth", {kDepthVertex}, {kDepthFragment}};
 const ProgramSource kSky{"sky", {kSkyVertex}, {kSkyFragment}};
 const ProgramSource kSkyView{"sky view", {kSkyVertex}, {kSkyViewFragment}};
+const ProgramSource kPresent{"present", {kPresentVertex}, {kPresentFragment}};
 const ProgramSource kInterfaceQuad{"interface", {kQuadVertexInputs, kQuadScreenVertex}, {kQuadFragment}};
 const ProgramSource kParticleQuad{"particle", {kQuadVertexInputs, kQuadWorldVertex}, {kQuadFragment}};
 

@@ -6,6 +6,7 @@
 //   sky        a full-screen gradient from the camera's rays, with the sun's glow, the clouds and
 //              the far ranges: drawn into the sky map once
 //   sky view   the sky map read along the camera's rays
+//   present    a picture over the whole target (the world scaled up to the window)
 //   interface  shapes and glyphs cut from quads in window pixels (see quad_batch.h); QUAD_MODE
 //   particle   the same quads in the world
 
@@ -17,6 +18,7 @@ extern const ProgramSource kMesh;
 extern const ProgramSource kDepth;
 extern const ProgramSource kSky;
 extern const ProgramSource kSkyView;
+extern const ProgramSource kPresent;
 extern const ProgramSource kInterfaceQuad;
 extern const ProgramSource kParticleQuad;
 

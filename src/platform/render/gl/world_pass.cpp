@@ -99,13 +99,17 @@ struct MeshUniforms {
 
 // A game-built mesh or texture on the GPU, kept while its source lives: a source freed and another
 // made at the same address reads as expired, so the new one is uploaded afresh.
+// Each upload takes the next serial, so a picture's key tells a new mesh or texture at an old
+// address from the one before.
 struct CachedMesh {
     std::weak_ptr<const MeshData> source;
     GpuMesh gpu;
+    uint64_t serial = 0;
 };
 struct CachedTexture {
     std::weak_ptr<const TextureImage> source;
     unsigned id = 0;
+    uint64_t serial = 0;
     glm::vec4 average{1.0f}; // what it reads as from afar, where its smallest mip levels are read
     CachedTexture() = default;
     CachedTexture(const CachedTexture&) = delete;
@@ -203,16 +207,21 @@ struct WorldPass::Impl {
     std::vector<const DrawItem*> opaque, seeThrough;
     std::vector<WorldEffect> effects;
     std::vector<Particle> particles;
+    PictureKey key;
+    uint64_t uploads = 0; // meshes and textures uploaded so far
 
     MeshProgram& meshProgram(bool pixelLighting, int shadowMode, bool textured);
     bool useMeshProgram(const DrawItem& item, bool textured);
     void collect(SceneObject& object, const glm::mat4& parent);
     void drawShadows();
+    bool seen(const DrawItem& item, const Frustum& view) const;
+    void keyPicture(const QualityProfile& q, double now); // uploads what is new
     void setSkyUniforms(const ShaderProgram& program) const;
     void bakeSkyFace();
     void drawWorld(const QualityProfile& q, double now, unsigned quadTexture);
     void drawMesh(const DrawItem& item);
     const GpuMesh& gpuMesh(const DrawItem& item);
+    uint64_t meshSerial(const DrawItem& item); // uploads it first when it has not been
     const CachedTexture* textureOf(const Material& material); // null: untextured
     void pruneCaches();
 };
@@ -259,6 +268,7 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
     m.viewProj = m.lightViewProj = m.rotation = glm::mat4(1.0f);
     m.cameraPos = glm::vec3(0.0f);
     m.aspect = aspect;
+    m.key = PictureKey{};
     SceneObject* camera = findCamera(engine, scenes);
     m.counts.cameraFound = camera != nullptr;
     if (camera) {
@@ -282,7 +292,10 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
     }
 
     m.shadows = camera && q.shadowMapSize > 0 && m.shadow.ensure(q.shadowMapSize, true);
-    if (!m.shadows) return;
+    if (!m.shadows) {
+        m.keyPicture(q, engine.clock().time());
+        return;
+    }
     const glm::vec3 sun = sunDirection();
     glm::vec3 up = std::abs(sun.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
     glm::mat4 lightView = glm::lookAt(sun, glm::vec3(0.0f), up);
@@ -299,9 +312,17 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
     glm::mat4 lightProj = glm::ortho(lc.x - q.shadowRange, lc.x + q.shadowRange, lc.y - q.shadowRange,
                                      lc.y + q.shadowRange, -lc.z - 250.0f, -lc.z + 250.0f);
     m.lightViewProj = lightProj * lightView;
+    m.keyPicture(q, engine.clock().time());
+}
+
+void WorldPass::drawShadowMap(const QualityProfile& q) {
+    Impl& m = *impl_;
+    if (!m.shadows) return;
     m.drawShadows();
     m.counts.shadowMapSize = q.shadowMapSize;
 }
+
+uint64_t WorldPass::stillKey() const { return impl_->key.value; }
 
 MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode, bool textured) {
     shadowMode = std::clamp(shadowMode, 0, 2);
@@ -388,6 +409,11 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
     for (SceneObject* child : object.children()) collect(*child, world);
 }
 
+uint64_t WorldPass::Impl::meshSerial(const DrawItem& item) {
+    gpuMesh(item);
+    return meshCache[item.mesh.get()]->serial;
+}
+
 const GpuMesh& WorldPass::Impl::gpuMesh(const DrawItem& item) {
     if (!item.mesh) return shapes[int(item.shape)];
     std::unique_ptr<CachedMesh>& slot = meshCache[item.mesh.get()];
@@ -395,6 +421,7 @@ const GpuMesh& WorldPass::Impl::gpuMesh(const DrawItem& item) {
         slot = std::make_unique<CachedMesh>();
         slot->source = item.mesh;
         slot->gpu.upload(*item.mesh);
+        slot->serial = ++uploads;
     }
     return slot->gpu;
 }
@@ -407,6 +434,7 @@ const CachedTexture* WorldPass::Impl::textureOf(const Material& material) {
         slot = std::make_unique<CachedTexture>();
         slot->source = image;
         slot->id = uploadTexture(*image);
+        slot->serial = ++uploads;
         slot->average = averageOf(*image);
         boundTexture = slot->id;
     }
@@ -467,6 +495,60 @@ void WorldPass::Impl::bakeSkyFace() {
     sky->use();
     setSkyUniforms(*sky);
     skyMap.bakeNextFace(*sky, kSkyMapSize);
+}
+
+// Whether the view draws `item`: in its frustum and within its reach.
+bool WorldPass::Impl::seen(const DrawItem& item, const Frustum& view) const {
+    if (!view.sees(item.centre, item.radius)) return false;
+    float reach = item.maxDistance > 0.0f ? std::min(item.maxDistance, drawDistance) : drawDistance;
+    return item.landmark || glm::length(item.centre - cameraPos) - item.radius <= reach;
+}
+
+// What is drawn counts, in the picture or in the shadow map: a coin turning out of sight does
+// not change the picture.
+void WorldPass::Impl::keyPicture(const QualityProfile& q, double now) {
+    key.add(counts.cameraFound);
+    key.add(viewProj);
+    key.add(cameraPos);
+    key.add(drawDistance);
+    key.add(skyMap.ready());
+    key.add(shadows);
+    if (shadows) {
+        key.add(lightViewProj);
+        key.add(q.shadowMapSize);
+    }
+    const Frustum view = Frustum::of(viewProj);
+    const Frustum light = Frustum::of(lightViewProj);
+    bool moving = false; // with the game time, in place
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        const bool inShadowMap = shadows && item.castShadows && light.sees(item.centre, item.radius);
+        if (!inShadowMap && !seen(item, view)) continue;
+        const Material& m = *item.material;
+        key.add(i);
+        key.add(item.shape);
+        key.add(item.mesh ? meshSerial(item) : 0);
+        key.add(item.material);
+        key.add(m.color);
+        key.add(m.emission);
+        key.add(m.shininess);
+        key.add(m.flow);
+        const CachedTexture* texture = textureOf(m);
+        key.add(texture ? texture->serial : 0);
+        key.add(item.castShadows);
+        key.add(item.receiveShadows);
+        key.add(item.background);
+        key.add(item.landmark);
+        key.add(item.maxDistance);
+        key.add(item.model);
+        moving = moving || m.flow > 0.0f;
+    }
+    for (const WorldEffect& e : effects) {
+        particles.clear();
+        burstParticles(*e.effect, now, false, particles);
+        moving = moving || !particles.empty();
+    }
+    if (moving) key.add(now);
 }
 
 void WorldPass::Impl::drawShadows() {
@@ -532,8 +614,7 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         // Wholly outside the box the shadow map covers: no pixel of it can be shadowed, so it is
         // spared the lookup (most of what is seen lies past the shadows' reach).
         if (item.receiveShadows && shadows && !shadowed.sees(item.centre, item.radius)) item.receiveShadows = false;
-        float reach = item.maxDistance > 0.0f ? std::min(item.maxDistance, drawDistance) : drawDistance;
-        if (!item.landmark && glm::length(item.centre - cameraPos) - item.radius > reach) continue;
+        if (!seen(item, view)) continue;
         item.depth = glm::dot(item.centre - cameraPos, forward);
         (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
     }

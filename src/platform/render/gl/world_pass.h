@@ -6,6 +6,8 @@
 
 #include "platform/render/gl/render_targets.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -20,6 +22,16 @@ namespace stuntline::gl {
 
 class ProgramCache;
 struct QualityProfile;
+
+// FNV-1a over the values that make a picture.
+struct PictureKey {
+    uint64_t value = 1469598103934665603ull;
+    void add(const void* bytes, size_t size) {
+        const auto* b = static_cast<const unsigned char*>(bytes);
+        for (size_t i = 0; i < size; ++i) value = (value ^ b[i]) * 1099511628211ull;
+    }
+    template <class T> void add(const T& v) { add(&v, sizeof v); }
+};
 
 // Towards the sun, in the world.
 glm::vec3 sunDirection();
@@ -46,9 +58,16 @@ public:
         bool skyFromMap = false; // the sky read from its baked map, not worked out live
     };
 
-    // Finds the camera, gathers what it sees, and draws the sun's shadow map into its own target
-    // (leaving that framebuffer bound). `aspect` is the width over the height of the picture.
+    // Finds the camera and gathers what it sees. `aspect` is the width over the height of the
+    // picture.
     void prepare(Engine& engine, const std::vector<Scene*>& scenes, const QualityProfile& q, float aspect);
+    // What decides the gathered world's picture: the view, every mesh's place, shape and material,
+    // the sky map's state, and the game time while anything shown moves with it (water, particles).
+    // Equal keys draw equal pictures, so a picture of the world may be kept while its key holds.
+    uint64_t stillKey() const;
+    // Draws the sun's shadow map of the gathered world into its own target, when the quality has
+    // shadows, leaving that framebuffer bound. Before draw().
+    void drawShadowMap(const QualityProfile& q);
     // Draws the gathered world into the framebuffer bound and its viewport, over a cleared depth
     // buffer; the particles sample `quadTexture`. Leaves depth test, culling and blending off.
     void draw(const QualityProfile& q, double now, unsigned quadTexture);
