@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include <glm/common.hpp>
 
@@ -175,9 +177,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         return nullptr;
     }
     impl->videoStarted = true;
+    // STUNTLINE_GL=es3 asks for the OpenGL ES 3.0 context a browser's WebGL2 gives, to try the
+    // renderer's ES path on the desktop.
+    const char* asked = std::getenv("STUNTLINE_GL");
+    const bool es = asked && std::string_view(asked) == "es3";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -194,7 +200,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        log.error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        log.error(std::string(es ? "window: no OpenGL ES 3.0 context: " : "window: no OpenGL 3.3 core context: ") +
+                  SDL_GetError());
         return nullptr;
     }
     // Without controller support the window still serves keys, mouse and touch.

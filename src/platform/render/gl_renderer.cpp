@@ -57,6 +57,7 @@ struct GlRenderer::Impl {
     gl::FontAtlas font;
     unsigned fontTexture = 0;
     int maxSamples = 0;
+    bool es = false;
     gl::ColorTarget sceneTarget, msaaTarget;
     bool offscreenFailed = false;
     bool glErrorLogged = false;
@@ -81,6 +82,7 @@ bool GlRenderer::Impl::build(PendingFont& pending) {
     if (!pending.cacheNote.empty()) log.error("renderer: " + pending.cacheNote);
     uploadFont();
     gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    es = gl::isEs();
     GLint renderbuffer = 0, texture = 0;
     gl::GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
@@ -157,14 +159,17 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     const std::vector<Scene*> scenes = engine.loadedScenes();
 
     glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(window) * renderScale)));
-    bool offscreen = sceneSize != window && sceneTarget.ensure(sceneSize, 0);
+    int samples = std::min(q.msaaSamples, maxSamples);
+    // OpenGL ES resolves multisampling only into a buffer of the same format, which the window's
+    // need not be: there the resolve goes through the offscreen target.
+    const bool resolveOffscreen = es && samples > 1;
+    bool offscreen = (sceneSize != window || resolveOffscreen) && sceneTarget.ensure(sceneSize, 0);
     if (!offscreen && sceneSize != window) {
         if (!offscreenFailed) log.error("renderer: no offscreen framebuffer; drawing at the window's size");
         offscreenFailed = true;
         sceneSize = window;
     }
-    int samples = std::min(q.msaaSamples, maxSamples);
-    bool msaa = samples > 1 && msaaTarget.ensure(sceneSize, samples);
+    bool msaa = samples > 1 && (offscreen || !resolveOffscreen) && msaaTarget.ensure(sceneSize, samples);
     stats.sceneSize = sceneSize;
     stats.msaaSamples = msaa ? samples : 0;
 
