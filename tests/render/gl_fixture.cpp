@@ -44,6 +44,9 @@ void GlFixture::SetUpTestSuite() {
     options.title = "render tests";
     window = Window::open(options, suiteLog);
     if (window) renderer = GlRenderer::create(suiteLog, Window::procLoader());
+    // The cases read text from their first frame; the game's first frames may still be without it.
+    if (renderer)
+        for (int i = 0; i < 20000 && !renderer->takeBakedFont(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (window) settleWindow();
 }
 
