@@ -3,6 +3,7 @@
 #include "crosspromo/icon_address.h"
 #include "crosspromo/promo_cache_files.h"
 #include "crosspromo/routine_with_data.h"
+#include "crosspromo/seeded_picks.h"
 #include "crosspromo/store_link.h"
 #include "platform/core/engine.h"
 #include "platform/core/main_thread_queue.h"
@@ -192,8 +193,7 @@ Routine PromoHandler::pickApp(std::optional<Pick>& pick) {
     releaseIcons();
     if (!_currentDesc || _currentDesc->Items.empty()) co_return;
     const int32_t count = int32_t(_currentDesc->Items.size());
-    std::uniform_int_distribution<int32_t> uniform(0, count - 1);
-    const int32_t first = uniform(random_);
+    const int32_t first = int32_t(seededBelow(random_, uint32_t(count)));
     if (isOwnApp(_currentDesc->Items[size_t(first)].Id)) {
         pick = Pick{first, nullptr, true};
         co_return;
@@ -202,7 +202,7 @@ Routine PromoHandler::pickApp(std::optional<Pick>& pick) {
     std::vector<int32_t> others;
     for (int32_t i = 0; i < count; ++i)
         if (i != first && !isOwnApp(_currentDesc->Items[size_t(i)].Id)) others.push_back(i);
-    std::shuffle(others.begin(), others.end(), random_);
+    seededShuffle(others, random_);
     order.insert(order.end(), others.begin(), others.end());
     for (int32_t i : order) {
         std::shared_ptr<const Sprite> sprite;
