@@ -329,7 +329,7 @@ TEST_F(AppLovinEvents, LoadsBeforeTheSdkStartedFailAndRawTextsGoOutAsTheSdkWould
     EXPECT_FALSE(ads().applovin().initialized()) << "no key, no start";
 
     ads().deliverAppLovinEvent("REWARDAPPROVEDINFO|10|coins");
-    EXPECT_TRUE(texts().empty()) << "delivered in the next services phase";
+    EXPECT_TRUE(texts().empty()) << "delivered in the next frame";
     frames(1);
     EXPECT_EQ(texts(), Strings{"REWARDAPPROVEDINFO|10|coins"});
 }

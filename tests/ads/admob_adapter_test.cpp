@@ -54,7 +54,7 @@ TEST_F(AdMobAdapter, AShowAndItsCloseLeaveOneNewInterstitialLoading) {
     ASSERT_TRUE(stage().close());
     frames(2); // the stage ends it, the next frame hears of it
     EXPECT_TRUE(said("HandleInterstitialClosed event received"));
-    frames(2); // the handed-over request runs in a services phase, its load starts in the next
+    frames(2); // the handed-over request runs in an input phase, its load starts in the next
     EXPECT_EQ(requests(), 3);
     EXPECT_NE(AdMob_Vosk::interstitial, afterShow) << "the close's request replaced the show's";
     runFor(0.5);

@@ -1,5 +1,6 @@
 // The services phase: where platform services are polled in the frame, in which order, and how
-// calls queued by other threads reach the main thread (or are dropped with their owner).
+// calls and completions queued by other threads and polls reach the main thread in the input
+// phase (or are dropped with their owner).
 
 #include "support/engine_fixture.h"
 
