@@ -67,6 +67,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     // Replies and pings reach the game through the same door as every other completion.
     web_.deliverThrough(engine_.mainThreadQueue());
     pinger_.deliverThrough(engine_.mainThreadQueue());
+    reachability_.deliverThrough(engine_.mainThreadQueue());
     engine_.provide<DataFolder>(&files_);
     engine_.provide<ImageDecodeWorker>(&decoder_);
     engine_.provide<SteeringSettings>(&steering_);
