@@ -29,10 +29,10 @@ IcmpPingerOptions pingerOptions(bool headless) {
     return options;
 }
 
-// Headless, the interfaces are re-read by the game's unscaled clock, so a run reads them in the
-// same frames however fast it goes.
-NetworkReachability::Now reachabilityClock(bool headless, Engine& engine) {
-    if (!headless) return [] { return std::chrono::steady_clock::now(); };
+// The interfaces are re-read by the game's unscaled clock, which a window's frames take from their
+// recorded time steps: a run reads them in the same frames however fast it goes, and a replay in
+// the frames its session did.
+NetworkReachability::Now reachabilityClock(Engine& engine) {
     return [&engine] {
         const std::chrono::duration<double> since(engine.clock().unscaledTime());
         return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(since));
@@ -46,7 +46,7 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
       listener_(log, *audio_),
       web_(webLimits(network_, setup_.settings, setup_.headless)), pinger_(log, pingerOptions(setup_.headless)),
       reachability_(reachabilityModeFromName(network_.reachability).value_or(ReachabilityMode::Auto),
-                    anyNetworkInterfaceUp, reachabilityClock(setup_.headless, engine_)),
+                    anyNetworkInterfaceUp, reachabilityClock(engine_)),
       engine_(log, store), presses_(engine_), files_(setup_.dataFolder, log),
       decoder_(engine_.mainThreadQueue()),
       remoteConfig_(log, files_, engine_.mainThreadQueue()), physics_(engine_),
@@ -64,6 +64,10 @@ GameSession::GameSession(Log& log, Store& store, SessionSetup setup)
     files_.setBackgroundWrites(!setup_.headless);
     engine_.mainThreadQueue().setArrival(setup_.headless ? MainThreadQueue::Arrival::Waited
                                                          : MainThreadQueue::Arrival::WhenReady);
+    // Replies and pings reach the game through the same door as every other completion.
+    web_.deliverThrough(engine_.mainThreadQueue());
+    pinger_.deliverThrough(engine_.mainThreadQueue());
+    reachability_.deliverThrough(engine_.mainThreadQueue());
     engine_.provide<DataFolder>(&files_);
     engine_.provide<ImageDecodeWorker>(&decoder_);
     engine_.provide<SteeringSettings>(&steering_);

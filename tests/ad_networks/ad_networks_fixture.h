@@ -33,8 +33,10 @@ protected:
     }
     AdNetworks& ads() { return make(); }
     AdStage& stage() { return make().stage(); }
-    // Frames of 1/60 s covering `seconds`, and one more so that what is due then has happened.
-    void runFor(double seconds) { frames(int(std::ceil(seconds * 60.0 - 1e-6)) + 1); }
+    // Frames of 1/60 s covering `seconds`, one more so that what is due then has happened, and one
+    // more for the events the networks raise in that frame's services phase, which reach the game
+    // in the next frame's input phase.
+    void runFor(double seconds) { frames(int(std::ceil(seconds * 60.0 - 1e-6)) + 2); }
 
     AdNetworkSettings settings;
     std::unique_ptr<AdNetworks> networks; // after the engine: gone before it, as in the game

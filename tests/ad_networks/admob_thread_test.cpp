@@ -28,7 +28,7 @@ protected:
         ad->show();
         frames(1);
         ASSERT_TRUE(stage().close());
-        frames(1);
+        frames(2); // the stage ends it, the next frame hears of it
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AdMobThread, ACloseHandlersRequestHandedToTheMainThreadReplacesTheInterst
     for (int round = 0; round < 20; ++round) {
         std::shared_ptr<InterstitialAd> shown = current;
         showAndClose(shown);
-        // The close handler's request came with the close, in the frame after it.
+        // The close handler's request came with the close, in the frame after the stage ended it.
         EXPECT_NE(current, shown) << "round " << round;
     }
     EXPECT_EQ(closes.load(), 20);
@@ -110,13 +110,16 @@ TEST_F(AdMobThread, WhatASlowHandlerPostsArrivesInTheFrameItsEventWasDueIn) {
     ad->loadAd({});
     for (int i = 0; i < 10 && !ad->isLoaded(); ++i) frames(1);
     ASSERT_TRUE(ad->isLoaded());
-    EXPECT_EQ(arrived, std::vector<std::string>{"loaded"}) << "in the frame that answered the load";
+    EXPECT_TRUE(arrived.empty()) << "the frame that answered the load hands its event over";
+    frames(1);
+    EXPECT_EQ(arrived, std::vector<std::string>{"loaded"}) << "in the frame after it";
     ad->show();
     frames(1);
     ASSERT_TRUE(stage().close());
+    frames(1);
     EXPECT_EQ(arrived.size(), 1u);
     frames(1);
-    EXPECT_EQ(arrived, (std::vector<std::string>{"loaded", "closed"})) << "in the frame after the close";
+    EXPECT_EQ(arrived, (std::vector<std::string>{"loaded", "closed"})) << "in the frame after the stage closed it";
 }
 
 } // namespace

@@ -69,11 +69,12 @@ TEST_F(AdsAutomation, FillCloseAndFinishDriveTheNetworksAndCloseWithNothingUpSto
 
     std::vector<ShowResult> results;
     ads().videoNet().show(VideoNetSdk::kRewardedPlacement, {[&](ShowResult r) { results.push_back(r); }});
-    EXPECT_EQ(run("frames 2\nads close\nframes 1\ndump\n"), -1);
+    // The stage ends it in a frame's services phase; the next frame hears of it.
+    EXPECT_EQ(run("frames 2\nads close\nframes 2\ndump\n"), -1);
     EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Skipped});
     EXPECT_EQ(run("wait 0.6\n"), -1); // loaded again since
     ads().videoNet().show(VideoNetSdk::kRewardedPlacement, {[&](ShowResult r) { results.push_back(r); }});
-    EXPECT_EQ(run("frames 1\nads finish\nframes 1\n"), -1);
+    EXPECT_EQ(run("frames 1\nads finish\nframes 2\n"), -1);
     EXPECT_EQ(results, (std::vector<ShowResult>{ShowResult::Skipped, ShowResult::Finished}));
 
     EXPECT_EQ(run("ads close\ndump\n"), 3);

@@ -58,7 +58,7 @@ TEST_F(NetworkEvents, AdMobInterstitialEventsComeInOrderOnTheSdksOwnThread) {
             EXPECT_FALSE(ad->isLoaded()) << "an interstitial shows once";
             frames(1);
             stage().close();
-            frames(1);
+            frames(2); // the stage ends it, the next frame hears of it
         }
         EXPECT_EQ(admobEvents(), c.expected);
     }
@@ -81,7 +81,7 @@ TEST_F(NetworkEvents, AShownInterstitialStillReportsItsCloseAfterTheGameReplaced
     ad->loadAd({});
     frames(1);
     stage().close();
-    frames(1);
+    frames(2); // the stage ends it, the next frame hears of it
     EXPECT_EQ(admobEvents(), (Strings{"loaded", "opening", "closed"}));
     runFor(0.5);
     EXPECT_TRUE(ad->isLoaded());
@@ -198,7 +198,7 @@ TEST_F(ChartboostEvents, CacheShowAndCloseReportInChartboostsOrderPerLocation) {
     EXPECT_FALSE(cb.hasInterstitial("MainMenuEnd")) << "shown, so no longer cached";
     frames(1);
     stage().close();
-    frames(1);
+    frames(2); // the stage ends it, the next frame hears of it
     EXPECT_EQ(journal.take(), (Strings{"didDisplayInterstitial MainMenuEnd", "didCloseInterstitial MainMenuEnd",
                                        "didDismissInterstitial MainMenuEnd"}));
     runFor(5.0);
@@ -313,7 +313,7 @@ TEST_F(AppLovinEvents, EventTextsReachTheListenersComponentsInTheSdksOrder) {
         } else {
             EXPECT_FALSE(stage().showing());
         }
-        frames(1);
+        frames(2); // the stage ends it, the next frame hears of it
         EXPECT_EQ(texts(), c.expected);
     }
     EXPECT_EQ(stage().requests(AdNetwork::AppLovin), 5);
@@ -329,7 +329,7 @@ TEST_F(AppLovinEvents, LoadsBeforeTheSdkStartedFailAndRawTextsGoOutAsTheSdkWould
     EXPECT_FALSE(ads().applovin().initialized()) << "no key, no start";
 
     ads().deliverAppLovinEvent("REWARDAPPROVEDINFO|10|coins");
-    EXPECT_TRUE(texts().empty()) << "delivered in the next services phase";
+    EXPECT_TRUE(texts().empty()) << "delivered in the next frame";
     frames(1);
     EXPECT_EQ(texts(), Strings{"REWARDAPPROVEDINFO|10|coins"});
 }
@@ -407,7 +407,7 @@ TEST_F(NetworkEvents, VideoNetResultsSayHowTheVideoEndedOrWhyItWasNotShown) {
             if (!c.playOut) stage().close();
             else runFor(AdStage::kVideoSeconds);
         }
-        frames(1);
+        frames(2); // the stage ends it, the next frame hears of it
         EXPECT_EQ(results, std::vector<ShowResult>{c.expected});
     }
     // The plain show has no result to give.

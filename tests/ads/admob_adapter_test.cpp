@@ -52,9 +52,9 @@ TEST_F(AdMobAdapter, AShowAndItsCloseLeaveOneNewInterstitialLoading) {
     frames(1);
     EXPECT_EQ(requests(), 2);
     ASSERT_TRUE(stage().close());
-    frames(1);
+    frames(2); // the stage ends it, the next frame hears of it
     EXPECT_TRUE(said("HandleInterstitialClosed event received"));
-    frames(2); // the handed-over request runs in a services phase, its load starts in the next
+    frames(2); // the handed-over request runs in an input phase, its load starts in the next
     EXPECT_EQ(requests(), 3);
     EXPECT_NE(AdMob_Vosk::interstitial, afterShow) << "the close's request replaced the show's";
     runFor(0.5);
@@ -132,12 +132,13 @@ TEST_F(AdMobAdapter, CloseHandlersOnTheCallbackThreadHandTheirRequestsToTheMainT
         AdMob_Vosk::ShowInterstitial();
         frames(1);
         ASSERT_TRUE(stage().close());
-        frames(2);
+        frames(3); // the close heard a frame after the stage ends it, its request the frame after
     }
     auto lines = log.snapshot();
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
                             [](const LogLine& l) { return l.text == "HandleInterstitialClosed event received"; }),
               20);
+    frames(1); // what the last frame's polls answered reaches this one
     EXPECT_EQ(engine.mainThreadQueue().pending(), 0u);
 }
 

@@ -1,5 +1,6 @@
 // The services phase: where platform services are polled in the frame, in which order, and how
-// calls queued by other threads reach the main thread (or are dropped with their owner).
+// calls and completions queued by other threads and polls reach the main thread in the input
+// phase (or are dropped with their owner).
 
 #include "support/engine_fixture.h"
 
@@ -95,12 +96,18 @@ TEST_F(ServicesPhase, ChangesDuringAPollTakeEffectSafely) {
     for (PlatformService* s : std::vector<PlatformService*>{&a, &b, &late, &thrower}) engine.removeService(*s);
 }
 
-TEST_F(ServicesPhase, QueuedCallsRunInTheServicesPhaseUnlessTheirOwnerIsGone) {
+// One queue applied at one point, the input phase: the frame's input events, then the completions
+// due in the order reserved, then the posted calls in the order posted; the services' polls come
+// after, and what they finish waits for a later frame.
+TEST_F(ServicesPhase, TheFramesQueueIsAppliedInTheInputPhaseInputThenCompletionsThenCalls) {
     Journal& j = journal;
     openProbes();
     RecordingService service(j, "service");
     engine.addService(service);
     MainThreadQueue& queue = engine.mainThreadQueue();
+    engine.input().addListener([&](const InputEvent& event) {
+        if (std::holds_alternative<KeyEvent>(event)) j.push_back("key");
+    });
 
     auto kept = std::make_shared<int>(1);
     auto gone = std::make_shared<int>(2);
@@ -108,19 +115,34 @@ TEST_F(ServicesPhase, QueuedCallsRunInTheServicesPhaseUnlessTheirOwnerIsGone) {
         j.push_back("kept");
         queue.post(kept, [&] { j.push_back("posted during the drain"); });
     });
+    MainThreadQueue::Completion first = queue.expect(kept), second = queue.expect(kept);
     queue.post(gone, [&] { j.push_back("gone"); });
     queue.post({}, [&] { j.push_back("no owner"); });
     queue.post(kept, [] { throw std::runtime_error("handler failed"); });
     queue.post(kept, [&] { j.push_back("after the throw"); });
     gone.reset();
-    EXPECT_TRUE(j.empty()) << "nothing runs before the drain";
+    // Finished out of order, and after the calls were posted: the order stays the reservation's.
+    second.add([&] { j.push_back("second completion"); });
+    second.finish();
+    first.add([&] { j.push_back("first completion"); });
+    first.finish();
+    MainThreadQueue::Completion polled;
+    service.onPoll = [&] {
+        if (polled) return;
+        polled = queue.expect(kept);
+        polled.add([&] { j.push_back("finished in a poll"); });
+        polled.finish();
+    };
+    engine.input().queueKey(Key::Space, true);
+    EXPECT_TRUE(j.empty()) << "nothing runs before the frame";
 
     frames(1);
-    EXPECT_EQ(j, (Journal{"service", "kept", "after the throw", "fixed", "update"}));
+    EXPECT_EQ(j, (Journal{"key", "first completion", "second completion", "kept", "after the throw", "service",
+                          "fixed", "update"}));
     EXPECT_TRUE(logged(LogLevel::Exception, "handler failed"));
     j.clear();
     frames(1);
-    EXPECT_EQ(j, (Journal{"service", "posted during the drain", "fixed", "update"}));
+    EXPECT_EQ(j, (Journal{"finished in a poll", "posted during the drain", "service", "fixed", "update"}));
     engine.removeService(service);
 }
 

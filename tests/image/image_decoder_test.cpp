@@ -408,7 +408,7 @@ TEST(ImageDecoder, ADecodeAskedToStopFailsAsCutShort) {
     EXPECT_EQ(error, "decoding was cut short");
 }
 
-// The worker against a real queue, drained as the engine's services phase drains it.
+// The worker against a real queue, drained as the engine's input phase drains it.
 class DecodeWorker : public ::testing::Test {
 protected:
     DecodeWorker() {
@@ -420,7 +420,7 @@ protected:
         std::ofstream(dir / name, std::ios::binary) << bytes;
         return dir / name;
     }
-    // One frame's services phase, as a headless run drains the queue.
+    // One frame's input phase, as a headless run drains the queue.
     void frame() { queue.drain(); }
 
     std::filesystem::path dir;

@@ -1,8 +1,12 @@
 // Reachability: the override modes, and how often the interfaces are read in auto mode.
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/net/reachability.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace stuntline {
 namespace {
@@ -60,6 +64,27 @@ TEST(Reachability, InterfacesAreReadAtMostOnceASecond) {
     r.setMode(ReachabilityMode::Auto);
     EXPECT_EQ(r.reachability(), Reachability::ViaLocalNetwork);
     EXPECT_EQ(reads, 2);
+}
+
+// With a queue, a re-read's answer reaches the game only with its completion's delivery, so a
+// window's session journals the frame it changed in; the first read, with nothing known, is at once.
+TEST(Reachability, AReReadsAnswerArrivesWithItsCompletion) {
+    auto now = std::chrono::steady_clock::time_point{} + 100s;
+    bool up = true;
+    MainThreadQueue queue;
+    NetworkReachability r(ReachabilityMode::Auto, [&] { return up; }, [&] { return now; });
+    r.deliverThrough(queue);
+    EXPECT_EQ(r.reachability(), Reachability::ViaLocalNetwork);
+    EXPECT_EQ(queue.pending(), 0u);
+    up = false;
+    now += 1s;
+    EXPECT_EQ(r.reachability(), Reachability::ViaLocalNetwork) << "read, not delivered yet";
+    EXPECT_EQ(queue.pending(), 1u);
+    std::vector<uint64_t> delivered;
+    queue.setDeliveryObserver([&](uint64_t n) { delivered.push_back(n); });
+    queue.drain();
+    EXPECT_EQ(delivered, std::vector<uint64_t>{1});
+    EXPECT_EQ(r.reachability(), Reachability::NotReachable);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // Steps `engine` a frame at a time until `done` holds or 20 s of real time have passed (a bound
 // for a slow machine, not a measure); returns whether it held. For waits on other threads (web
-// requests, icon fetches) whose answers land in a frame's services phase.
+// requests, icon fetches) whose answers land in a frame's input phase.
 
 #include "platform/core/engine.h"
 

@@ -24,9 +24,9 @@
 // A handler runs on the callback thread: it hands anything that touches the game, its log lines
 // included, to the main thread with the engine's MainThreadQueue::post. Each event is raised on
 // the callback thread under a completion the main thread reserved when it handed the event over,
-// so what its handlers post runs in the drain of that frame (a load answered in the SDK's poll: the
-// same frame; a show or a close asked later in the frame: the next one), never in a frame the
-// callback thread's timing picks. Loads start at the drain after loadAd and are answered in the
+// so what its handlers post runs in the drain of that frame (the next frame's input phase, for a
+// load answered in the SDK's poll as for a show or a close asked later in a frame), never in a
+// frame the callback thread's timing picks. Loads start at the drain after loadAd and are answered in the
 // SDK's poll (services phase).
 
 #include "platform/ads/ad_event.h"

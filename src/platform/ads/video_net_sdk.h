@@ -9,8 +9,8 @@
 //                                  with a result callback: Failed, Skipped or Finished
 // One per engine, as its VideoNetSdk service. Main thread only.
 //
-// Results arrive through the engine's main-thread queue (the drain of the services phase after
-// they arose), never inside show(): Finished when the
+// Results arrive through the engine's main-thread queue (the next frame's input phase after they
+// arose), never inside show(): Finished when the
 // video played to its end, Skipped when the player closed it before; Failed (with an information
 // line) when it could not be shown: not initialised, an unknown placement, not ready, or another
 // advertisement on screen. A placement loads again by itself after each show, and after a failed

@@ -1,6 +1,6 @@
 #pragma once
 // Records a session as it goes (--record): every frame's input events as the engine applies them,
-// the driver's actions run before that frame and the completions its services phase delivered.
+// the driver's actions run before that frame and the completions its input phase delivered.
 // A frame is appended to the journal file when the next one starts (a killed session loses at most
 // the frame it was in); finish() writes the last frame and the end. A write the disk refuses is an
 // error line and ends the recording, never the session.

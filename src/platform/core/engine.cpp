@@ -19,7 +19,7 @@ constexpr int kMaxFixedStepsPerFrame = 8;
 
 Engine::Engine(Log& log, Store& store)
     : log_(log), store_(store), scheduler_(clock_, log),
-      survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)), scenes_(*this), servicePhase_(log) {
+      survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad", -1)), scenes_(*this), queue_(&log), servicePhase_(log) {
     survivors_->live_ = true;
     // The screen is the process's, but what it is reaches it only through a frame's input.
     input_.addListener([](const InputEvent& event) {
@@ -328,6 +328,8 @@ void Engine::runFrame() {
     clock_.beginFrame(stepped ? seconds : Clock::kFixedDeltaTime);
     if (inputObserver_) inputObserver_(clock_.frameCount(), events);
     input_.beginFrame(events);
+    // What other threads and services finished comes after the frame's input, at the same point.
+    queue_.drain();
     servicePhase_.run();
     runFixedSteps();
     runStarts();

@@ -4,13 +4,16 @@
 // one per case); components reach it through their object's scene, never through globals.
 //
 // Frame order (runFrame):
-//   input (the clock takes the frame's time step, then every event queued in Input since the last
-//   frame is applied in the order queued: keys, pointer and touch, wheel, gamepad, tilt, focus,
-//   screen size and safe area, advertisement presses, Back; the input observer sees them first)
-//   -> services (each platform service polled in registration order, then the main-thread
-//   queue's drain: the calls queued since the last drain and the completions due at this one, in
-//   the order queued or reserved, each dropped if its owner is gone; a headless drain waits for a
-//   due completion another thread has not finished yet, see main_thread_queue.h)
+//   input (the clock takes the frame's time step; then the frame queue, applied at this one point:
+//   first every event queued in Input since the last frame, in the order queued (keys, pointer
+//   and touch, wheel, gamepad, tilt, focus, screen size and safe area, advertisement presses,
+//   Back; the input observer sees them first), then the main-thread queue's drain: the completions
+//   due this frame in the order reserved (web replies, pings, stand-in SDK events, background
+//   writes and image decodes finishing), then the calls posted since the last drain in the order
+//   posted, each dropped if its owner is gone; a headless drain waits for a due completion
+//   another thread has not finished yet, see main_thread_queue.h)
+//   -> services (each platform service polled in registration order: it moves its work on and
+//   finishes completions, which reach the game at a later frame's drain, never in this phase)
 //   -> fixed steps (onFixedUpdate, then each fixed-step hook: physics, then its contacts)
 //   -> starts -> updates -> routines waiting a frame or game seconds, delayed calls
 //   -> late updates -> render -> routines waiting for the end of the frame
@@ -18,6 +21,7 @@
 // Walks visit the components that existed when the walk began; requests made during a walk are
 // applied at the points above, never by invalidating the walk.
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/ref.h"
 #include "platform/core/scene_flow.h"
 #include "platform/core/service_phase.h"
@@ -38,7 +42,6 @@ namespace stuntline {
 
 class Component;
 class Log;
-class MainThreadQueue;
 class PlatformService;
 class Scene;
 class SceneObject;
@@ -122,8 +125,8 @@ public:
     void addService(PlatformService& service) { servicePhase_.add(service); }
     void removeService(PlatformService& service) { servicePhase_.remove(service); }
     // The one way to run work on the main thread (from other threads, services and components),
-    // drained after the services' polls.
-    MainThreadQueue& mainThreadQueue() { return servicePhase_.queue(); }
+    // drained in the input phase, after the frame's input events.
+    MainThreadQueue& mainThreadQueue() { return queue_; }
 
     // Services the app provides, by type, not owned (settings, physics, audio, renderer, ...).
     template <class T>
@@ -200,6 +203,7 @@ private:
     float fixedAccumulator_ = 0.0f;
     std::vector<FixedStepHook> fixedHooks_;
     FrameHook renderHook_;
+    MainThreadQueue queue_;
     ServicePhase servicePhase_;
     std::vector<CalmMomentHook> calmHooks_;
     std::unordered_map<std::type_index, void*> services_;

@@ -100,6 +100,10 @@ void MainThreadQueue::drain() {
         for (auto& slot : slots_) (slot->due <= now ? due : later).push_back(std::move(slot));
         slots_.swap(later);
     }
+    // Completions by number, which the main thread alone decides, then the plain posts in the order
+    // posted: never the order other threads happened to reach the lock in.
+    auto key = [](const std::shared_ptr<Slot>& slot) { return slot->number != 0 ? slot->number : UINT64_MAX; };
+    std::stable_sort(due.begin(), due.end(), [&](const auto& a, const auto& b) { return key(a) < key(b); });
     const std::vector<std::uint64_t> scheduled = std::move(scheduled_);
     scheduled_.clear();
     std::vector<std::shared_ptr<Slot>> unfinished;

@@ -1,15 +1,16 @@
 #pragma once
 // The one way to run work on the main thread: calls handed over by other threads (an SDK's
 // callback thread, a worker), by platform services and by the main thread itself, run by the
-// engine at the end of the services phase (the drain). Each call is tied to an owner: a call whose
-// owner has expired by the time it is due is dropped without running, so nothing runs against a
-// component or service that is gone. A thread that posts must be stopped before the queue (its
-// engine) is destroyed.
+// engine in the input phase, after the frame's input events (the drain). Each call is tied to an
+// owner: a call whose owner has expired by the time it is due is dropped without running, so
+// nothing runs against a component or service that is gone. A thread that posts must be stopped
+// before the queue (its engine) is destroyed.
 //
-// Work finishing on another thread reaches the game in a drain fixed when the work was asked for,
-// never by thread timing: the main thread reserves a Completion due at a drain to come, the other
-// thread adds its calls to it and finishes it, and the calls run at that drain, completions in the
-// order they were reserved. What a due completion that has not finished yet does depends on the
+// Work finishing on another thread (or in a service's poll) reaches the game in a drain fixed when
+// the work was asked for, never by thread timing: the main thread reserves a Completion due at a
+// drain to come, the work adds its calls to it and finishes it, and the calls run at that drain,
+// completions in the order they were reserved, then the plain posts in the order posted. What a
+// due completion that has not finished yet does depends on the
 // arrival rule:
 //   Waited     (the default; headless runs, whose frames are their clock) the drain waits for it,
 //              so a scripted run sees it in the same frame however loaded the machine is;
@@ -80,9 +81,10 @@ public:
         std::shared_ptr<Slot> slot_;
     };
 
-    // Main thread. A completion due at the `drains`-th drain from now: 1 is this frame's drain
-    // when the services phase has not reached it yet, else the next frame's. Its calls run then
-    // (see the arrival rule) unless `owner` has expired.
+    // Main thread. A completion due at the `drains`-th drain from now: 1 is the next frame's input
+    // phase (or the first frame's, before any). Work a platform service finishes in its poll needs
+    // 2 when reserved after the input phase: the next frame's drain comes before its poll. Its calls
+    // run then (see the arrival rule) unless `owner` has expired.
     Completion expect(std::weak_ptr<const void> owner, unsigned drains = 1);
 
     // Any thread. The call runs on the main thread at the next drain, unless `owner` has expired
@@ -91,8 +93,8 @@ public:
     // open, it joins that completion instead.
     void post(std::weak_ptr<const void> owner, std::function<void()> call);
 
-    // Main thread only (the engine calls it). Runs the calls posted before the drain started and
-    // the completions due at it, in the order they were posted or reserved; calls they post, and
+    // Main thread only (the engine calls it). Runs the completions due at it in the order reserved,
+    // then the calls posted before the drain started in the order posted; calls they post, and
     // completions they reserve, wait for a later drain.
     void drain();
 

@@ -1,7 +1,8 @@
 #pragma once
 // A platform service the engine polls once per frame: web requests, pings, the ad-network
 // stand-ins. Polled in the services phase, right after input and before the fixed steps, in the
-// order the services were added (Engine::addService).
+// order the services were added (Engine::addService). What a poll finishes reaches the game
+// through the main-thread queue, in a later frame's input phase.
 
 namespace stuntline {
 

@@ -41,7 +41,6 @@ void ServicePhase::run() {
     }
     polling_ = false;
     std::erase(services_, nullptr);
-    queue_.drain();
 }
 
 } // namespace stuntline

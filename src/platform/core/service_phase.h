@@ -1,9 +1,7 @@
 #pragma once
-// The engine's services phase: the registered platform services, polled in registration order,
-// then the drain of the main-thread queue (its calls and the completions due now). Main thread only, except the queue's
-// post().
-
-#include "platform/core/main_thread_queue.h"
+// The engine's services phase: the registered platform services, polled in registration order.
+// What they finish reaches the game through the main-thread queue, drained in the input phase of
+// a later frame (engine.h). Main thread only.
 
 #include <vector>
 
@@ -14,7 +12,7 @@ class PlatformService;
 
 class ServicePhase {
 public:
-    explicit ServicePhase(Log& log) : log_(log), queue_(&log) {}
+    explicit ServicePhase(Log& log) : log_(log) {}
 
     // Adding a service already added has no effect. Removing during a poll is safe: the removed
     // service is not polled again, not even later in the same phase.
@@ -22,14 +20,11 @@ public:
     void remove(PlatformService& service);
     bool contains(const PlatformService& service) const;
 
-    MainThreadQueue& queue() { return queue_; }
-
-    // Polls each service (an exception is logged and the phase goes on), then drains the queue.
+    // Polls each service (an exception is logged and the phase goes on).
     void run();
 
 private:
     Log& log_;
-    MainThreadQueue queue_;
     std::vector<PlatformService*> services_; // removed ones become null until the phase ends
     bool polling_ = false;
 };

@@ -8,8 +8,8 @@
 //   then records, one after another:
 //     'F'   a frame: its number n (the first is 1, each the one before + 1), its actions (n, then
 //           each action), its events (n, then each as input_event_codec.h encodes it), the
-//           completions of other threads' work its services phase delivered (n, then each one's
-//           number n, 1 or more, in the order delivered: platform/core/main_thread_queue.h)
+//           completions its input phase delivered after the events (n, then each one's number n,
+//           1 or more, in the order delivered: platform/core/main_thread_queue.h)
 //     'E'   the end of the session: the actions after its last frame, then the exit status u8;
 //           nothing may follow it (the end is read only as the journal's last record)
 //   an action: a command of the automation driver run directly before the frame (a tap, a stored
@@ -30,7 +30,8 @@
 
 namespace stuntline {
 
-inline constexpr uint8_t kJournalFormat = 1;
+// 2: completions are delivered in the input phase, after the frame's events.
+inline constexpr uint8_t kJournalFormat = 2;
 inline constexpr size_t kLongestJournalText = 1u << 16;
 inline constexpr size_t kMostActionWords = 16;
 inline constexpr size_t kMostFrameActions = 1u << 16;

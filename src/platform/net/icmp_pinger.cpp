@@ -1,5 +1,6 @@
 #include "platform/net/icmp_pinger.h"
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/log/log.h"
 
 #include <arpa/inet.h>
@@ -49,17 +50,26 @@ int64_t nanosBetween(const timespec& from, const timespec& to) {
 struct IcmpPinger::Probe {
     int fd = -1;
     bool raw = false;
-    bool done = false;
+    bool ended = false; // the pinger is through with it
+    int endedMs = -1;
+    bool done = false; // the game sees it (with a queue, from the completion's delivery)
     int timeMs = -1;
+    MainThreadQueue::Completion arrival;
     uint16_t id = 0;
     uint16_t sequence = 0;
     in_addr target{};
     timespec sentReal{};
     SteadyClock::time_point sentSteady;
 
+    // At the request (no reply possible): seen at once.
     void finish(int ms) {
+        end(ms);
         done = true;
         timeMs = ms;
+    }
+    void end(int ms) {
+        ended = true;
+        endedMs = ms;
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
@@ -81,6 +91,22 @@ private:
 };
 
 // Reads one datagram; true when it is the reply this probe waits for, with its receive stamp.
+// A probe the poll saw end: the game sees it when its completion is delivered.
+void land(const std::shared_ptr<IcmpPinger::Probe>& p) {
+    if (!p->arrival) {
+        p->done = true;
+        p->timeMs = p->endedMs;
+        return;
+    }
+    p->arrival.add([weak = std::weak_ptr<IcmpPinger::Probe>(p)] {
+        if (auto probe = weak.lock()) {
+            probe->done = true;
+            probe->timeMs = probe->endedMs;
+        }
+    });
+    p->arrival.finish();
+}
+
 bool readReply(IcmpPinger::Probe& p, bool& more, timespec& stamp, bool& stamped) {
     uint8_t buffer[1500];
     sockaddr_in from{};
@@ -190,29 +216,32 @@ std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
         p->finish(-1);
         return probe;
     }
+    // The poll that ends it comes after the next frame's drain: due at the one after.
+    if (queue_) p->arrival = queue_->expect(std::weak_ptr<const Probe>(p), 2);
     running_.push_back(p);
     return probe;
 }
+
 
 void IcmpPinger::poll() {
     const auto giveUp = std::chrono::duration_cast<SteadyClock::duration>(std::chrono::duration<double>(options_.giveUpSeconds));
     for (auto& weak : running_) {
         auto p = weak.lock();
-        if (!p || p->done) continue;
+        if (!p || p->ended) continue;
         for (;;) {
             const auto now = SteadyClock::now();
             bool more = true;
-            for (int reads = 0; more && reads < 64 && !p->done; ++reads) {
+            for (int reads = 0; more && reads < 64 && !p->ended; ++reads) {
                 timespec stamp{};
                 bool stamped = false;
                 if (!readReply(*p, more, stamp, stamped)) continue;
                 int64_t nanos = stamped ? nanosBetween(p->sentReal, stamp)
                                         : std::chrono::duration_cast<std::chrono::nanoseconds>(now - p->sentSteady).count();
-                p->finish(int(std::max<int64_t>(0, nanos) / 1'000'000));
+                p->end(int(std::max<int64_t>(0, nanos) / 1'000'000));
             }
-            if (p->done) break;
+            if (p->ended) break;
             if (now - p->sentSteady >= giveUp) {
-                p->finish(-1);
+                p->end(-1);
                 break;
             }
             if (!options_.waitForReplies) break;
@@ -224,7 +253,8 @@ void IcmpPinger::poll() {
     }
     std::erase_if(running_, [](const std::weak_ptr<Probe>& w) {
         auto p = w.lock();
-        return !p || p->done;
+        if (p && p->ended) land(p);
+        return !p || p->ended;
     });
 }
 

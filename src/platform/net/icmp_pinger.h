@@ -5,6 +5,9 @@
 // says why. Replies are read in poll(), never waited for; the reply time is taken from the
 // kernel's receive stamp, so it does not depend on the frame rate. A probe with no reply gives up
 // after `giveUpSeconds` of real time, so a probe always ends even while the game clock is stopped.
+// With a main-thread queue to deliver through, a probe the poll saw end is seen done only when the
+// completion reserved for it when it was sent is delivered (main_thread_queue.h); a probe that
+// could not be sent is done at once, as without one.
 
 #include "platform/core/platform_service.h"
 #include "platform/net/pinger.h"
@@ -16,6 +19,7 @@
 namespace stuntline {
 
 class Log;
+class MainThreadQueue;
 
 struct IcmpPingerOptions {
     double giveUpSeconds = 4.0;
@@ -35,6 +39,9 @@ public:
     IcmpPinger(const IcmpPinger&) = delete;
     IcmpPinger& operator=(const IcmpPinger&) = delete;
 
+    // Main thread, before the first probe. Not owned; it outlives the pinger.
+    void deliverThrough(MainThreadQueue& queue) { queue_ = &queue; }
+
     std::unique_ptr<PingProbe> start(std::string_view address) override;
     // Reads what arrived for every running probe and ends those past the give-up time.
     void poll() override;
@@ -46,6 +53,7 @@ private:
 
     Log& log_;
     IcmpPingerOptions options_;
+    MainThreadQueue* queue_ = nullptr;
     std::vector<std::weak_ptr<Probe>> running_;
     unsigned sequence_ = 0;
     bool explainedNoSocket_ = false;

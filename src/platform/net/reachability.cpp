@@ -1,5 +1,7 @@
 #include "platform/net/reachability.h"
 
+#include "platform/core/main_thread_queue.h"
+
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <sys/socket.h>
@@ -44,10 +46,18 @@ Reachability NetworkReachability::reachability() {
     if (mode_ == ReachabilityMode::Local) return Reachability::ViaLocalNetwork;
     const auto now = now_();
     if (!lastRead_ || now - *lastRead_ >= std::chrono::seconds(1)) {
-        up_ = check_ && check_();
+        const bool up = check_ && check_();
+        if (queue_ && lastRead_) {
+            MainThreadQueue::Completion read = queue_->expect(delivered_);
+            read.add([answer = std::weak_ptr<bool>(delivered_), up] {
+                if (auto to = answer.lock()) *to = up;
+            });
+        } else {
+            *delivered_ = up;
+        }
         lastRead_ = now;
     }
-    return up_ ? Reachability::ViaLocalNetwork : Reachability::NotReachable;
+    return *delivered_ ? Reachability::ViaLocalNetwork : Reachability::NotReachable;
 }
 
 } // namespace stuntline

@@ -3,13 +3,19 @@
 // before it asks anyone. On Linux a network counts when an interface is up, running, not the
 // loopback and has an IPv4 or IPv6 address; the interfaces are re-read at most once a second.
 // The setting `network.reachability` and the script command `network` override the answer.
+// With a main-thread queue to deliver through, a re-read's answer reaches the game with the
+// completion reserved for it (the next frame's input phase); until then the last answer holds.
+// The first read, with nothing known yet, is answered at once.
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 namespace stuntline {
+
+class MainThreadQueue;
 
 enum class Reachability { NotReachable, ViaCarrierData, ViaLocalNetwork };
 
@@ -34,6 +40,9 @@ public:
     // Main thread. In auto mode the interfaces are read when the last read is a second old.
     Reachability reachability();
 
+    // Main thread, before the first read. Not owned; it outlives this.
+    void deliverThrough(MainThreadQueue& queue) { queue_ = &queue; }
+
     void setMode(ReachabilityMode mode) { mode_ = mode; }
     ReachabilityMode mode() const { return mode_; }
 
@@ -41,8 +50,10 @@ private:
     ReachabilityMode mode_;
     InterfaceCheck check_;
     Now now_;
+    MainThreadQueue* queue_ = nullptr;
     std::optional<std::chrono::steady_clock::time_point> lastRead_;
-    bool up_ = false;
+    // What delivered answers write to; a delivery after this is gone finds it expired.
+    std::shared_ptr<bool> delivered_ = std::make_shared<bool>(false);
 };
 
 } // namespace stuntline

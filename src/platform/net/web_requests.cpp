@@ -1,5 +1,6 @@
 #include "platform/net/web_requests.h"
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/files/outside_file.h"
 #include "platform/routine/routine.h"
 
@@ -16,7 +17,9 @@ struct WebTransfer {
     WebRequests* service = nullptr; // null once finished or when the service is gone
     CURL* easy = nullptr;
     bool isFile = false;
-    bool done = false;
+    bool ended = false; // the service is through with it
+    bool done = false;  // the game sees the result (with a queue, from the completion's delivery)
+    MainThreadQueue::Completion arrival;
     bool taken = false;
     bool overCap = false;
     std::size_t cap = 0;
@@ -50,11 +53,31 @@ int hexValue(char c) {
     return -1;
 }
 
-void fail(WebTransfer& t, std::string error) {
+void setFailure(WebTransfer& t, std::string error) {
     t.result.ok = false;
     t.result.body.clear();
     t.result.error = std::move(error);
+}
+
+// Refused, cancelled or shut down: the game's own doing, seen at once; a reserved delivery is let go.
+void fail(WebTransfer& t, std::string error) {
+    setFailure(t, std::move(error));
+    t.ended = true;
     t.done = true;
+    t.arrival.finish();
+}
+
+// A transfer the poll saw end: the game sees it when its completion is delivered.
+void land(const std::shared_ptr<WebTransfer>& t) {
+    t->ended = true;
+    if (!t->arrival) {
+        t->done = true;
+        return;
+    }
+    t->arrival.add([weak = std::weak_ptr<WebTransfer>(t)] {
+        if (auto transfer = weak.lock()) transfer->done = true;
+    });
+    t->arrival.finish();
 }
 
 } // namespace
@@ -186,7 +209,10 @@ std::shared_ptr<WebTransfer> WebRequests::start(const std::string& url, std::opt
     t->service = this;
     t->isFile = scheme == "file";
     if (!t->isFile) startCurl(*t);
-    if (!t->done) transfers_.push_back(t);
+    if (t->done) return t;
+    // The poll that ends it comes after the next frame's drain: due at the one after.
+    if (queue_) t->arrival = queue_->expect(std::weak_ptr<const WebTransfer>(t), 2);
+    transfers_.push_back(t);
     return t;
 }
 
@@ -222,7 +248,8 @@ void WebRequests::startCurl(WebTransfer& t) {
     t.easy = easy;
 }
 
-void WebRequests::readFile(WebTransfer& t) {
+void WebRequests::readFile(const std::shared_ptr<WebTransfer>& transfer) {
+    WebTransfer& t = *transfer;
     std::string why;
     auto path = filePathOfUrl(t.url, limits_.fileBase, &why);
     std::optional<std::string> bytes;
@@ -231,13 +258,13 @@ void WebRequests::readFile(WebTransfer& t) {
         if (!bytes) why = path->string() + ": " + why;
     }
     t.service = nullptr;
-    if (!bytes) {
-        fail(t, why);
-        return;
+    if (bytes) {
+        t.result.ok = true;
+        t.result.body = std::move(*bytes);
+    } else {
+        setFailure(t, why);
     }
-    t.result.ok = true;
-    t.result.body = std::move(*bytes);
-    t.done = true;
+    land(transfer);
 }
 
 void WebRequests::release(WebTransfer& t) {
@@ -258,7 +285,7 @@ void WebRequests::cancel(WebTransfer& t) {
 void WebRequests::poll() {
     if (transfers_.empty()) return;
     for (auto& t : transfers_)
-        if (t->isFile && !t->done) readFile(*t);
+        if (t->isFile && !t->ended) readFile(t);
     if (multi_) {
         auto* multi = static_cast<CURLM*>(multi_);
         for (;;) {
@@ -270,7 +297,7 @@ void WebRequests::poll() {
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
         }
     }
-    std::erase_if(transfers_, [](const std::shared_ptr<WebTransfer>& t) { return t->done; });
+    std::erase_if(transfers_, [](const std::shared_ptr<WebTransfer>& t) { return t->ended; });
 }
 
 void WebRequests::collectFinished() {
@@ -280,7 +307,9 @@ void WebRequests::collectFinished() {
         if (msg->msg != CURLMSG_DONE) continue;
         WebTransfer* t = nullptr;
         curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
-        if (!t) continue;
+        auto held = std::find_if(transfers_.begin(), transfers_.end(),
+                                 [t](const std::shared_ptr<WebTransfer>& p) { return p.get() == t; });
+        if (!t || held == transfers_.end()) continue;
         const CURLcode code = msg->data.result;
         long status = 0;
         curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
@@ -288,13 +317,13 @@ void WebRequests::collectFinished() {
         if (code == CURLE_OK) {
             t->result.ok = status >= 200 && status < 300;
             if (!t->result.ok) t->result.error = "HTTP status " + std::to_string(status);
-            t->done = true;
         } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
-            fail(*t, overCapError(t->cap));
+            setFailure(*t, overCapError(t->cap));
         } else {
-            fail(*t, t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code)));
+            setFailure(*t, t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code)));
         }
         release(*t);
+        land(*held);
     }
 }
 

@@ -10,6 +10,11 @@
 //
 // Every request is bounded: a whole-transfer time-out and a cap on the body; a larger body fails
 // with an error text. Loopback addresses never go through a proxy.
+//
+// With a main-thread queue to deliver through, a reply that a poll saw end reaches the game only
+// when the completion reserved for it at the request is delivered (main_thread_queue.h): a
+// headless run at a fixed frame, a window's when ready, a replay in the recorded frame. A
+// refusal at the request, a cancel and the shut-down are seen at once, as without one.
 
 #include "platform/core/platform_service.h"
 #include "platform/net/web_request.h"
@@ -22,6 +27,8 @@
 #include <vector>
 
 namespace stuntline {
+
+class MainThreadQueue;
 
 struct WebRequestLimits {
     double timeoutSeconds = 10.0;
@@ -48,7 +55,10 @@ public:
     WebTextRequest getText(const std::string& url, std::optional<std::size_t> maxBodyBytes = {});
     WebBytesRequest getBytes(const std::string& url, std::optional<std::size_t> maxBodyBytes = {});
 
-    // Moves the transfers on without waiting and hands out what finished.
+    // Main thread, before the first request. Not owned; it outlives the service.
+    void deliverThrough(MainThreadQueue& queue) { queue_ = &queue; }
+
+    // Moves the transfers on (a headless one waits for them) and finishes what ended.
     void poll() override;
 
     const WebRequestLimits& limits() const { return limits_; }
@@ -59,12 +69,13 @@ private:
     friend class WebRequestBase;
     std::shared_ptr<detail::WebTransfer> start(const std::string& url, std::optional<std::size_t> maxBodyBytes);
     void startCurl(detail::WebTransfer& transfer);
-    void readFile(detail::WebTransfer& transfer);
+    void readFile(const std::shared_ptr<detail::WebTransfer>& transfer);
     void cancel(detail::WebTransfer& transfer);
     void release(detail::WebTransfer& transfer);
     void collectFinished();
 
     WebRequestLimits limits_;
+    MainThreadQueue* queue_ = nullptr;
     void* multi_ = nullptr; // CURLM, kept out of this header
     std::vector<std::shared_ptr<detail::WebTransfer>> transfers_;
 };
