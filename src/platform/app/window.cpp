@@ -6,13 +6,14 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/text/number_text.h"
 #include "platform/ui/canvas_layout.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <string_view>
 
 #include <glm/common.hpp>
 
@@ -40,9 +41,8 @@ std::optional<Key> keyOf(SDL_Scancode code) {
 }
 
 std::optional<int> side(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 16 || value > 16384) return std::nullopt;
+    auto value = parseInteger<int>(text);
+    if (!value || *value < 16 || *value > 16384) return std::nullopt;
     return value;
 }
 
