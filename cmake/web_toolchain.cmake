@@ -19,3 +19,10 @@ list(APPEND CMAKE_PREFIX_PATH "${STUNTLINE_WEB_DEPS}")
 set(ENV{PKG_CONFIG_LIBDIR} "${STUNTLINE_WEB_DEPS}/lib/pkgconfig:${STUNTLINE_WEB_DEPS}/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
+
+# A wasm module with threads needs every object built with atomics: the libraries were built with
+# -pthread, and so is everything here. The prefix's headers (the header-only libraries among them)
+# stand where /usr/include stands for the desktop build: seen by every target, as system headers.
+set(CMAKE_C_FLAGS_INIT "-pthread -isystem ${STUNTLINE_WEB_DEPS}/include")
+set(CMAKE_CXX_FLAGS_INIT "-pthread -isystem ${STUNTLINE_WEB_DEPS}/include")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread")
