@@ -1,7 +1,7 @@
 #include "ads/reward_event_text.h"
 
-#include <charconv>
-#include <cmath>
+#include "platform/text/number_text.h"
+
 #include <vector>
 
 namespace stuntline {
@@ -10,12 +10,8 @@ namespace {
 
 bool decimalNumber(std::string_view text) {
     if (text.empty()) return false;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (*first == '+') ++first; // from_chars refuses a plus sign
-    double value = 0.0;
-    auto [end, ec] = std::from_chars(first, last, value, std::chars_format::fixed);
-    return ec == std::errc() && end == last && std::isfinite(value);
+    if (text.front() == '+') text.remove_prefix(1); // the number reader refuses a plus sign
+    return parseDouble(text, DecimalForm::Fixed).has_value();
 }
 
 } // namespace

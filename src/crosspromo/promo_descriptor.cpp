@@ -2,8 +2,8 @@
 
 #include "platform/json/json.h"
 #include "platform/log/log.h"
+#include "platform/text/number_text.h"
 
-#include <charconv>
 #include <limits>
 
 namespace stuntline::Brenlow {
@@ -17,10 +17,7 @@ int32_t integerFromText(std::string_view text) {
     while (!text.empty() && blank(text.back())) text.remove_suffix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     if (text.empty() || text.front() == '+') return 0;
-    int32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return 0;
-    return value;
+    return parseInteger<int32_t>(text).value_or(0);
 }
 
 int32_t readVersion(const Json& root) {

@@ -2,7 +2,11 @@
 
 #include "virtual_display.h"
 
+#include "platform/render/gl/gl_api.h"
+
 #include <chrono>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include <SDL.h>
@@ -34,11 +38,15 @@ void GlFixture::SetUpTestSuite() {
     if (window || !displayError.empty()) return;
     if (!ensureDisplay(displayError)) return;
     suiteLog.addSink(stderrSink());
+    suiteLog.keepRecent(true); // read by every case's end
     WindowOptions options;
     options.vsync = false;
     options.title = "render tests";
     window = Window::open(options, suiteLog);
     if (window) renderer = GlRenderer::create(suiteLog, Window::procLoader());
+    // The cases read text from their first frame; the game's first frames may still be without it.
+    if (renderer)
+        for (int i = 0; i < 20000 && !renderer->takeBakedFont(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (window) settleWindow();
 }
 
@@ -69,12 +77,20 @@ void GlFixture::SetUp() {
     ASSERT_TRUE(window) << "no window on this display";
     ASSERT_TRUE(renderer) << "no OpenGL 3.3 renderer on this display";
     ASSERT_EQ(window->drawableSize(), glm::ivec2(1280, 720)) << "the cases expect the reference size";
+    // The cases registered again with STUNTLINE_GL=es3 must really draw on OpenGL ES.
+    const char* asked = std::getenv("STUNTLINE_GL");
+    ASSERT_EQ(gl::isEs(), asked && std::string_view(asked) == "es3") << "not the kind of context asked for";
     Screen::setSize(1280, 720);
     renderer->setQuality(1);
 }
 
 void GlFixture::TearDown() {
     if (window) window->pollEvents(engine);
+    // A GL error or a shader that does not build is logged once for the renderer's life.
+    for (const LogLine& line : suiteLog.snapshot()) {
+        EXPECT_EQ(line.text.find("OpenGL error"), std::string::npos) << line.text;
+        EXPECT_EQ(line.text.find("shader does not build"), std::string::npos) << line.text;
+    }
 }
 
 std::string GlFixture::shotPath(const std::string& name) {

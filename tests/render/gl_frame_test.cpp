@@ -19,11 +19,13 @@
 #include "scenes/level_templates.h"
 #include "art/pickup_models.h"
 
+#include <chrono>
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include <glm/gtc/quaternion.hpp>
@@ -568,6 +570,8 @@ TEST_F(GlInterface, BadFontsAndPathsGiveErrorLinesNotCrashes) {
     quiet.keepRecent(true);
     auto noFont = GlRenderer::create(quiet, Window::procLoader(), "/nonexistent/font.ttf");
     ASSERT_TRUE(noFont) << "a missing font still gives a renderer";
+    // The failed bake is taken, and its error line given, at a frame after it is over.
+    for (int i = 0; i < 2000 && !noFont->takeBakedFont(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_FALSE(noFont->hasFont());
     ASSERT_FALSE(quiet.recent().empty());
     EXPECT_NE(quiet.recent().back().text.find("/nonexistent/font.ttf"), std::string::npos);
@@ -586,6 +590,33 @@ TEST_F(GlInterface, BadFontsAndPathsGiveErrorLinesNotCrashes) {
     EXPECT_NE(quiet.recent().back().text.find("/nonexistent/folder/shot.png"), std::string::npos);
     noFont.reset();
     window->swap();
+}
+
+// The renderer starts without waiting for the bake: frames drawn meanwhile have no text, and the
+// first frame after the bake is over has it.
+TEST_F(GlInterface, TextAppearsAtTheFirstFrameAfterTheFontIsBaked) {
+    widget<Image>("backing", {0, 0}, {600, 200}, {0.05f, 0.05f, 0.1f, 1.0f});
+    widget<Text>("title", {0, 0}, {600, 200}, {1, 1, 1, 1}).text = "Hello";
+    auto fresh = GlRenderer::create(suiteLog, Window::procLoader(), GlRenderer::startFont());
+    ASSERT_TRUE(fresh);
+    std::swap(renderer, fresh);
+    auto white = [](glm::vec3 c) { return c.r > 0.8f && c.g > 0.8f && c.b > 0.8f; };
+    auto textShare = [&](const Picture& p) {
+        return p.share(px({-290, 90}).x, px({-290, 90}).y, px({290, -90}).x, px({290, -90}).y, white);
+    };
+    int frames = 0;
+    for (; frames < 600 && !renderer->hasFont(); ++frames) {
+        Picture before = shoot("font_pending");
+        if (!renderer->hasFont()) {
+            EXPECT_EQ(textShare(before), 0.0f) << "no text before the font is taken";
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Picture after = shoot("font_taken");
+    std::swap(renderer, fresh);
+    fresh.reset();
+    ASSERT_LT(frames, 600) << "the bake never ended";
+    EXPECT_GT(textShare(after), 0.002f) << "after " << frames << " frames without text";
 }
 
 TEST_F(GlInterface, ACaptionTooLongForItsButtonShrinksInsideItsFace) {

@@ -192,6 +192,42 @@ TEST_F(Routines, NestedRoutinesRunInlineAndStopTogether) {
     nest.stopRoutine(h); // stale handle: harmless
 }
 
+// Each level awaits the next; without the scheduler's loop every level would add to the stack.
+TEST_F(Routines, DeepChainsRunAtAFlatStack) {
+    struct Chain : Component {
+        int reached = 0;
+        int unwound = 0;
+        bool waitAtBottom = false;
+        Routine level(int depth) {
+            ++reached;
+            if (depth > 0) co_await level(depth - 1);
+            else if (waitAtBottom) co_await nextFrame();
+            ++unwound;
+        }
+    };
+    constexpr int kDepth = 100000;
+    auto& chain = scene().createObject("chain").addComponent<Chain>();
+    RoutineHandle h = chain.startRoutine(chain.level(kDepth));
+    EXPECT_EQ(chain.reached, kDepth + 1);
+    EXPECT_EQ(chain.unwound, kDepth + 1) << "over before its first wait";
+    EXPECT_FALSE(engine.scheduler().isRunning(h));
+
+    chain.reached = chain.unwound = 0;
+    chain.waitAtBottom = true;
+    h = chain.startRoutine(chain.level(kDepth));
+    EXPECT_EQ(chain.unwound, 0);
+    frames(1);
+    EXPECT_EQ(chain.unwound, kDepth + 1) << "unwinds from the routine phase";
+    EXPECT_FALSE(engine.scheduler().isRunning(h));
+
+    chain.reached = chain.unwound = 0;
+    h = chain.startRoutine(chain.level(kDepth));
+    chain.stopRoutine(h);
+    frames(1);
+    EXPECT_EQ(chain.unwound, 0) << "stopped whole, innermost frame first";
+    EXPECT_EQ(engine.scheduler().taskCount(), 0u);
+}
+
 TEST_F(Routines, ARoutineThatThrowsIsLoggedAndStopped) {
     struct Bad : Component {
         Routine run() {

@@ -4,9 +4,9 @@
 #include "platform/files/outside_file.h"
 #include "platform/json/json.h"
 #include "platform/log/log.h"
+#include "platform/text/number_text.h"
 #include "platform/vehicle/vehicle_tuning.h"
 
-#include <charconv>
 #include <exception>
 
 namespace stuntline {
@@ -22,13 +22,7 @@ constexpr double kTopSpeed = 150.0;
 
 // The decimal number a range's float was written as: 0.1f widens to 0.100000001..., which would
 // refuse a file's 0.1 at an edge stated as inclusive.
-double asWritten(float v) {
-    char text[32];
-    auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    double out = double(v);
-    std::from_chars(text, end, out);
-    return out;
-}
+double asWritten(float v) { return decimalAsWritten(v); }
 
 // A package range in the file's units (`scale` file units per package unit).
 NumberRule within(TuningRange range, double scale = 1.0) {

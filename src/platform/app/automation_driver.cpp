@@ -8,9 +8,9 @@
 #include "platform/input/input.h"
 #include "platform/net/reachability.h"
 #include "platform/store/store.h"
+#include "platform/text/number_text.h"
 #include "platform/ui/widgets.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
@@ -34,19 +34,9 @@ std::string unquote(const std::string& w) {
     return out;
 }
 
-std::optional<double> number(const std::string& text) {
-    double v = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v)) return std::nullopt;
-    return v;
-}
+std::optional<double> number(const std::string& text) { return parseDouble(text); }
 
-std::optional<int64_t> integer(const std::string& text) {
-    int64_t v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return v;
-}
+std::optional<int64_t> integer(const std::string& text) { return parseInteger<int64_t>(text); }
 
 std::string tapLabel(const std::vector<std::string>& words) {
     std::string label = words[1];

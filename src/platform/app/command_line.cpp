@@ -1,25 +1,21 @@
 #include "platform/app/command_line.h"
 
 #include "platform/app/main_loop.h"
-
-#include <charconv>
-#include <cmath>
+#include "platform/text/number_text.h"
 
 namespace stuntline {
 
 namespace {
 
 std::optional<int> parseIndex(const std::string& text) {
-    int v = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || v < 0) return std::nullopt;
+    auto v = parseInteger<int>(text);
+    if (!v || *v < 0) return std::nullopt;
     return v;
 }
 
 std::optional<double> parseSeconds(const std::string& text) {
-    double v = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || end != text.data() + text.size() || !std::isfinite(v) || v < 0.0) return std::nullopt;
+    auto v = parseDouble(text);
+    if (!v || *v < 0.0) return std::nullopt;
     return v;
 }
 

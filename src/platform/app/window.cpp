@@ -4,13 +4,15 @@
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
+#include "platform/text/number_text.h"
 #include "platform/ui/canvas_layout.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <string_view>
 
 #include <glm/common.hpp>
 
@@ -38,9 +40,8 @@ std::optional<Key> keyOf(SDL_Scancode code) {
 }
 
 std::optional<int> side(std::string_view text) {
-    int value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value < 16 || value > 16384) return std::nullopt;
+    auto value = parseInteger<int>(text);
+    if (!value || *value < 16 || *value > 16384) return std::nullopt;
     return value;
 }
 
@@ -176,9 +177,13 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         return nullptr;
     }
     impl->videoStarted = true;
+    // STUNTLINE_GL=es3 asks for the OpenGL ES 3.0 context a browser's WebGL2 gives, to try the
+    // renderer's ES path on the desktop.
+    const char* asked = std::getenv("STUNTLINE_GL");
+    const bool es = asked && std::string_view(asked) == "es3";
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -195,7 +200,8 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        log.error(std::string("window: no OpenGL 3.3 core context: ") + SDL_GetError());
+        log.error(std::string(es ? "window: no OpenGL ES 3.0 context: " : "window: no OpenGL 3.3 core context: ") +
+                  SDL_GetError());
         return nullptr;
     }
     // Without controller support the window still serves keys, mouse and touch.

@@ -14,6 +14,7 @@
 #include "platform/render/gl/world_pass.h"
 
 #include <algorithm>
+#include <chrono>
 #include <future>
 
 #include <glm/common.hpp>
@@ -22,6 +23,7 @@ namespace stuntline {
 
 // The font bake runs on a thread of its own from construction; every member it writes is
 // constructed before the thread starts, and `baked_` goes first at destruction, waiting for it.
+// The renderer never waits for it: a browser's main thread cannot block, so it asks each frame.
 class GlRenderer::PendingFont {
 public:
     PendingFont(std::string path, std::filesystem::path cache) {
@@ -29,8 +31,8 @@ public:
             loaded = cache.empty() ? atlas.load(path, error) : atlas.load(path, cache, error, &cacheNote);
         });
     }
-    // Waits for the bake; the fields below are the bake's to write until then.
-    void wait() { baked_.wait(); }
+    // True once the bake is over; the fields below are the bake's to write until then.
+    bool baked() const { return baked_.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
     gl::FontAtlas atlas;
     std::string error;
@@ -57,12 +59,15 @@ struct GlRenderer::Impl {
     gl::FontAtlas font;
     unsigned fontTexture = 0;
     int maxSamples = 0;
+    bool es = false;
     gl::ColorTarget sceneTarget, msaaTarget;
     bool offscreenFailed = false;
     bool glErrorLogged = false;
+    std::shared_ptr<PendingFont> pendingFont; // until its bake is over and taken
     FrameStats stats;
 
-    bool build(PendingFont& pending);
+    bool build(std::shared_ptr<PendingFont> pending);
+    bool takeBakedFont();
     void uploadFont();
     void drawFrame(Engine& engine, const gl::QualityProfile& q, unsigned frameBuffer, glm::ivec2 window,
                    float renderScale);
@@ -73,14 +78,13 @@ std::shared_ptr<GlRenderer::PendingFont> GlRenderer::startFont(const std::string
     return std::make_shared<PendingFont>(fontPath, cache);
 }
 
-bool GlRenderer::Impl::build(PendingFont& pending) {
+bool GlRenderer::Impl::build(std::shared_ptr<PendingFont> pending) {
     if (!world.build()) return false;
-    pending.wait();
-    font = std::move(pending.atlas);
-    if (!pending.loaded) log.error("renderer: " + pending.error + "; texts are not drawn");
-    if (!pending.cacheNote.empty()) log.error("renderer: " + pending.cacheNote);
-    uploadFont();
+    pendingFont = std::move(pending);
+    uploadFont(); // blank until the bake is taken
+    takeBakedFont();
     gl::GetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    es = gl::isEs();
     GLint renderbuffer = 0, texture = 0;
     gl::GetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbuffer);
     gl::GetIntegerv(GL_MAX_TEXTURE_SIZE, &texture);
@@ -88,7 +92,20 @@ bool GlRenderer::Impl::build(PendingFont& pending) {
     return true;
 }
 
+bool GlRenderer::Impl::takeBakedFont() {
+    if (!pendingFont) return true;
+    if (!pendingFont->baked()) return false;
+    PendingFont& pending = *pendingFont;
+    font = std::move(pending.atlas);
+    if (!pending.loaded) log.error("renderer: " + pending.error + "; texts are not drawn");
+    if (!pending.cacheNote.empty()) log.error("renderer: " + pending.cacheNote);
+    pendingFont.reset();
+    uploadFont();
+    return true;
+}
+
 void GlRenderer::Impl::uploadFont() {
+    if (fontTexture) gl::DeleteTextures(1, &fontTexture);
     gl::GenTextures(1, &fontTexture);
     gl::BindTexture(GL_TEXTURE_2D, fontTexture);
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -127,7 +144,7 @@ std::unique_ptr<GlRenderer> GlRenderer::create(Log& log, ProcLoader loader, std:
     }
     auto impl = std::make_unique<Impl>(log);
     if (!pending) pending = startFont(kDefaultFont);
-    if (!impl->build(*pending)) return nullptr;
+    if (!impl->build(std::move(pending))) return nullptr;
     return std::unique_ptr<GlRenderer>(new GlRenderer(std::move(impl)));
 }
 
@@ -157,14 +174,17 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     const std::vector<Scene*> scenes = engine.loadedScenes();
 
     glm::ivec2 sceneSize = glm::max(glm::ivec2(1), glm::ivec2(glm::round(glm::vec2(window) * renderScale)));
-    bool offscreen = sceneSize != window && sceneTarget.ensure(sceneSize, 0);
+    int samples = std::min(q.msaaSamples, maxSamples);
+    // OpenGL ES resolves multisampling only into a buffer of the same format, which the window's
+    // need not be: there the resolve goes through the offscreen target.
+    const bool resolveOffscreen = es && samples > 1;
+    bool offscreen = (sceneSize != window || resolveOffscreen) && sceneTarget.ensure(sceneSize, 0);
     if (!offscreen && sceneSize != window) {
         if (!offscreenFailed) log.error("renderer: no offscreen framebuffer; drawing at the window's size");
         offscreenFailed = true;
         sceneSize = window;
     }
-    int samples = std::min(q.msaaSamples, maxSamples);
-    bool msaa = samples > 1 && msaaTarget.ensure(sceneSize, samples);
+    bool msaa = samples > 1 && (offscreen || !resolveOffscreen) && msaaTarget.ensure(sceneSize, samples);
     stats.sceneSize = sceneSize;
     stats.msaaSamples = msaa ? samples : 0;
 
@@ -211,8 +231,11 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
     }
 }
 
+bool GlRenderer::takeBakedFont() { return impl_->takeBakedFont(); }
+
 void GlRenderer::render(Engine& engine) {
     Impl& m = *impl_;
+    m.takeBakedFont();
     const glm::ivec2 window{Screen::width(), Screen::height()};
     const gl::QualityProfile q = gl::qualityProfile(quality());
     m.drawFrame(engine, q, 0, window, q.renderScale);

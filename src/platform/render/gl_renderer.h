@@ -32,13 +32,15 @@ public:
     using ProcLoader = void* (*)(const char*);
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-    // Loads GL through `loader` (SDL_GL_GetProcAddress) and builds shaders, meshes and the font.
-    // nullptr, with an error line, when GL functions are missing or a shader does not build. A font
-    // that cannot be read gives an error line and a renderer that draws no text.
+    // Loads GL through `loader` (SDL_GL_GetProcAddress), builds shaders and meshes, and starts the
+    // font's bake. nullptr, with an error line, when GL functions are missing or a shader does not
+    // build. A font that cannot be read gives an error line, once its bake is over, and a renderer
+    // that draws no text.
     static std::unique_ptr<GlRenderer> create(Log& log, ProcLoader loader, const std::string& fontPath = kDefaultFont);
     // The font baked on other threads, started before the window opens so the two overlap;
-    // create() takes it, waiting for what is left. With a `cache` file, a font baked before is
-    // read back instead (and a new bake is written there).
+    // the renderer takes it at the first frame its bake is over and never waits for it (a
+    // browser's main thread cannot), drawing no text until then. With a `cache` file, a font
+    // baked before is read back instead (and a new bake is written there).
     class PendingFont;
     static std::shared_ptr<PendingFont> startFont(const std::string& fontPath = kDefaultFont,
                                                   const std::filesystem::path& cache = {});
@@ -74,6 +76,9 @@ public:
     };
     const FrameStats& lastFrame() const;
     bool hasFont() const;
+    // Takes the font if its bake is over, as each render() does first; true once it is taken
+    // (whether or not it loaded). Never waits.
+    bool takeBakedFont();
 
     // Towards the sun, in the world.
     static glm::vec3 sunDirection();

@@ -32,20 +32,24 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+void Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
     auto& promise = h.promise();
     RoutineTask* task = promise.task;
-    if (task && !task->failed && !task->stopRequested && promise.continuation) return promise.continuation;
+    if (task && !task->failed && !task->stopRequested && promise.continuation) task->resumeNext = promise.continuation;
     if (task && !promise.continuation) task->finished = true;
-    return std::noop_coroutine();
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) {
+void Routine::NestedAwaiter::await_suspend(Handle parent) {
     RoutineTask* task = parent.promise().task;
     child.promise().task = task;
     child.promise().continuation = parent;
-    if (task) task->frames.push_back(child);
-    return child;
+    if (!task) {
+        // Outside a task nothing loops over the frames: the child runs up to its first wait here.
+        child.resume();
+        return;
+    }
+    task->frames.push_back(child);
+    task->resumeNext = child;
 }
 
 void Routine::NestedAwaiter::await_resume() {

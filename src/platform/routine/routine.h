@@ -17,8 +17,14 @@
 //                           if the object is activated again; its frames are destroyed
 //   owner destroyed         the same
 // A routine that throws is logged as an exception line and stopped.
+//
+// No awaiter hands control straight to another frame (no await_suspend returns a handle): that
+// becomes a tail call some browsers' WebAssembly refuses. A routine awaiting another, or ending
+// into the one that awaits it, names the frame to run next in its task, and the scheduler resumes
+// it in a loop, so a chain of any depth runs at a constant stack depth.
 
-#include <coroutine>
+#include "platform/routine/coroutine.h"
+
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -40,20 +46,20 @@ struct RoutineHandle {
 class Routine {
 public:
     struct promise_type;
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = coro::coroutine_handle<promise_type>;
 
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Handle h) noexcept;
+        void await_suspend(Handle h) noexcept;
         void await_resume() noexcept {}
     };
 
     struct promise_type {
         RoutineTask* task = nullptr;
-        std::coroutine_handle<> continuation; // the routine that awaits this one, if any
+        Handle continuation; // the routine that awaits this one, if any
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
+        coro::suspend_always initial_suspend() noexcept { return {}; }
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
@@ -63,7 +69,7 @@ public:
     struct NestedAwaiter {
         Handle child;
         bool await_ready() { return !child || child.done(); }
-        std::coroutine_handle<> await_suspend(Handle parent);
+        void await_suspend(Handle parent);
         void await_resume();
     };
 

@@ -55,7 +55,9 @@ void Scheduler::resume(RoutineTask& task) {
     if (task.frames.empty() || task.finished) return;
     task.running = true;
     task.wait = Wait{};
-    task.frames.back().resume();
+    // A frame that starts a nested routine, or ends into the one awaiting it, suspends and names
+    // the frame to run next; running it from here keeps the stack flat however deep the chain.
+    for (Routine::Handle next = task.frames.back(); next; next = std::exchange(task.resumeNext, {})) next.resume();
     task.running = false;
     if (task.failed) {
         log_.exception("routine stopped by an exception: " + task.failure);

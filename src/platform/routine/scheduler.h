@@ -22,6 +22,7 @@ struct RoutineTask {
     uint64_t id = 0;
     Component* owner = nullptr;
     std::vector<Routine::Handle> frames; // frames.front() started the task, frames.back() waits
+    Routine::Handle resumeNext;          // set by a frame that hands over control as it suspends
     Wait wait;
     bool running = false;
     bool stopRequested = false;

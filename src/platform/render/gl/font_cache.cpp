@@ -31,7 +31,7 @@ std::string stampOf(const std::string& path) {
     if (ec) return {};
     auto time = std::filesystem::last_write_time(path, ec);
     if (ec) return {};
-    return path + '|' + std::to_string(size) + '|' + std::to_string(time.time_since_epoch().count()) + "|bake 1";
+    return path + '|' + std::to_string(size) + '|' + std::to_string(static_cast<long long>(time.time_since_epoch().count())) + "|bake 1";
 }
 
 // FNV-1a, 64 bits: catches damage, not tampering (the folder is the player's own).

@@ -55,8 +55,8 @@ bool SkyMap::bakeNextFace(const ShaderProgram& bake, int size) {
         TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         TexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
         BindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        // Filtering across the faces' edges (always so on OpenGL ES 3).
-        Enable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+        // Filtering across the faces' edges; OpenGL ES 3 always does it and has no such switch.
+        if (!isEs()) Enable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
         size_ = size;
     }
     unsigned fbo = 0, vao = 0;
