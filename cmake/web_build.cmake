@@ -9,11 +9,9 @@
 set(STUNTLINE_WEB_OPT "-Oz" CACHE STRING "Optimisation of the web build's code and its link (-Oz smallest, -O2 faster)")
 option(STUNTLINE_WEB_CLOSURE "Minify the web build's JavaScript with the closure compiler" OFF)
 
-add_compile_options(-pthread ${STUNTLINE_WEB_OPT})
-add_link_options(-pthread ${STUNTLINE_WEB_OPT})
-if(STUNTLINE_WEB_DEPS)
-  include_directories(SYSTEM ${STUNTLINE_WEB_DEPS}/include)
-endif()
+# -pthread and the prefix's headers come with the toolchain file (web_toolchain.cmake).
+add_compile_options(${STUNTLINE_WEB_OPT})
+add_link_options(${STUNTLINE_WEB_OPT})
 
 # What both programs link with.
 set(STUNTLINE_WEB_COMMON_LINK
