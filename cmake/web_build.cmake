@@ -18,7 +18,7 @@ set(STUNTLINE_WEB_COMMON_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sFETCH=1
-  -sSTACK_SIZE=1MB
+  -sTOTAL_STACK=1MB
   -sDEFAULT_PTHREAD_STACK_SIZE=1MB)
 
 # The font the renderer bakes, at the path it reads it from on the desktop.
