@@ -65,5 +65,8 @@ function(stuntline_web_targets game)
     -sPROXY_TO_PTHREAD=1
     -sEXIT_RUNTIME=1
     -sNODERAWFS=1
+    # node (18 and later) has a fetch of its own, which emscripten 3.1.6 would load the module
+    # with; a synchronous load reads it as a file.
+    -sWASM_ASYNC_COMPILATION=0
     -sPTHREAD_POOL_SIZE=8)
 endfunction()
