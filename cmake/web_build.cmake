@@ -42,6 +42,8 @@ function(stuntline_web_targets game)
     -sENVIRONMENT=web,worker
     -sPTHREAD_POOL_SIZE=6
     -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    # Debian's emscripten 3.1.6 cannot start its HTML minifier (a list where a path is wanted).
+    -sMINIFY_HTML=0
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--exclude-file ${CMAKE_SOURCE_DIR}/data/demo.script"
     "SHELL:--preload-file ${STUNTLINE_WEB_FONT}@${STUNTLINE_WEB_FONT}")
