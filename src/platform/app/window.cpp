@@ -1,5 +1,7 @@
 #include "platform/app/window.h"
 
+#include "platform/app/gl_context_request.h"
+#include "platform/app/page_events.h"
 #include "platform/ads/ad_stage.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
@@ -77,7 +79,8 @@ struct Window::Impl {
     // The controller as it is now, and the tilt its left stick gives (level without one).
     void readController(GamepadState& pad, glm::vec3& tilt) {
         pad = GamepadState{};
-        tilt = {0.0f, -1.0f, 0.0f};
+        // Without a controller, the device's own tilt where the page reports one (a phone's browser).
+        tilt = deviceTilt.value_or(glm::vec3{0.0f, -1.0f, 0.0f});
         if (!controller || !SDL_GameControllerGetAttached(controller)) return;
         auto axis = [&](SDL_GameControllerAxis a) {
             return std::clamp(float(SDL_GameControllerGetAxis(controller, a)) / 32767.0f, -1.0f, 1.0f);
@@ -168,6 +171,7 @@ struct Window::Impl {
     GamepadState queuedPad;
     glm::vec3 queuedTilt{0.0f, -1.0f, 0.0f};
     std::optional<glm::ivec2> queuedSize;
+    std::optional<glm::vec3> deviceTilt; // the latest the page reported
 };
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
@@ -177,13 +181,16 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
         return nullptr;
     }
     impl->videoStarted = true;
+    const char* contextName = requestGlContext();
     // STUNTLINE_GL=es3 asks for the OpenGL ES 3.0 context a browser's WebGL2 gives, to try the
     // renderer's ES path on the desktop.
     const char* asked = std::getenv("STUNTLINE_GL");
-    const bool es = asked && std::string_view(asked) == "es3";
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    if (asked && std::string_view(asked) == "es3") {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        contextName = "OpenGL ES 3.0";
+    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
@@ -200,14 +207,14 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     }
     impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        log.error(std::string(es ? "window: no OpenGL ES 3.0 context: " : "window: no OpenGL 3.3 core context: ") +
-                  SDL_GetError());
+        log.error(std::string("window: no ") + contextName + " context: " + SDL_GetError());
         return nullptr;
     }
     // Without controller support the window still serves keys, mouse and touch.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl->controllersStarted = true;
     else log.info(std::string("window: no game controllers: ") + SDL_GetError());
     impl->openController();
+    startPageEvents();
     std::unique_ptr<Window> w(new Window(std::move(impl)));
     w->swapInterval_ = 0;
     if (options.vsync) {
@@ -256,8 +263,18 @@ void Window::pollEvents(Engine& engine) {
         if (!focused) input.queuePointer({PointerEvent::Kind::CancelAll});
         input.queueFocus(focused);
     };
+    PageEvents page = takePageEvents();
+    // The canvas follows the size the page gives it (SDL makes its pixels that times the device's
+    // pixel ratio); the size event below then carries it.
+    if (page.canvasSize) SDL_SetWindowSize(m.window, page.canvasSize->x, page.canvasSize->y);
+    if (page.tilt) m.deviceTilt = page.tilt;
+    if (page.visible) setFocus(*page.visible);
     // The size first: every press below is on the canvas as it is fitted now.
     m.queueScreenSize(input);
+    for (int i = 0; i < page.backs; ++i) {
+        if (m.adTakesInput(engine)) input.queueAdPress({AdPressEvent::Kind::Back});
+        else input.queueBack();
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         if (m.adTakesInput(engine) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT &&

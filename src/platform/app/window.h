@@ -1,6 +1,9 @@
 #pragma once
 // The desktop window: SDL2 with an OpenGL 3.3 core context (made current on open), vsync, and the
-// events that feed the engine. One per process, on the main thread.
+// events that feed the engine. One per process, on the main thread. In a browser the same window is
+// the page's canvas with an OpenGL ES 3.0 context (gl_context_request.h), and what the page reports
+// beside SDL (page_events.h: the device's tilt, Back, the page hidden, the canvas's size) joins
+// the events below as the desktop's would.
 //
 // pollEvents() runs between frames and queues what SDL reports in the engine's input, to be
 // applied in the next frame's input phase (platform/input/input.h); it writes no game state itself:

@@ -6,7 +6,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#ifndef __EMSCRIPTEN__
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +44,7 @@ void pause(int channel) {
     Mix_Pause(channel);
 }
 
+#ifndef __EMSCRIPTEN__
 // ALSA's library writes its own lines to stderr while SDL probes for a card that is not there.
 // It is reached at run time, as SDL reaches it, so the game gains no link to it: while one of
 // these lives, ALSA's error handler is a silent one; the default comes back after.
@@ -68,6 +71,13 @@ private:
     void* library_ = nullptr;
     SetHandler setHandler_ = nullptr;
 };
+#else
+// A browser plays through Web Audio: there is no ALSA to quiet, and nothing to load at run time.
+class QuietAlsa {
+public:
+    QuietAlsa() {}
+};
+#endif
 
 } // namespace
 

@@ -7,12 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include <spawn.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-
-extern char** environ;
-
 namespace stuntline {
 
 namespace {
@@ -126,28 +120,6 @@ bool SystemLinkOpener::open(const std::string& url) {
     }
     if (child > 0) children_.push_back(child);
     return true;
-}
-
-long SystemLinkOpener::spawnProcess(const std::vector<std::string>& argv) {
-    if (argv.empty()) return -EINVAL;
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    // posix_spawnp takes char* const[] but does not write through it.
-    for (const std::string& a : argv)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    int err = posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
-    if (err != 0) return -long(err);
-    return long(pid);
-}
-
-void SystemLinkOpener::reapFinished() {
-    std::erase_if(children_, [](long child) {
-        int status = 0;
-        pid_t r = waitpid(pid_t(child), &status, WNOHANG);
-        return r != 0; // reaped, or no longer our child
-    });
 }
 
 bool LoggingLinkOpener::open(const std::string& url) {

@@ -1,5 +1,6 @@
 #include "platform/store/sqlite_store.h"
 
+#include "platform/files/data_folder_sync.h"
 #include "platform/log/log.h"
 #include "platform/store/database_file_check.h"
 #include "platform/store/wal_checkpointer.h"
@@ -621,6 +622,7 @@ void SqliteStore::write(std::string_view key, StoreValue value) {
 }
 
 void SqliteStore::committed() {
+    dataFolderChanged();
     if (!checkpointer_) return;
     checkpointer_->logGrew(walPages_);
     reportCheckpointFailure();

@@ -1,0 +1,139 @@
+#include "platform/net/web_requests.h"
+
+#include "platform/net/request_transfer.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+
+namespace stuntline {
+
+using detail::WebTransfer;
+static_assert(sizeof(WebTransfer::errorBuffer) >= CURL_ERROR_SIZE);
+
+namespace {
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<WebTransfer*>(user);
+    const size_t n = size * count;
+    if (n > t.cap - std::min(t.cap, t.result.body.size())) {
+        t.overCap = true;
+        return 0; // aborts the transfer with a write error
+    }
+    t.result.body.append(data, n);
+    return n;
+}
+
+} // namespace
+
+// ---- the service on libcurl ------------------------------------------------------------------
+
+WebRequests::WebRequests(WebRequestLimits limits) : limits_(std::move(limits)) {
+    static std::once_flag globalInit;
+    static bool curlReady = false;
+    std::call_once(globalInit, [] { curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
+    if (curlReady) multi_ = curl_multi_init();
+}
+
+WebRequests::~WebRequests() {
+    for (auto& t : transfers_) {
+        release(*t);
+        if (!t->done) fail(*t, "web requests shut down");
+    }
+    transfers_.clear();
+    if (multi_) curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void WebRequests::startCurl(WebTransfer& t) {
+    CURL* easy = multi_ ? curl_easy_init() : nullptr;
+    if (!easy) {
+        t.service = nullptr;
+        fail(t, "libcurl could not be set up");
+        return;
+    }
+    const long timeoutMs = std::max(1L, long(limits_.timeoutSeconds * 1000.0));
+    curl_easy_setopt(easy, CURLOPT_URL, t.url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, limits_.maxRedirects);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(t.cap));
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &t);
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "127.0.0.1,localhost,::1");
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Stuntline");
+    if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+        curl_easy_cleanup(easy);
+        t.service = nullptr;
+        fail(t, "libcurl refused the transfer");
+        return;
+    }
+    t.easy = easy;
+}
+
+void WebRequests::release(WebTransfer& t) {
+    if (t.easy) {
+        curl_multi_remove_handle(static_cast<CURLM*>(multi_), t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    t.service = nullptr;
+}
+
+void WebRequests::cancel(WebTransfer& t) {
+    release(t);
+    fail(t, "cancelled");
+    std::erase_if(transfers_, [&](const std::shared_ptr<WebTransfer>& p) { return p.get() == &t; });
+}
+
+void WebRequests::poll() {
+    if (transfers_.empty()) return;
+    for (auto& t : transfers_)
+        if (t->isFile && !t->done) readFile(*t);
+    if (multi_) {
+        auto* multi = static_cast<CURLM*>(multi_);
+        for (;;) {
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            collectFinished();
+            // Each transfer's own time-out bounds the wait.
+            if (!limits_.waitForReplies || active == 0) break;
+            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        }
+    }
+    std::erase_if(transfers_, [](const std::shared_ptr<WebTransfer>& t) { return t->done; });
+}
+
+void WebRequests::collectFinished() {
+    auto* multi = static_cast<CURLM*>(multi_);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg != CURLMSG_DONE) continue;
+        WebTransfer* t = nullptr;
+        curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (!t) continue;
+        const CURLcode code = msg->data.result;
+        long status = 0;
+        curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &status);
+        t->result.status = status;
+        if (code == CURLE_OK) {
+            t->result.ok = status >= 200 && status < 300;
+            if (!t->result.ok) t->result.error = "HTTP status " + std::to_string(status);
+            t->done = true;
+        } else if (t->overCap || code == CURLE_FILESIZE_EXCEEDED) {
+            fail(*t, detail::overCapError(t->cap));
+        } else {
+            fail(*t, t->errorBuffer[0] ? std::string(t->errorBuffer) : std::string(curl_easy_strerror(code)));
+        }
+        release(*t);
+    }
+}
+
+} // namespace stuntline
