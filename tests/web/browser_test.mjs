@@ -35,14 +35,14 @@ function check(ok, what) {
 function layout() {
   const work = mkdtempSync(join(tmpdir(), 'stuntline-web-layout-'));
   try {
-    const script = ['wait 2.2', 'dump', 'tap MainMenu.Play', 'frames 2', 'dump', 'tap MainMenu.SelectMode 1',
-      'frames 2', 'dump', 'tap VehicleSelection.Continue', 'wait 1.5', 'dump', 'ads close', 'frames 2', 'dump',
-      'tap MainMenu.BackFromLevelSelection', 'frames 2', 'quit'].join('\n');
+    const script = ['wait 2.2', 'dump', 'tap MainMenu.OpenSettings', 'frames 2', 'dump', 'tap MainMenu.CloseSettings',
+      'frames 2', 'tap MainMenu.Play', 'frames 2', 'dump', 'tap MainMenu.SelectMode 1', 'frames 2', 'dump',
+      'tap VehicleSelection.Continue', 'wait 1.5', 'dump', 'ads close', 'frames 2', 'dump', 'quit'].join('\n');
     writeFileSync(join(work, 'path.script'), script + '\n');
     const run = spawnSync(game, ['--headless', '--resolution', `${width}x${height}`, '--data-dir', join(work, 'data'),
       '--script', join(work, 'path.script')], { encoding: 'utf8', maxBuffer: 256 << 20 });
     const dumps = run.stdout.split('\n').filter(l => l.startsWith('{')).map(l => JSON.parse(l));
-    if (dumps.length < 5) throw new Error(`the desktop build gave ${dumps.length} dumps: ${run.stderr.slice(-2000)}`);
+    if (dumps.length < 6) throw new Error(`the desktop build gave ${dumps.length} dumps: ${run.stderr.slice(-2000)}`);
     return dumps;
   } finally {
     rmSync(work, { recursive: true, force: true });
@@ -109,13 +109,15 @@ async function shot(page, name) {
 
 // ---- the run ------------------------------------------------------------------------------------
 const dumps = layout();
-const [home, modes, garage, ad, levels] = dumps;
+const [home, settingsPanel, modes, garage, ad, levels] = dumps;
 const taps = {
   play: buttonCentre(home, 'MainMenu.Play'),
   mode: buttonCentre(modes, 'MainMenu.SelectMode 1'),
   cont: buttonCentre(garage, 'VehicleSelection.Continue'),
   level: buttonCentre(levels, 'LevelSelection.SelectLevel 0'),
-  settings: buttonCentre(home, 'MainMenu.Settings'),
+  settings: buttonCentre(home, 'MainMenu.OpenSettings'),
+  sound: buttonCentre(settingsPanel, 'Settings.SetSound'),
+  closeSettings: buttonCentre(settingsPanel, 'MainMenu.CloseSettings'),
 };
 const adShowing = ad.platform?.adShowing === true;
 if (shots) mkdirSync(shots, { recursive: true });
@@ -165,11 +167,11 @@ try {
 
   // A stored setting: sound off in the settings panel.
   await tap(taps.settings);
-  const soundOn = await pixels(decoder, await shot(page, 'settings'), buttonCentre(home, 'Settings.SetSound').rect);
-  await tap(buttonCentre(home, 'Settings.SetSound'));
-  const soundOff = await pixels(decoder, await shot(page, 'settings_sound_off'), buttonCentre(home, 'Settings.SetSound').rect);
+  const soundOn = await pixels(decoder, await shot(page, 'settings'), taps.sound.rect);
+  await tap(taps.sound);
+  const soundOff = await pixels(decoder, await shot(page, 'settings_sound_off'), taps.sound.rect);
   check(difference(soundOn, soundOff) > 4, 'the sound button shows the change');
-  await tap(buttonCentre(home, 'MainMenu.CloseSettings'));
+  await tap(taps.closeSettings);
 
   // Play -> mode -> garage -> level -> run, by touch.
   const steps = [['Play', taps.play, 'mode'], ['level mode', taps.mode, 'garage'], ['Continue', taps.cont, 'levels']];
@@ -206,7 +208,7 @@ try {
   // Reload: the setting is still off.
   await openHome();
   await tap(taps.settings);
-  const reloaded = await pixels(decoder, await shot(page, 'settings_after_reload'), buttonCentre(home, 'Settings.SetSound').rect);
+  const reloaded = await pixels(decoder, await shot(page, 'settings_after_reload'), taps.sound.rect);
   check(difference(reloaded, soundOff) < difference(reloaded, soundOn), 'sound is still off after a reload');
 
   const errors = log.filter(l => /page error|Aborted|RuntimeError/.test(l));
