@@ -9,18 +9,16 @@
 set(STUNTLINE_WEB_OPT "-Oz" CACHE STRING "Optimisation of the web build's code and its link (-Oz smallest, -O2 faster)")
 option(STUNTLINE_WEB_CLOSURE "Minify the web build's JavaScript with the closure compiler" OFF)
 
-add_compile_options(-pthread ${STUNTLINE_WEB_OPT})
-add_link_options(-pthread ${STUNTLINE_WEB_OPT})
-if(STUNTLINE_WEB_DEPS)
-  include_directories(SYSTEM ${STUNTLINE_WEB_DEPS}/include)
-endif()
+# -pthread and the prefix's headers come with the toolchain file (web_toolchain.cmake).
+add_compile_options(${STUNTLINE_WEB_OPT})
+add_link_options(${STUNTLINE_WEB_OPT})
 
 # What both programs link with.
 set(STUNTLINE_WEB_COMMON_LINK
   -sALLOW_MEMORY_GROWTH=1
   -sINITIAL_MEMORY=64MB
   -sFETCH=1
-  -sSTACK_SIZE=1MB
+  -sTOTAL_STACK=1MB
   -sDEFAULT_PTHREAD_STACK_SIZE=1MB)
 
 # The font the renderer bakes, at the path it reads it from on the desktop.
@@ -67,5 +65,8 @@ function(stuntline_web_targets game)
     -sPROXY_TO_PTHREAD=1
     -sEXIT_RUNTIME=1
     -sNODERAWFS=1
+    # node (18 and later) has a fetch of its own, which emscripten 3.1.6 would load the module
+    # with; a synchronous load reads it as a file.
+    -sWASM_ASYNC_COMPILATION=0
     -sPTHREAD_POOL_SIZE=8)
 endfunction()

@@ -71,6 +71,9 @@ TEST(NumberText, LongDigitRunsRoundOnce) {
     EXPECT_EQ(parseDouble(many).value(), 2.0);
     std::string half = "9007199254740993" + std::string(300, '0') + "1e-301"; // just above a tie
     EXPECT_EQ(parseDouble(half).value(), 9007199254740994.0);
+    // A large exponent that a long run of places after the point brings back into range.
+    std::string far = "0." + std::string(100000, '0') + "1e100005";
+    EXPECT_EQ(parseDouble(far).value(), 1e4);
 }
 
 TEST(NumberText, AsWrittenIsTheShortestReadBack) {

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 #include <glm/common.hpp>
@@ -182,15 +181,6 @@ std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     }
     impl->videoStarted = true;
     const char* contextName = requestGlContext();
-    // STUNTLINE_GL=es3 asks for the OpenGL ES 3.0 context a browser's WebGL2 gives, to try the
-    // renderer's ES path on the desktop.
-    const char* asked = std::getenv("STUNTLINE_GL");
-    if (asked && std::string_view(asked) == "es3") {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        contextName = "OpenGL ES 3.0";
-    }
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);

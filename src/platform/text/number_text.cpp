@@ -11,9 +11,8 @@ namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Beyond this many decimal places either side of the point, a nonzero value is out of every
-// floating type's range; exponents are clamped here so that no arithmetic on them can overflow.
-constexpr int64_t kDecadeLimit = 100000;
+// No floating type reaches this many decades either side of 1.
+constexpr int64_t kDecadeRange = 400;
 
 // The text as significant digits and a power of ten: value = digits x 10^exponent. Written out
 // without a decimal point, so the C library's conversion cannot meet the locale's.
@@ -52,8 +51,11 @@ std::optional<Scientific> splitDecimal(std::string_view text, DecimalForm form) 
         bool negativeExponent = false;
         if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
         if (i == n || !isDigit(text[i])) return std::nullopt;
+        // Clamped where the text's own digits can no longer bring the value back into range, so
+        // that no arithmetic on the exponent overflows.
+        const int64_t limit = int64_t(n) + 2 * kDecadeRange;
         for (; i < n && isDigit(text[i]); ++i)
-            if (written < kDecadeLimit) written = written * 10 + (text[i] - '0');
+            if (written < limit) written = written * 10 + (text[i] - '0');
         if (negativeExponent) written = -written;
     }
     if (i != n) return std::nullopt;
@@ -69,7 +71,7 @@ std::optional<Real> parseReal(std::string_view text, DecimalForm form) {
     if (split->digits.empty()) return split->negative ? -Real(0) : Real(0);
     // The decade of the leading digit; far outside the range, the answer is known without converting.
     const int64_t decade = split->exponent + int64_t(split->digits.size());
-    if (decade > 400 || decade < -400) return std::nullopt;
+    if (decade > kDecadeRange || decade < -kDecadeRange) return std::nullopt;
     std::string written = split->digits + 'e' + std::to_string(split->exponent);
     Real value = convert(written.c_str(), nullptr);
     if (std::isinf(value) || value == Real(0)) return std::nullopt;
