@@ -123,8 +123,11 @@ function(stuntline_package name)
     set(private_scope INTERFACE)
     set(public_scope INTERFACE)
   endif()
-  # glm's headers are outside code: keep their warnings out of ours.
-  target_include_directories(stuntline_${name} SYSTEM ${public_scope} /usr/include/glm)
+  # glm's headers are outside code: keep their warnings out of ours. The web build has its own copy
+  # among the system headers of its prefix, and never the desktop's.
+  if(NOT EMSCRIPTEN)
+    target_include_directories(stuntline_${name} SYSTEM ${public_scope} /usr/include/glm)
+  endif()
   foreach(dep ${PKG_DEPS})
     target_link_libraries(stuntline_${name} ${private_scope} stuntline_${dep})
   endforeach()

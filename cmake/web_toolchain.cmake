@@ -25,4 +25,9 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # stand where /usr/include stands for the desktop build: seen by every target, as system headers.
 set(CMAKE_C_FLAGS_INIT "-pthread -isystem ${STUNTLINE_WEB_DEPS}/include")
 set(CMAKE_CXX_FLAGS_INIT "-pthread -isystem ${STUNTLINE_WEB_DEPS}/include")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-pthread")
+# Emscripten 3.1.6 minifies a page with htmlmin through a malformed command that fails at every
+# optimised link; the shell page is small and kept as written.
+# SDL2's emscripten audio calls two of emscripten's JavaScript helpers that only its own port asks
+# the linker for.
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-pthread -sMINIFY_HTML=0 '-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=$autoResumeAudioContext,$dynCall'")

@@ -35,14 +35,14 @@ function check(ok, what) {
 function layout() {
   const work = mkdtempSync(join(tmpdir(), 'stuntline-web-layout-'));
   try {
-    const script = ['wait 2.2', 'dump', 'tap MainMenu.Play', 'frames 2', 'dump', 'tap MainMenu.SelectMode 1',
-      'frames 2', 'dump', 'tap VehicleSelection.Continue', 'wait 1.5', 'dump', 'ads close', 'frames 2', 'dump',
-      'tap MainMenu.BackFromLevelSelection', 'frames 2', 'quit'].join('\n');
+    const script = ['wait 6', 'dump', 'tap PromoWindow.Close', 'frames 2', 'dump', 'tap MainMenu.OpenSettings', 'frames 2', 'dump', 'tap MainMenu.CloseSettings',
+      'frames 2', 'tap MainMenu.Play', 'frames 2', 'dump', 'tap MainMenu.SelectMode 1', 'frames 2', 'dump',
+      'tap VehicleSelection.Continue', 'wait 1.5', 'dump', 'ads close', 'frames 2', 'dump', 'quit'].join('\n');
     writeFileSync(join(work, 'path.script'), script + '\n');
     const run = spawnSync(game, ['--headless', '--resolution', `${width}x${height}`, '--data-dir', join(work, 'data'),
       '--script', join(work, 'path.script')], { encoding: 'utf8', maxBuffer: 256 << 20 });
     const dumps = run.stdout.split('\n').filter(l => l.startsWith('{')).map(l => JSON.parse(l));
-    if (dumps.length < 5) throw new Error(`the desktop build gave ${dumps.length} dumps: ${run.stderr.slice(-2000)}`);
+    if (dumps.length < 7) throw new Error(`the desktop build gave ${dumps.length} dumps: ${run.stderr.slice(-2000)}`);
     return dumps;
   } finally {
     rmSync(work, { recursive: true, force: true });
@@ -109,15 +109,17 @@ async function shot(page, name) {
 
 // ---- the run ------------------------------------------------------------------------------------
 const dumps = layout();
-const [home, modes, garage, ad, levels] = dumps;
+const [promo, home, settingsPanel, modes, garage, , levels] = dumps;
 const taps = {
   play: buttonCentre(home, 'MainMenu.Play'),
   mode: buttonCentre(modes, 'MainMenu.SelectMode 1'),
   cont: buttonCentre(garage, 'VehicleSelection.Continue'),
   level: buttonCentre(levels, 'LevelSelection.SelectLevel 0'),
-  settings: buttonCentre(home, 'MainMenu.Settings'),
+  settings: buttonCentre(home, 'MainMenu.OpenSettings'),
+  promoClose: buttonCentre(promo, 'PromoWindow.Close'),
+  sound: buttonCentre(settingsPanel, 'Settings.SetSound'),
+  closeSettings: buttonCentre(settingsPanel, 'MainMenu.CloseSettings'),
 };
-const adShowing = ad.platform?.adShowing === true;
 if (shots) mkdirSync(shots, { recursive: true });
 
 const { server, url } = await serve();
@@ -132,6 +134,8 @@ try {
   const log = [];
   page.on('console', m => log.push(m.text()));
   page.on('pageerror', e => log.push(`page error: ${e.message}`));
+  page.on('crash', () => log.push('page error: the page crashed'));
+  page.on('close', () => console.log('--- the page closed; its log ---\n' + log.slice(-40).join('\n')));
   const decoder = await (await browser.newContext()).newPage();
   const logged = text => log.some(l => l.includes(text));
   const waitLogged = async (text, ms) => {
@@ -143,13 +147,39 @@ try {
     await page.touchscreen.tap(where.x, where.y);
     await page.waitForTimeout(settle);
   };
+  // A test interstitial may cover the screen (the menus show them as on a phone): its close button
+  // sits top right and answers once its countdown is over. Tapped only where no button of the
+  // screen's own layout lies.
+  const adClose = { x: width - 56, y: 56 };
+  const dismissAds = async dump => {
+    const covered = dump.objects.some(o => o.active && o.rect && o.actions?.length &&
+      adClose.x >= o.rect[0] && adClose.x <= o.rect[0] + o.rect[2] && adClose.y >= o.rect[1] && adClose.y <= o.rect[1] + o.rect[3]);
+    if (covered) return;
+    for (let i = 0; i < 3; i++) await tap(adClose, 900);
+  };
+  // Home at a launch: the interstitial, then the promo window of the maker's other game, both closed.
+  const clearHome = async () => {
+    await dismissAds(promo);
+    await tap(taps.promoClose, 900);
+  };
+  // Taps `where` until the screen changes (an interstitial may have taken the tap).
+  const tapOnward = async (what, where, dump, name) => {
+    const before = await pixels(decoder, await shot(page, `before_${name}`));
+    for (let attempt = 0; attempt < 3; attempt++) {
+      await tap(where, 1200);
+      const after = await pixels(decoder, await shot(page, name));
+      if (difference(before, after) > 2) return check(true, `a tap on ${what} changes the screen`);
+      await dismissAds(dump);
+    }
+    return check(false, `a tap on ${what} changes the screen`);
+  };
   const openHome = async () => {
     const started = Date.now();
     await page.goto(url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.stuntlineFrames && window.stuntlineFrames.firstFrameMs !== null, null, { timeout: 60000 });
     const f = await frames();
     check(await waitLogged('scene "home" loaded', 30000), 'the home scene loads');
-    await page.waitForTimeout(2500);
+    await page.waitForTimeout(6000);
     return { firstFrameMs: f.firstFrameMs, wallMs: Date.now() - started };
   };
 
@@ -164,31 +194,21 @@ try {
   check(menu.colours >= 500, `the main menu draws (${menu.colours} colours)`);
 
   // A stored setting: sound off in the settings panel.
-  await tap(taps.settings);
-  const soundOn = await pixels(decoder, await shot(page, 'settings'), buttonCentre(home, 'Settings.SetSound').rect);
-  await tap(buttonCentre(home, 'Settings.SetSound'));
-  const soundOff = await pixels(decoder, await shot(page, 'settings_sound_off'), buttonCentre(home, 'Settings.SetSound').rect);
+  await clearHome();
+  await tapOnward('Settings', taps.settings, home, 'settings');
+  const soundOn = await pixels(decoder, await shot(page, 'settings'), taps.sound.rect);
+  await tap(taps.sound);
+  const soundOff = await pixels(decoder, await shot(page, 'settings_sound_off'), taps.sound.rect);
   check(difference(soundOn, soundOff) > 4, 'the sound button shows the change');
-  await tap(buttonCentre(home, 'MainMenu.CloseSettings'));
+  await tap(taps.closeSettings);
 
   // Play -> mode -> garage -> level -> run, by touch.
-  const steps = [['Play', taps.play, 'mode'], ['level mode', taps.mode, 'garage'], ['Continue', taps.cont, 'levels']];
-  let before = await pixels(decoder, await shot(page, 'before_play'));
-  for (const [what, where, name] of steps) {
-    await tap(where, 1200);
-    const after = await pixels(decoder, await shot(page, name));
-    check(difference(before, after) > 2, `a tap on ${what} changes the screen`);
-    before = after;
-  }
-  if (adShowing) {
-    // The level selection's interstitial: its close button, top right of the canvas, once it offers it.
-    await page.waitForTimeout(1500);
-    for (let i = 0; i < 10 && !logged('scene "game" loaded'); i++) {
-      await tap({ x: width - 56, y: 56 }, 500);
-      await tap(taps.level, 800);
-    }
-  } else {
-    await tap(taps.level, 800);
+  await tapOnward('Play', taps.play, home, 'mode');
+  await tapOnward('the level mode', taps.mode, modes, 'garage');
+  await tapOnward('Continue', taps.cont, garage, 'levels');
+  for (let i = 0; i < 4 && !logged('scene "game" loaded'); i++) {
+    await dismissAds(levels);
+    await tap(taps.level, 1000);
   }
   check(await waitLogged('scene "game" loaded', 20000), 'a tap on level 0 starts the run');
   await page.waitForTimeout(1500);
@@ -205,8 +225,9 @@ try {
 
   // Reload: the setting is still off.
   await openHome();
-  await tap(taps.settings);
-  const reloaded = await pixels(decoder, await shot(page, 'settings_after_reload'), buttonCentre(home, 'Settings.SetSound').rect);
+  await clearHome();
+  await tapOnward('Settings after the reload', taps.settings, home, 'settings_reloaded');
+  const reloaded = await pixels(decoder, await shot(page, 'settings_after_reload'), taps.sound.rect);
   check(difference(reloaded, soundOff) < difference(reloaded, soundOn), 'sound is still off after a reload');
 
   const errors = log.filter(l => /page error|Aborted|RuntimeError/.test(l));
