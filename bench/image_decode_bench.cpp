@@ -1,5 +1,7 @@
 // Decoding a promo icon: a 256 x 256 PNG or JPEG, keeping the pixels for the GPU (windowed) or only
-// the size (headless).
+// the size (headless). Reading back a world texture from its cache file, checksum and all: a
+// launch reads about 1 MiB of them.
+#include "art/texture_cache.h"
 #include "platform/image/image_decoder.h"
 #include "platform/image/texture.h"
 
@@ -53,5 +55,20 @@ void BM_DecodeIconJpeg(benchmark::State& s) { decode(s, true, stuntline::PixelKe
 BENCHMARK(BM_DecodeIconPng)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeIconPngSizeOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DecodeIconJpeg)->Unit(benchmark::kMicrosecond);
+
+// Arg: the texture's side in texels (512: 1 MiB, what all the world's textures come to).
+void BM_ReadTextureCache(benchmark::State& state) {
+    const int side = int(state.range(0));
+    stuntline::TextureImage image{"ground", side, side, std::vector<std::uint8_t>(std::size_t(side) * side * 4)};
+    for (std::size_t i = 0; i < image.rgba.size(); ++i) image.rgba[i] = std::uint8_t(i * 2654435761u >> 24);
+    const std::string bytes = stuntline::encodeTextureCache(image, 1);
+    for (auto _ : state) {
+        stuntline::TextureImage back;
+        if (!stuntline::decodeTextureCache(bytes, "ground", 1, back)) state.SkipWithError("the cache does not read");
+        benchmark::DoNotOptimize(back.rgba.data());
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes.size()));
+}
+BENCHMARK(BM_ReadTextureCache)->Arg(512)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -5,8 +5,9 @@
 #include "platform/store/sqlite_store.h"
 #include "scenes/game_session.h"
 
+#include <csignal>
 #include <gtest/gtest.h>
-#include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace stuntline {
@@ -14,21 +15,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Another connection holding the database's write lock, as a second game would.
-class Locker {
+// A disk that refuses every write for as long as it lives, as a full one does: a file size limit
+// of nothing (the store holds its file alone, so no second connection can lock it instead).
+class RefusingDisk {
   public:
-    explicit Locker(const fs::path& db) {
-        sqlite3_open(db.c_str(), &db_);
-        ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    RefusingDisk() {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit none = old_;
+        none.rlim_cur = 0;
+        ok = setrlimit(RLIMIT_FSIZE, &none) == 0;
     }
-    ~Locker() {
-        sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
+    ~RefusingDisk() { setrlimit(RLIMIT_FSIZE, &old_); }
     bool ok = false;
 
   private:
-    sqlite3* db_ = nullptr;
+    rlimit old_{};
 };
 
 TEST(SessionCalmMoment, APauseOrASceneSwitchSavesWhatTheDiskRefusedEarlier) {
@@ -46,8 +48,8 @@ TEST(SessionCalmMoment, APauseOrASceneSwitchSavesWhatTheDiskRefusedEarlier) {
         Engine& engine = session.engine();
 
         auto refusedWrite = [&](int32_t coins) {
-            Locker other(store->path());
-            ASSERT_TRUE(other.ok);
+            RefusingDisk disk;
+            ASSERT_TRUE(disk.ok);
             store->setInt("Coins", coins);
         };
         refusedWrite(1);

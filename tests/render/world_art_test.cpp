@@ -113,14 +113,18 @@ TEST(TextureCache, ReadsBackOnlyTheSameTextureWhole) {
         const char* name;
         int version;
     };
+    // The sum reads whole words first and the last bytes one at a time: a change in either counts.
     std::string flipped = bytes;
     flipped[40] = char(flipped[40] ^ 0x10);
+    std::string flippedEarly = bytes;
+    flippedEarly[30] = char(flippedEarly[30] ^ 0x01);
     std::string huge = bytes;
     huge[12] = char(0xff), huge[13] = char(0xff); // a width far past the cap
     const Case refused[] = {
         {"another version", bytes, "road", 4},
         {"another texture", bytes, "rock", 3},
         {"a changed pixel", flipped, "road", 3},
+        {"a changed pixel among the words", flippedEarly, "road", 3},
         {"cut short", bytes.substr(0, bytes.size() - 9), "road", 3},
         {"a bad size", huge, "road", 3},
         {"empty", std::string(), "road", 3},

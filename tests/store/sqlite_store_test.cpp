@@ -35,10 +35,14 @@ TEST_F(SqliteStoreTest, AWriteIsCommittedWhenItReturns) {
     auto store = open();
     store->setInt("Coins", 250);
     store->setString("Name", "Ann");
-    // Another connection sees both while the store is still open.
-    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'Coins'"), "250");
-    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'Name'"), "Ann");
-    EXPECT_EQ(queryOne(db(), "PRAGMA journal_mode"), "wal");
+    // What the process would leave if it were killed now: the file and its log as they are.
+    const fs::path left = dir_ / "left";
+    fs::create_directories(left);
+    fs::copy_file(db(), left / SqliteStore::kFileName);
+    fs::copy_file(db().string() + "-wal", left / (std::string(SqliteStore::kFileName) + "-wal"));
+    EXPECT_EQ(queryOne(left / SqliteStore::kFileName, "SELECT value FROM prefs WHERE key = 'Coins'"), "250");
+    EXPECT_EQ(queryOne(left / SqliteStore::kFileName, "SELECT value FROM prefs WHERE key = 'Name'"), "Ann");
+    EXPECT_EQ(queryOne(left / SqliteStore::kFileName, "PRAGMA journal_mode"), "wal");
     EXPECT_EQ(store->path(), db());
     EXPECT_TRUE(log_.errors().empty());
 }
@@ -115,29 +119,32 @@ TEST_F(SqliteStoreTest, TheLogStaysSmallWhateverTheWritesAndACalmMomentCatchesUp
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
 }
 
-// Another process reading an old state keeps the log from being copied back past it: writes go
-// on all the same, nothing is reported, and once it lets go the log is copied and starts over.
-TEST_F(SqliteStoreTest, AReaderHoldingAnOldStateDelaysTheCheckpointButNoWrite) {
+// The open store holds the file alone: another connection can neither read a state the log is
+// about to pass nor take the write lock, so writes and checkpoints go on undisturbed; once the
+// store closes, the other connection reads everything.
+TEST_F(SqliteStoreTest, AnotherConnectionIsKeptOutWhileTheStoreIsOpen) {
     SqliteStoreOptions options;
     options.checkpointPages = 16;
     options.logCapPages = 48;
     auto store = open(options);
     store->setInt("Coins", 1);
-    sqlite3* reader = nullptr;
-    ASSERT_EQ(sqlite3_open(db().c_str(), &reader), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM prefs", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(db().c_str(), &other), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(other, "SELECT count(*) FROM prefs", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     for (int i = 0; i < 600; ++i)
         store->setInt('K' + std::to_string(i % 100), i);
     EXPECT_EQ(store->unsavedWrites(), 0u);
-    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(reader);
-
     store->idle();
     store->waitForCheckpoints();
-    EXPECT_EQ(onDisk("SELECT value FROM prefs WHERE key = 'K99'"), "599");
     store->setInt("Coins", 2);
     EXPECT_LT(fs::file_size(db().string() + "-wal"), uintmax_t(options.checkpointPages + 2) * (4096 + 24) + 32)
         << "the log started over and was cut back";
+    store.reset();
+    sqlite3_close(other);
+    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'K99'"), "599");
+    EXPECT_EQ(queryOne(db(), "SELECT value FROM prefs WHERE key = 'Coins'"), "2");
     EXPECT_TRUE(log_.errors().empty()) << log_.errors().front();
 }
 

@@ -30,38 +30,6 @@ bool anyContains(const std::vector<std::string>& lines, const std::string& part)
     return false;
 }
 
-TEST(StoreWriteFailure, ALockedDatabaseKeepsTheValuesAndSavesThemInIdle) {
-    TempDir dir;
-    CapturedLog log;
-    auto store = SqliteStore::open(dir.path(), log.log);
-    ASSERT_NE(store, nullptr);
-    store->setInt("Coins", 1);
-
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "player.db").c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    store->setInt("Coins", 2);
-    store->setString("Name", "Ann");
-    store->idle();
-    EXPECT_EQ(store->getInt("Coins"), 2);
-    EXPECT_EQ(store->unsavedWrites(), 2u);
-    ASSERT_EQ(log.errors().size(), 1u);
-    EXPECT_TRUE(contains(log.errors()[0], "\"Coins\"")) << log.errors()[0];
-    EXPECT_TRUE(contains(log.errors()[0], (dir / "player.db").string())) << log.errors()[0];
-
-    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
-    store->idle();
-    EXPECT_EQ(store->unsavedWrites(), 0u);
-    EXPECT_TRUE(anyContains(log.infos(), "saved 2 writes")) << ::testing::PrintToString(log.infos());
-
-    store.reset();
-    store = SqliteStore::open(dir.path(), log.log);
-    EXPECT_EQ(store->getInt("Coins"), 2);
-    EXPECT_EQ(store->entries().size(), 2u);
-    EXPECT_EQ(log.errors().size(), 1u);
-}
-
 // Problems found in a child, one a line.
 struct Problems {
     std::string text;

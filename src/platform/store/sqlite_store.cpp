@@ -6,7 +6,6 @@
 #include "platform/store/wal_checkpointer.h"
 
 #include <cctype>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include <limits>
 #include <random>
 #include <sqlite3.h>
-#include <thread>
 #include <unistd.h>
 
 namespace stuntline {
@@ -33,11 +31,9 @@ constexpr const char* kCreateTable =
     "WITHOUT ROWID";
 
 // How long opening waits for another process holding the database (a second game instance).
-// Writes wait only for a checkpoint round of our own (onBusy): a database busy for any other
-// reason is a failed write, kept in memory and retried.
+// Once open, the store's connection holds the file alone, and a database busy for any reason is
+// a failed write, kept in memory and retried.
 constexpr int kOpenBusyMs = 250;
-// How long a write waits, per try, for a checkpoint round of ours that holds writers off.
-constexpr auto kFullRoundWait = std::chrono::milliseconds(100);
 
 int primary(int rc) {
     return rc & 0xff;
@@ -199,8 +195,11 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
     if (rc != SQLITE_OK) return fail(rc);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kOpenBusyMs);
-    // Exclusive locking keeps the log's index in the connection's own memory, not in a -shm.
-    if (access == Access::PrivateLog && (rc = execute(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
+    // Exclusive locking keeps the log's index in the connection's own memory, not in a -shm. The
+    // writing connection takes it too: the data folder's lock already keeps other launches out, and
+    // a commit then costs no file locks and no shared-memory updates.
+    if ((access == Access::PrivateLog || access == Access::ReadWrite) &&
+        (rc = execute(db, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK)
         return fail(rc);
 
     // Checked before anything is written, so a damaged file is judged as it was found.
@@ -431,32 +430,17 @@ SqliteStore::SqliteStore(sqlite3* db, fs::path path, Log& log, SqliteStoreOption
 
 void SqliteStore::startCheckpointer() {
     if (options_.autoCheckpointPages > 0) return;
-    std::string error;
-    checkpointer_ = WalCheckpointer::start(path_, options_.checkpointPages, options_.logCapPages, options_.syncFull,
-                                           &error);
-    if (!checkpointer_) {
-        // Writes still land; only the log is left to grow until close.
-        log_.error("cannot start the checkpoint worker for " + path_.string() + ": " + error);
-        return;
-    }
-    sqlite3_busy_handler(db_, &SqliteStore::onBusy, this);
-}
-
-int SqliteStore::onBusy(void* self, int tries) {
-    auto* store = static_cast<SqliteStore*>(self);
-    // Our own worker holding writers off for a round: wait it out, that is the bound on the log.
-    if (store->checkpointer_ && store->checkpointer_->waitOutFullRound(kFullRoundWait)) return tries < 20;
-    // Our worker in the middle of a passive round, or just before or after the held one: a few
-    // short waits see it through (on a slow or loaded machine that is more than one yield).
-    if (store->checkpointer_ && tries < 20 && store->checkpointer_->roundUnderWay()) {
-        std::this_thread::sleep_for(std::chrono::microseconds(500));
-        return 1;
-    }
-    // Anything else (another process) fails the write at once, to be kept and retried; one
-    // quick retry covers a round that ended just before we looked.
-    if (tries > 0) return 0;
-    std::this_thread::yield();
-    return 1;
+    // The commit that starts the log over carries the stamp; made on the worker right after the
+    // round, it spares the next write the stamp's page and transaction.
+    checkpointer_ = WalCheckpointer::start(db_, connection_, options_.checkpointPages, options_.logCapPages,
+                                           [this](unsigned long mark) {
+                                               if (!stamp_) return;
+                                               if (stampAlone() == SQLITE_DONE) {
+                                                   seenEpoch_ = mark;
+                                               } else if (!sqlite3_get_autocommit(db_)) {
+                                                   step(rollback_);
+                                               }
+                                           });
 }
 
 SqliteStore::~SqliteStore() {
@@ -464,7 +448,6 @@ SqliteStore::~SqliteStore() {
         // On a full disk the log's own space may be what is missing.
         if (checkpointer_) {
             reportCheckpointFailure();
-            sqlite3_busy_handler(db_, nullptr, nullptr);
             checkpointer_.reset();
         }
         if (!readOnly_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
@@ -476,7 +459,6 @@ SqliteStore::~SqliteStore() {
                    path_.string() + (unsaved_.size() == 1 ? " and is lost: " : " and are lost: ") +
                    keyList(unsaved_));
     reportCheckpointFailure();
-    sqlite3_busy_handler(db_, nullptr, nullptr);
     checkpointer_.reset();
     for (sqlite3_stmt* stmt : {upsert_, begin_, commit_, rollback_, stamp_})
         sqlite3_finalize(stmt);
@@ -576,26 +558,29 @@ int SqliteStore::step(sqlite3_stmt* stmt) {
 
 int SqliteStore::commitOne(std::string_view key, const StoreValue& value) {
     if (readOnly_) return SQLITE_READONLY;
-    if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
     if (!stamp_) return persist(key, value);
     // Every log carries page 1 with the identity (see open): the first commit of each log puts it
-    // there. A commit goes on with the log of the previous one unless the worker may have copied
-    // that log back whole since (read inside the transaction, once SQLite has decided), so it
-    // adds only its own page; any other commit stamps too, in one transaction with the write.
-    int rc = step(begin_);
+    // there, in one transaction with the write. A commit that goes on with the log of the
+    // previous one (no whole copy since, read under the connection lock) is the write alone.
     const unsigned long epoch = checkpointer_ ? checkpointer_->wholeCopyMark() : kNoEpoch;
-    const bool goesOn = epoch != kNoEpoch && epoch == seenEpoch_ && epoch % 2 == 0;
+    const bool goesOn = epoch != kNoEpoch && epoch == seenEpoch_;
     const int pagesBefore = walPages_;
-    if (rc == SQLITE_DONE) rc = persist(key, value);
-    if (rc == SQLITE_DONE && !goesOn) rc = step(stamp_);
-    if (rc == SQLITE_DONE) rc = step(commit_);
+    int rc;
+    if (goesOn) {
+        rc = persist(key, value);
+    } else {
+        rc = step(begin_);
+        if (rc == SQLITE_DONE) rc = persist(key, value);
+        if (rc == SQLITE_DONE) rc = step(stamp_);
+        if (rc == SQLITE_DONE) rc = step(commit_);
+    }
     if (rc != SQLITE_DONE) {
         seenEpoch_ = kNoEpoch;
         return rc;
     }
     seenEpoch_ = epoch;
-    // The log shrank: another connection (another launch) copied it back and this commit
-    // started it over. Stamped at once rather than left without page 1.
+    // The log shrank although no round of ours copied it: stamped at once rather than left
+    // without page 1.
     if (goesOn && walPages_ <= pagesBefore) return stampAlone();
     return rc;
 }
@@ -611,10 +596,13 @@ int SqliteStore::stampAlone() {
 void SqliteStore::write(std::string_view key, StoreValue value) {
     // The cache first: reads return the value whatever the disk does.
     cache_.set(key, std::move(value));
-    int rc = commitOne(key, *cache_.find(key));
-    if (rc != SQLITE_DONE) {
-        writeFailed(key, rc);
-        return;
+    {
+        std::lock_guard hold(connection_);
+        int rc = commitOne(key, *cache_.find(key));
+        if (rc != SQLITE_DONE) {
+            writeFailed(key, rc);
+            return;
+        }
     }
     if (!unsaved_.empty())
         if (auto it = unsaved_.find(key); it != unsaved_.end()) unsaved_.erase(it);
@@ -680,21 +668,25 @@ void SqliteStore::writeFailed(std::string_view key, int rc) {
 bool SqliteStore::retryUnsaved() {
     if (unsaved_.empty()) return true;
     if (readOnly_) return false;
-    if (checkpointer_) checkpointer_->waitOutFullRound(kFullRoundWait);
-    // One transaction, so a long list costs one sync, and fails or lands as a whole.
-    int rc = step(begin_);
-    auto failed = [&](std::string_view key, int code) {
-        writeFailed(key, code);
-        return false;
-    };
-    if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
-    for (const auto& key : unsaved_) {
-        rc = persist(key, *cache_.find(key));
-        if (rc != SQLITE_DONE) return failed(key, rc);
+    {
+        std::lock_guard hold(connection_);
+        // One transaction, so a long list costs one sync, and fails or lands as a whole.
+        int rc = step(begin_);
+        auto failed = [&](std::string_view key, int code) {
+            writeFailed(key, code);
+            seenEpoch_ = kNoEpoch;
+            return false;
+        };
+        if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
+        for (const auto& key : unsaved_) {
+            rc = persist(key, *cache_.find(key));
+            if (rc != SQLITE_DONE) return failed(key, rc);
+        }
+        if (stamp_ && (rc = step(stamp_)) != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
+        rc = step(commit_);
+        if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
+        if (checkpointer_) seenEpoch_ = checkpointer_->wholeCopyMark();
     }
-    if (stamp_ && (rc = step(stamp_)) != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
-    rc = step(commit_);
-    if (rc != SQLITE_DONE) return failed(*unsaved_.begin(), rc);
     log_.info("saved " + std::to_string(unsaved_.size()) + " writes kept in memory to " + path_.string());
     unsaved_.clear();
     committed();

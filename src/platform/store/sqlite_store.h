@@ -3,9 +3,11 @@
 // per key and its type. All values are also held in memory, so reads never touch the disk.
 //
 // Every write is committed before it returns, so a process killed at any moment loses no write
-// that had returned. The write-ahead log is kept to a few MiB by a checkpoint worker on a
-// connection of its own (wal_checkpointer.h), so no write runs a checkpoint itself; a write waits
-// for the worker only when writes come faster than it can sync the disk. At open the
+// that had returned. The connection holds the file exclusively while the store is open (the data
+// folder's lock keeps other launches out anyway), so a commit takes no file locks. The write-ahead
+// log is kept to a few MiB by a checkpoint worker on that connection, under its lock
+// (wal_checkpointer.h), so no write runs a checkpoint itself; a write waits only for a round it
+// happens to meet. At open the
 // file is checked whole (its length against its header, SQLite's quick check, a prefs table of
 // ours); a damaged or foreign file is moved aside with its log (with an error line) and a fresh
 // database started. When writing fails (full disk, read-only folder, I/O error) the value stays
@@ -15,8 +17,10 @@
 
 #include "platform/store/memory_store.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <set>
 
 struct sqlite3;
@@ -42,8 +46,8 @@ struct SqliteStoreOptions {
     // The worker copies the log back once it holds this many pages (1 MiB of 4 KiB pages), and
     // the log file is cut back to that size when it starts over.
     int checkpointPages = 256;
-    // Past this many pages (4 MiB), when writes outpace the worker, it holds them off for one
-    // round; past twice as many a writer waits for its round (see wal_checkpointer.h).
+    // Past twice this many pages (8 MiB), when the worker is starved, a writer waits for its
+    // round (see wal_checkpointer.h).
     int logCapPages = 1024;
     // A calm moment (idle()) asks the worker for a round once the log holds this many pages.
     int idleCheckpointPages = 64;
@@ -109,7 +113,7 @@ class SqliteStore final : public Store {
     static int step(sqlite3_stmt* stmt);
     void write(std::string_view key, StoreValue value);
     // Commits one value, with the identity stamp when the commit may start the log over;
-    // SQLITE_DONE when it landed.
+    // SQLITE_DONE when it landed. Under connection_.
     int commitOne(std::string_view key, const StoreValue& value);
     int stampAlone();
     int persist(std::string_view key, const StoreValue& value);
@@ -117,7 +121,6 @@ class SqliteStore final : public Store {
     bool retryUnsaved();
     void committed();
     void reportCheckpointFailure();
-    static int onBusy(void* self, int tries);
 
     sqlite3* db_;
     std::filesystem::path path_;
@@ -126,6 +129,8 @@ class SqliteStore final : public Store {
     // Opened read-only: every write stays in memory, without asking SQLite.
     bool readOnly_;
     MemoryStore cache_;
+    // Held for every use of db_ once the worker runs: by a write, and by the worker for a round.
+    std::mutex connection_;
     std::unique_ptr<WalCheckpointer> checkpointer_;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* begin_ = nullptr;
@@ -136,8 +141,8 @@ class SqliteStore final : public Store {
     std::set<std::string, std::less<>> unsaved_;
     // Primary SQLite result codes already reported, so a failing disk logs once, not per write.
     std::set<int> reported_;
-    // The log's size in pages after the latest commit.
-    int walPages_ = 0;
+    // The log's size in pages after the latest commit (the worker commits too).
+    std::atomic<int> walPages_{0};
     // The worker's whole-copy mark at the latest commit (kNoEpoch: stamp the next one).
     static constexpr unsigned long kNoEpoch = ~0ul;
     unsigned long seenEpoch_ = kNoEpoch;
