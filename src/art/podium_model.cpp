@@ -69,6 +69,9 @@ void buildShowroomFloor(SceneObject& root) {
                                           0.0f, 48, "showroom floor");
     auto& r = root.addComponent<MeshRenderer>(floor, makeMaterial("showroom floor", glm::vec4(1.0f), 0.0f, 0.35f));
     r.background = true;
+    // It fills most of the screen, and only the podium's own shadow ever falls on it.
+    r.receiveShadows = false;
+    r.castShadows = false;
 }
 
 void buildPodium(SceneObject& root) {
@@ -98,8 +101,10 @@ void buildPodium(SceneObject& root) {
         return mb.finish("podium lamps");
     }();
     Scene& scene = root.scene();
+    // Only its top (the car's shadow) needs the shadow lookup.
     scene.createObject("stage", &root)
-        .addComponent<MeshRenderer>(stage, makeMaterial("podium", glm::vec4(1.0f), 0.0f, 0.5f));
+        .addComponent<MeshRenderer>(stage, makeMaterial("podium", glm::vec4(1.0f), 0.0f, 0.5f))
+        .receiveShadows = false;
     scene.createObject("stageTop", &root)
         .addComponent<MeshRenderer>(top, makeMaterial("podium top", glm::vec4(1.0f), 0.0f, 0.3f))
         .castShadows = false;

@@ -1,6 +1,7 @@
 // The menu scene: the main menu with its mode panel and quit confirmation, the settings panel,
 // the vehicle screen with its display models, the level selection with its pages, the coin-pack
-// panel, the placement callers, the ad network front and the loading panel.
+// panel, the placement callers, the ad network front and the loading panel; behind them the
+// showroom, a floor and a turning podium where the cars stand.
 
 #include "ads/ads_caller_vosk.h"
 #include "ads/coin_pack_panel.h"
@@ -8,7 +9,6 @@
 #include "gameplay/cam_rotate.h"
 #include "gameplay/course_library.h"
 #include "gameplay/screen_shot_taker.h"
-#include "gameplay/text_gradient.h"
 #include "platform/config/settings.h"
 #include "menus/level_selection.h"
 #include "menus/level_stars_shown.h"
@@ -32,7 +32,6 @@
 #include "platform/log/log.h"
 #include "platform/store/store.h"
 #include "shell/balance_text.h"
-#include "shell/level_stars.h"
 #include "shell/player_keys.h"
 
 #include <algorithm>
