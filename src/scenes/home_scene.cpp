@@ -333,18 +333,18 @@ void buildHomeScene(Scene& scene) {
     showroom.setActive(false);
     vehiclePanel.addComponent<ShownWithScreen>().shown = showroom;
 
-    // The car's name over it, and a dot per car under it.
+    // The car's name over it, with a dot per car under the name (clear of the stat bars).
     Text& vehicleName = makeText(scene, &vehiclePanel, "vehicleName", "", {0.0f, 235.0f}, 52.0f, accent);
     anchorTo(vehicleName.object(), {0.5f, 1.0f});
     auto& garageDots = vehiclePanel.addComponent<menus::PageIndicator>();
-    garageDots.dots = pageDots(scene, vehiclePanel, int(models.size()), {0.0f, -300.0f}, accent);
+    garageDots.dots = pageDots(scene, vehiclePanel, int(models.size()), {0.0f, 190.0f}, accent);
     garageDots.current = [vs] { return int(vs->displayedVehicle()); };
     Text* nameShown = &vehicleName;
     garageDots.changed = [nameShown, vehicleNames](int i) {
         nameShown->text = i >= 0 && size_t(i) < vehicleNames.size() ? vehicleNames[size_t(i)] : "";
     };
     for (SceneObject* child : vehiclePanel.children())
-        if (child->name() == "pageDots") anchorTo(*child, {0.5f, 0.0f});
+        if (child->name() == "pageDots") anchorTo(*child, {0.5f, 1.0f});
 
     // Behind the main menu and the mode panel, the player's current car on the podium.
     SceneObject& menuCar = scene.createObject("menuCar", &podium);
