@@ -3,7 +3,8 @@
 // level (median, p99; the GPU work is waited for each frame), and resident memory in a run.
 // Then the panels over the world at medium (pause, Level Complete, fail), each as a run's frame,
 // with the share of the world hidden under the panel (not shaded) and whether the world's picture
-// was kept from the frame before (nothing behind the panel moving).
+// was kept from the frame before (nothing behind the panel moving);
+// and the menus at medium (the main menu and the garage over the showroom).
 // Run it under Xvfb, on two cores as the budget is set for:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench [QUALITY...]
 // (the quality levels to run, 0 low to 2 high; all three by default). Mesa's llvmpipe is given
@@ -214,6 +215,40 @@ int main(int argc, char** argv) {
                     int(100.0 * renderer->lastFrame().worldCovered /
                         std::max(1, renderer->lastFrame().sceneSize.x * renderer->lastFrame().sceneSize.y)),
                     renderer->lastFrame().worldKept ? "kept" : "drawn");
+    }
+
+    // The menus at medium: the main menu and the garage, each over the turning podium and its car.
+    auto tapNamed = [&](const char* name) {
+        SceneObject* o = engine.findObject(name);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        return b && b->tap();
+    };
+    engine.scenes().load("home");
+    guard = 0;
+    while (!homeInteractive(engine) && guard++ < 600) frame();
+    for (int i = 0; i < 60; ++i) frame();
+    struct Screen {
+        const char* name;
+        const char* tapFirst[2];
+    };
+    const Screen screens[] = {{"main menu", {nullptr, nullptr}}, {"garage", {"PlayButton", "levelsButton"}}};
+    for (const Screen& screen : screens) {
+        bool reached = true;
+        for (const char* name : screen.tapFirst)
+            if (name) reached = reached && tapNamed(name);
+        if (!reached) {
+            std::printf("menu %s: not reached\n", screen.name);
+            continue;
+        }
+        for (int i = 0; i < 60; ++i) frame();
+        double cpuPerFrame = measure(300, times);
+        std::string file = screen.name;
+        std::replace(file.begin(), file.end(), ' ', '_');
+        shot("menu_" + file);
+        std::printf("menu %s: CPU of all threads %.2f ms per frame, frame median %.2f ms, p99 %.2f ms; %d meshes, "
+                    "%d triangles drawn\n",
+                    screen.name, cpuPerFrame, times[times.size() / 2], times[size_t(double(times.size()) * 0.99)],
+                    renderer->lastFrame().meshesDrawn, renderer->lastFrame().trianglesDrawn);
     }
     return 0;
 }

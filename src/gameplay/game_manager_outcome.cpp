@@ -11,6 +11,7 @@
 #include "platform/render/particle_effect.h"
 #include "platform/store/store.h"
 #include "platform/ui/widgets.h"
+#include "shell/level_stars.h"
 #include "shell/player_keys.h"
 #include "shell/sound_manager.h"
 
@@ -61,9 +62,11 @@ void GameManager::MissionComplete() {
     stopRoutine(timerRoutine);
     int32_t unlocked = store.getInt(keys::LevelsUnlocked, 0);
     if (unlocked <= levels::LastRaise && currentLevel >= unlocked) store.setInt(keys::LevelsUnlocked, unlocked + 1);
+    int earned = starCount(timeLeft, levelTime.empty() ? 0 : levelTime[size_t(currentLevel)]);
+    // Stored with the coins and the progress, so leaving during the sequence loses no star.
+    recordLevelStars(store, currentLevel, earned);
     engine().log().info("level " + std::to_string(currentLevel) + " finished with " + std::to_string(timeLeft) +
-                        " s left: " + std::to_string(starCount(timeLeft, levelTime.empty() ? 0 : levelTime[size_t(currentLevel)])) +
-                        " stars, balance " + std::to_string(total));
+                        " s left: " + std::to_string(earned) + " stars, balance " + std::to_string(total));
     startRoutine(MissionCompleteRoutine());
 }
 

@@ -71,6 +71,9 @@ class VehicleSelection : public Component {
     // Bound to the select button, so reached only with an owned vehicle shown.
     void Continue();
 
+    // The displayed vehicle's index.
+    int32_t displayedVehicle() const { return currentVehicle; }
+
   private:
     void show(const Ref<SceneObject>& panel, const char* field, bool active);
     void showModel(bool active);

@@ -18,6 +18,8 @@
 #include "gameplay/steering_wheel_drag.h"
 #include "gameplay/text_gradient.h"
 #include "gameplay/timer_warning.h"
+#include "menus/menu_look.h"
+#include "platform/config/settings.h"
 #include "platform/vehicle/steering_wheel.h"
 #include "platform/app/launch_options.h"
 #include "platform/core/engine.h"
@@ -42,6 +44,9 @@
 namespace stuntline {
 
 namespace {
+
+// Home, the way out, in a quiet slate beside the blue Restart.
+constexpr glm::vec4 kHomeColour{0.3f, 0.35f, 0.44f, 1.0f};
 
 // A held control: pressed while a finger (or key, or the autopilot) holds it; bound to no action.
 Ref<Button> control(Scene& scene, SceneObject& parent, const char* name, const char* icon, const char* caption,
@@ -291,20 +296,24 @@ void buildGameScene(Scene& scene) {
                                   {"nextButton", "Next", "GameManager.Next", &GameManager::Next, "next"}};
     const Exit failExits[] = {{"homeButton", "Home", "GameManager.Home", &GameManager::Home, "home"},
                               {"restartButton", "Restart", "GameManager.Restart", &GameManager::Restart, "restart"}};
-    auto addExits = [&](SceneObject& panel, auto& exits, float y, bool row) {
+    // Each panel's way on (Resume, Next; Restart after a failure) in the menus' accent; Restart and
+    // Home each keep a colour of their own, so the three never read alike.
+    const glm::vec4 accent = menus::readMenuLook(engine.service<Settings>(), engine.log()).accentColor;
+    auto addExits = [&](SceneObject& panel, auto& exits, float y, bool row, void (GameManager::*main)()) {
         float i = 0.0f, n = float(std::size(exits));
         for (const Exit& e : exits) {
             glm::vec2 at = row ? glm::vec2{(i - (n - 1.0f) / 2.0f) * 220.0f, y} : glm::vec2{0.0f, y - i * 100.0f};
             auto op = e.op;
+            glm::vec4 colour = op == main ? accent : op == &GameManager::Home ? kHomeColour : palette::Plain;
             Button& b = makeIconButton(scene, &panel, e.name, e.icon, e.caption, at, {200, 84}, e.label,
-                                       [g, op] { (g->*op)(); });
+                                       [g, op] { (g->*op)(); }, colour);
             b.backKey = e.op == &GameManager::Resume || (e.op == &GameManager::Home && &panel != &pausePanel);
             i += 1.0f;
         }
     };
-    addExits(pausePanel, pauseExits, 50.0f, false);
-    addExits(complete, completeExits, -180.0f, true);
-    addExits(fail, failExits, -140.0f, true);
+    addExits(pausePanel, pauseExits, 50.0f, false, &GameManager::Resume);
+    addExits(complete, completeExits, -180.0f, true, &GameManager::Next);
+    addExits(fail, failExits, -140.0f, true, &GameManager::Restart);
 
     for (SceneObject* panel : {&gameplayPanel, &pausePanel, &complete, &fail, &loadingPanel}) panel->setActive(false);
     if (finishBanner) finishBanner->setActive(false);

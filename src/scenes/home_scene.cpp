@@ -1,17 +1,20 @@
 // The menu scene: the main menu with its mode panel and quit confirmation, the settings panel,
 // the vehicle screen with its display models, the level selection with its pages, the coin-pack
-// panel, the placement callers, the ad network front and the loading panel.
+// panel, the placement callers, the ad network front and the loading panel; behind them the
+// showroom, a floor and a turning podium where the cars stand.
 
 #include "ads/ads_caller_vosk.h"
 #include "ads/coin_pack_panel.h"
 #include "ads/show_ads_vosk.h"
 #include "gameplay/cam_rotate.h"
 #include "gameplay/course_library.h"
-#include "gameplay/rotator.h"
 #include "gameplay/screen_shot_taker.h"
-#include "gameplay/text_gradient.h"
 #include "platform/config/settings.h"
 #include "menus/level_selection.h"
+#include "menus/level_stars_shown.h"
+#include "menus/menu_look.h"
+#include "menus/page_indicator.h"
+#include "menus/podium_turn.h"
 #include "menus/main_menu.h"
 #include "menus/settings_panel.h"
 #include "menus/vehicle_selection.h"
@@ -25,7 +28,9 @@
 #include "scenes/selection_placement.h"
 #include "scenes/shown_with_screen.h"
 #include "scenes/ui_builders.h"
-#include "art/vehicle_model.h"
+#include "art/podium_model.h"
+#include "platform/log/log.h"
+#include "platform/store/store.h"
 #include "shell/balance_text.h"
 #include "shell/player_keys.h"
 
@@ -66,6 +71,21 @@ void backOn(SceneObject& panel, const char* name) {
             if (Button* b = child->getComponent<Button>()) b->backKey = true;
 }
 
+// A row of page dots centred at `at`: an unlit dot per page, each with its lit mark "on" (off).
+std::vector<Ref<SceneObject>> pageDots(Scene& scene, SceneObject& parent, int pages, glm::vec2 at, glm::vec4 lit) {
+    SceneObject& row = makePanel(scene, &parent, "pageDots", at, {36.0f * float(std::max(pages, 1)), 24.0f});
+    std::vector<Ref<SceneObject>> marks;
+    for (int i = 0; i < pages; ++i) {
+        float x = (float(i) - float(pages - 1) * 0.5f) * 36.0f;
+        Image& dot = makeImage(scene, &row, "dot" + std::to_string(i), "bar", {x, 0.0f}, {14, 14},
+                               {0.45f, 0.5f, 0.62f, 0.9f});
+        Image& on = makeImage(scene, &dot.object(), "on", "bar", {0, 0}, {20, 20}, lit);
+        on.object().setActive(false);
+        marks.emplace_back(on.object());
+    }
+    return marks;
+}
+
 void iconOn(SceneObject& panel, const char* name, const char* icon) {
     for (SceneObject* child : panel.children())
         if (child->name() == name)
@@ -76,6 +96,8 @@ void iconOn(SceneObject& panel, const char* name, const char* icon) {
 
 void buildHomeScene(Scene& scene) {
     Engine& engine = scene.engine();
+    const menus::MenuLook look = menus::readMenuLook(engine.service<Settings>(), engine.log());
+    const glm::vec4 accent = look.accentColor;
     // The showcase: a rig that eases after a pivot spinning by itself and under a drag; the
     // camera sits on the rig, looking down at the turntable where the garage shows a vehicle.
     const glm::vec3 showcase{0.0f, 0.44f, -3.5f};
@@ -84,12 +106,29 @@ void buildHomeScene(Scene& scene) {
     SceneObject& rig = scene.createObject("camObj");
     rig.transform().localPosition = showcase;
     SceneObject& camera = scene.createObject("Menu Camera", &rig);
-    camera.transform().localPosition = {0.0f, 1.2f, -6.0f};
-    camera.transform().localRotation = glm::angleAxis(glm::radians(11.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+    // Back far enough that the whole podium shows between the title and the buttons.
+    camera.transform().localPosition = {0.0f, 1.9f, -8.5f};
+    camera.transform().localRotation = glm::angleAxis(glm::radians(12.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     auto& spin = pivot.addComponent<CamRotate>();
     spin.camObj = rig;
     spin.target = pivot;
-    spin.speed = 8.0f;
+    // The podium turns the car; the camera holds still unless the player drags it round.
+    spin.speed = 0.0f;
+
+    // The showroom behind the main menu and the garage: a lit floor and the turning podium whose
+    // top lies a metre under activePos, where the cars stand with their contact shadows.
+    constexpr float kSurfaceBelow = 1.0f;
+    const glm::vec3 stageBase = showcase - glm::vec3(0.0f, kSurfaceBelow + kPodiumHeight, 0.0f);
+    SceneObject& floor = scene.createObject("showroomFloor");
+    floor.transform().localPosition = stageBase;
+    buildShowroomFloor(floor);
+    SceneObject& podium = scene.createObject("podium");
+    podium.transform().localPosition = stageBase;
+    buildPodium(podium);
+    auto& podiumTurn = podium.addComponent<menus::PodiumTurn>();
+    podiumTurn.degreesPerSecond = look.podiumTurnDegreesPerSecond;
+    podiumTurn.turnsAtLowQuality = look.podiumTurnsAtLowQuality;
+    const glm::vec3 onStage{0.0f, kPodiumHeight + kSurfaceBelow, 0.0f};
 
     // Key A does not steer here, so the screenshot utility listens for it unless the settings
     // switch it off.
@@ -102,19 +141,19 @@ void buildHomeScene(Scene& scene) {
 
     // Main panel.
     SceneObject& mainPanel = makePanel(scene, &canvas, "mainPanel", {0, 0}, {1280, 720});
-    auto& gradient = makeText(scene, &mainPanel, "title", "STUNTLINE", {0.0f, 230.0f}, 110.0f, palette::Accent)
-                         .object()
-                         .addComponent<TextGradient>();
-    gradient.StartColor = {255, 214, 64, 255};
-    gradient.EndColor = {232, 88, 24, 255};
+    // The title above and the buttons below leave the middle to the car on its podium.
+    makeGameTitle(scene, &mainPanel, "title", {0.0f, 250.0f});
     Text& coinsText = makeBalance(scene, &mainPanel, "coinsText", "0", {520.0f, 320.0f});
     bindEach<menus::MainMenu>(scene, mainPanel, &menu, "MainMenu",
-                              {{"Play", "Play", {0.0f, 40.0f}, &menus::MainMenu::Play},
-                               {"OpenStore", "Coins", {-300.0f, -120.0f}, &menus::MainMenu::OpenStore},
-                               {"OpenSettings", "Settings", {0.0f, -120.0f}, &menus::MainMenu::OpenSettings},
-                               {"RateUs", "Rate us", {300.0f, -120.0f}, &menus::MainMenu::RateUs},
-                               {"MoreGame", "More games", {-150.0f, -230.0f}, &menus::MainMenu::MoreGame},
-                               {"Quit", "Quit", {150.0f, -230.0f}, &menus::MainMenu::Quit}});
+                              {{"Play", "Play", {0.0f, -140.0f}, &menus::MainMenu::Play}}, {300.0f, 100.0f}, accent);
+    // One row along the bottom; the promo panels put "More apps" at its right end.
+    bindEach<menus::MainMenu>(scene, mainPanel, &menu, "MainMenu",
+                              {{"OpenStore", "Coins", {-525.0f, -265.0f}, &menus::MainMenu::OpenStore},
+                               {"OpenSettings", "Settings", {-315.0f, -265.0f}, &menus::MainMenu::OpenSettings},
+                               {"RateUs", "Rate us", {-105.0f, -265.0f}, &menus::MainMenu::RateUs},
+                               {"MoreGame", "More games", {105.0f, -265.0f}, &menus::MainMenu::MoreGame},
+                               {"Quit", "Quit", {315.0f, -265.0f}, &menus::MainMenu::Quit}},
+                              {196.0f, 66.0f});
 
     anchorTo(coinsText.object(), {1.0f, 1.0f});
     iconOn(mainPanel, "PlayButton", "play");
@@ -136,16 +175,21 @@ void buildHomeScene(Scene& scene) {
     // Quit confirmation.
     SceneObject& quitPanel = makePopup(scene, &canvas, "quitPanel", {0, 0}, {640, 360}, palette::Panel);
     makeText(scene, &quitPanel, "title", "Leave Stuntline?", {0.0f, 90.0f}, 52.0f);
+    // Leaving is the red one; "No", the safe answer, is the plain one and the default (the back key).
     bindEach<menus::MainMenu>(scene, quitPanel, &menu, "MainMenu",
-                              {{"QuitYes", "Yes", {-150.0f, -70.0f}, &menus::MainMenu::QuitYes},
-                               {"QuitNo", "No", {150.0f, -70.0f}, &menus::MainMenu::QuitNo}},
-                              {240.0f, 90.0f}, palette::Danger);
+                              {{"QuitYes", "Yes", {-150.0f, -70.0f}, &menus::MainMenu::QuitYes}}, {240.0f, 90.0f},
+                              palette::Danger);
+    bindEach<menus::MainMenu>(scene, quitPanel, &menu, "MainMenu",
+                              {{"QuitNo", "No", {150.0f, -70.0f}, &menus::MainMenu::QuitNo}}, {240.0f, 90.0f},
+                              palette::Plain);
 
     // Settings panel.
     SceneObject& settingsPanel = makePopup(scene, &canvas, "settingsPanel", {0, 0}, {900, 600}, palette::Panel);
     auto& settings = settingsPanel.addComponent<menus::Settings>();
     makeText(scene, &settingsPanel, "title", "Settings", {0.0f, 250.0f}, 60.0f);
     makeText(scene, &settingsPanel, "qualityLabel", "Quality", {-330.0f, 150.0f}, 36.0f);
+    settings.spriteSelected = "buttonSelected";
+    settings.spriteNotSelected = "button";
     menus::Settings* st = &settings;
     struct Choice {
         const char* name;
@@ -179,10 +223,15 @@ void buildHomeScene(Scene& scene) {
     for (int i = 0; i < 3; ++i) {
         const Choice& c = steering[i];
         auto op = c.op;
-        Button& b = makeButton(scene, &settingsPanel, c.name, c.caption, {c.x, 30.0f}, {200, 80}, steeringOps[i],
+        // The mark is the quality buttons' chosen face, laid under the caption: one look for
+        // every choice on the panel.
+        Button& b = makeButton(scene, &settingsPanel, c.name, "", {c.x, 30.0f}, {200, 80}, steeringOps[i],
                                [st, op] { (st->*op)(); });
+        SceneObject& mark = makeImage(scene, &b.object(), hoverNames[i], settings.spriteSelected, {0, 0}, {200, 80},
+                                      palette::Plain)
+                                .object();
+        makeText(scene, &b.object(), "caption", c.caption, glm::vec2(0.0f), 80.0f * 0.45f);
         setCaptionIcon(b, steeringIcons[i]);
-        SceneObject& mark = makePanel(scene, &b.object(), hoverNames[i], {0.0f, -50.0f}, {180, 8}, palette::Accent);
         hovers[i] = mark;
     }
     makeText(scene, &settingsPanel, "soundLabel", "Sound", {-330.0f, -90.0f}, 36.0f);
@@ -199,8 +248,6 @@ void buildHomeScene(Scene& scene) {
     settings.lowQualityImage = qualityImages[0];
     settings.mediumQualityImage = qualityImages[1];
     settings.highQualityImage = qualityImages[2];
-    settings.spriteSelected = "buttonSelected";
-    settings.spriteNotSelected = "button";
     settings.buttonsHover = hovers[0];
     settings.tiltHover = hovers[1];
     settings.steeringHover = hovers[2];
@@ -230,9 +277,9 @@ void buildHomeScene(Scene& scene) {
         bars[i]->fillAmount = 0.0f;
     }
     Button& selectButton = makeButton(scene, &vehiclePanel, "selectButton", "Select", {420.0f, -200.0f}, {280, 100},
-                                      "VehicleSelection.Continue", [vs] { vs->Continue(); }, palette::Go);
+                                      "VehicleSelection.Continue", [vs] { vs->Continue(); }, accent);
     Button& buyButton = makeButton(scene, &vehiclePanel, "buyButton", "", {420.0f, -200.0f}, {280, 100},
-                                   "VehicleSelection.BuyVehicle", [vs] { vs->BuyVehicle(); }, palette::Accent);
+                                   "VehicleSelection.BuyVehicle", [vs] { vs->BuyVehicle(); }, palette::Go);
     Text& priceText = makeText(scene, &buyButton.object(), "priceText", "Buy: 0", {0, 0}, 40.0f);
     priceText.icon = "coin";
     priceText.iconColor = palette::Coin;
@@ -261,17 +308,17 @@ void buildHomeScene(Scene& scene) {
                "VehicleSelection.CloseNotEnoughCashPanel", [vs] { vs->CloseNotEnoughCashPanel(); });
 
     // Display models, one per vehicle of the catalog, asleep until shown at activePos.
-    SceneObject& showroom = scene.createObject("turntable");
-    showroom.transform().localPosition = showcase;
-    auto& turntable = showroom.addComponent<Rotator>();
-    turntable.curve = AnimationCurve::constant(1.0f);
-    turntable.speed = 0.4f;
+    SceneObject& showroom = scene.createObject("turntable", &podium);
+    showroom.transform().localPosition = onStage;
     std::vector<Ref<SceneObject>> models;
-    if (CourseLibrary* library = engine.service<CourseLibrary>()) {
+    std::vector<std::string> vehicleNames;
+    CourseLibrary* library = engine.service<CourseLibrary>();
+    if (library) {
         for (const VehicleEntry& entry : library->vehicles().vehicles) {
             SceneObject& model = scene.createObject(entry.name, &showroom);
-            buildVehicleModel(model, entry);
+            buildStandingVehicle(model, entry, kSurfaceBelow, kPodiumTopColour);
             model.setActive(false);
+            vehicleNames.push_back(entry.name);
             models.emplace_back(model);
             garage.prices.push_back(entry.price);
             garage.race.push_back(entry.stats.race);
@@ -286,6 +333,32 @@ void buildHomeScene(Scene& scene) {
     showroom.setActive(false);
     vehiclePanel.addComponent<ShownWithScreen>().shown = showroom;
 
+    // The car's name over it, with a dot per car under the name (clear of the stat bars).
+    Text& vehicleName = makeText(scene, &vehiclePanel, "vehicleName", "", {0.0f, 235.0f}, 52.0f, accent);
+    anchorTo(vehicleName.object(), {0.5f, 1.0f});
+    auto& garageDots = vehiclePanel.addComponent<menus::PageIndicator>();
+    garageDots.dots = pageDots(scene, vehiclePanel, int(models.size()), {0.0f, 190.0f}, accent);
+    garageDots.current = [vs] { return int(vs->displayedVehicle()); };
+    Text* nameShown = &vehicleName;
+    garageDots.changed = [nameShown, vehicleNames](int i) {
+        nameShown->text = i >= 0 && size_t(i) < vehicleNames.size() ? vehicleNames[size_t(i)] : "";
+    };
+    for (SceneObject* child : vehiclePanel.children())
+        if (child->name() == "pageDots") anchorTo(*child, {0.5f, 1.0f});
+
+    // Behind the main menu and the mode panel, the player's current car on the podium.
+    SceneObject& menuCar = scene.createObject("menuCar", &podium);
+    menuCar.transform().localPosition = onStage;
+    if (library && !library->vehicles().vehicles.empty()) {
+        const auto& catalog = library->vehicles().vehicles;
+        int32_t shown = readListIndex(engine.store(), engine.log(), keys::CurrentVehicle, int32_t(catalog.size()));
+        const VehicleEntry& entry = catalog[size_t(shown)];
+        buildStandingVehicle(scene.createObject(entry.name, &menuCar), entry, kSurfaceBelow, kPodiumTopColour);
+    }
+    auto& menuCarShown = podium.addComponent<ShownWithAnyScreen>();
+    menuCarShown.screens = {mainPanel, modePanel};
+    menuCarShown.shown = menuCar;
+
     // Level selection: pages of level buttons, each with its lock icon as first child, over a scrim
     // that sets them off from the garage's car and the world behind.
     SceneObject& levelPanel =
@@ -294,6 +367,7 @@ void buildHomeScene(Scene& scene) {
     menus::LevelSelection* ls = &levels;
     makeText(scene, &levelPanel, "title", "Choose a level", {0.0f, 300.0f}, 56.0f);
     int pages = (kLevelButtons + kLevelsPerPage - 1) / kLevelsPerPage;
+    auto& stars = levelPanel.addComponent<menus::LevelStarsShown>();
     for (int p = 0; p < pages; ++p) {
         SceneObject& page = makePanel(scene, &levelPanel, "page" + std::to_string(p), {0, 0}, {1100, 460});
         for (int k = 0; k < kLevelsPerPage && p * kLevelsPerPage + k < kLevelButtons; ++k) {
@@ -304,8 +378,28 @@ void buildHomeScene(Scene& scene) {
             face.rect.position = at;
             face.rect.size = {160, 160};
             face.color = palette::Plain;
-            makeImage(scene, &button, "lock", "lock", {48, -48}, {48, 48}, {0.95f, 0.82f, 0.35f, 1.0f});
-            makeText(scene, &button, "number", std::to_string(i + 1), {0.0f, 0.0f}, 56.0f);
+            makeImage(scene, &button, "lock", "lock", {52, 52}, {40, 40}, {0.95f, 0.82f, 0.35f, 1.0f});
+            makeText(scene, &button, "number", std::to_string(i + 1), {0.0f, 24.0f}, 56.0f);
+            const LevelLayout* layout = library ? library->level(i) : nullptr;
+            Text& name = makeText(scene, &button, "levelName", layout ? layout->name : "", {0.0f, -24.0f}, 20.0f);
+            name.rect.size = {150.0f, 26.0f};
+            name.bestFit = true;
+            name.minFontSize = 12.0f;
+            std::vector<Ref<SceneObject>> earned;
+            for (int k = 0; k < 3; ++k) {
+                Text& slot = makeText(scene, &button, "star" + std::to_string(k), "", {-30.0f + 30.0f * float(k), -56.0f},
+                                      26.0f);
+                slot.icon = "star";
+                slot.iconColor = {0.3f, 0.34f, 0.45f, 1.0f};
+                slot.rect.size = {28.0f, 28.0f};
+                Text& lit = makeText(scene, &slot.object(), "earned", "", {0, 0}, 26.0f);
+                lit.icon = "star";
+                lit.iconColor = palette::Coin;
+                lit.rect.size = {28.0f, 28.0f};
+                lit.object().setActive(false);
+                earned.emplace_back(lit.object());
+            }
+            stars.earned.push_back(std::move(earned));
             Button& b = button.addComponent<Button>();
             b.rect = face.rect;
             b.bind("LevelSelection.SelectLevel " + std::to_string(i), [ls, i] { ls->SelectLevel(i); });
@@ -315,10 +409,16 @@ void buildHomeScene(Scene& scene) {
         if (p != 0) page.setActive(false);
     }
     levels.panelsCount = 0;
-    makeIconButton(scene, &levelPanel, "LeftButton", "arrowLeft", "", {-590.0f, -40.0f}, {90, 120},
-                   "LevelSelection.Left", [ls] { ls->Left(); });
-    makeIconButton(scene, &levelPanel, "RightButton", "arrowRight", "", {590.0f, -40.0f}, {90, 120},
-                   "LevelSelection.Right", [ls] { ls->Right(); });
+    Button& leftButton = makeIconButton(scene, &levelPanel, "LeftButton", "arrowLeft", "", {-590.0f, -40.0f},
+                                        {90, 120}, "LevelSelection.Left", [ls] { ls->Left(); });
+    Button& rightButton = makeIconButton(scene, &levelPanel, "RightButton", "arrowRight", "", {590.0f, -40.0f},
+                                         {90, 120}, "LevelSelection.Right", [ls] { ls->Right(); });
+    // The dots say which page is shown; an arrow shows only where there is a page to turn to.
+    auto& levelDots = levelPanel.addComponent<menus::PageIndicator>();
+    levelDots.dots = pageDots(scene, levelPanel, pages, {0.0f, -300.0f}, accent);
+    levelDots.current = [ls] { return int(ls->panelsCount); };
+    levelDots.back = leftButton.object();
+    levelDots.forward = rightButton.object();
     bindEach<menus::LevelSelection>(scene, levelPanel, &levels, "LevelSelection",
                                     {{"Back", "Back", {-520.0f, 310.0f}, &menus::LevelSelection::Back}},
                                     {200.0f, 70.0f});

@@ -148,7 +148,7 @@ void buildMoreAppsPage(Scene& scene, SceneObject& canvas, SceneObject& mainPanel
     controller._itemTemplate = tileTemplate();
     controller._fitter = scroll;
 
-    Button& open = makeButton(scene, &mainPanel, "moreAppsButton", "More apps", {450.0f, -230.0f}, {260, 80},
+    Button& open = makeButton(scene, &mainPanel, "moreAppsButton", "More apps", {525.0f, -265.0f}, {196, 66},
                               "MoreAppsPage.Open", [p] { p->setActive(true); });
     handler._moreAppsBtn = open;
     page.setActive(false);

@@ -12,4 +12,11 @@ void ShownWithScreen::onDisable() {
     if (shown) shown->setActive(false);
 }
 
+void ShownWithAnyScreen::onLateUpdate() {
+    if (!shown) return;
+    bool any = false;
+    for (const Ref<SceneObject>& screen : screens) any = any || (screen && screen->activeInHierarchy());
+    if (shown->activeSelf() != any) shown->setActive(any);
+}
+
 } // namespace stuntline

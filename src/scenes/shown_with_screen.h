@@ -6,6 +6,8 @@
 #include "platform/core/component.h"
 #include "platform/core/ref.h"
 
+#include <vector>
+
 namespace stuntline {
 
 class SceneObject;
@@ -16,6 +18,17 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+};
+
+// A world object on screen while any of several menu screens is: the car on the podium behind the
+// main menu and its mode panel. Followed after the frame's updates, so a switch from one of the
+// screens to another (shown first, the other hidden after) never blinks it off.
+class ShownWithAnyScreen : public Component {
+public:
+    std::vector<Ref<SceneObject>> screens;
+    Ref<SceneObject> shown;
+
+    void onLateUpdate() override;
 };
 
 } // namespace stuntline

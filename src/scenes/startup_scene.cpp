@@ -7,6 +7,8 @@
 #include "platform/ui/widgets.h"
 #include "scenes/ads_scene_objects.h"
 #include "scenes/scene_builders.h"
+#include "scenes/ui_builders.h"
+#include "platform/ui/canvas_layout.h"
 #include "shell/app_controller_vosk.h"
 #include "shell/data_vosk.h"
 #include "shell/scene_switch_vosk.h"
@@ -19,6 +21,9 @@
 namespace stuntline {
 
 namespace {
+constexpr glm::vec4 kBackdrop{0.02f, 0.03f, 0.06f, 1.0f};
+constexpr glm::vec4 kTagline{0.75f, 0.8f, 0.9f, 1.0f};
+
 struct StraightToGame : Component {
     void onStart() override { engine().scenes().load("game"); }
 };
@@ -33,8 +38,11 @@ void buildStartupScene(Scene& scene) {
     // The player's render quality holds from the first frame, not from the settings panel's start.
     menus::applyStoredQuality(scene.engine());
     auto& canvas = scene.createObject("Canvas");
-    auto& title = scene.createObject("splashTitle", &canvas);
-    title.addComponent<Text>("Stuntline").fontSize = 96.0f;
+    // The menu's own title on the menus' night blue, so the splash hands over to the menu without
+    // a change of style.
+    SceneObject& backdrop = makePanel(scene, &canvas, "splashBackdrop", {0, 0}, kReferenceCanvas, kBackdrop);
+    makeGameTitle(scene, &backdrop, "splashTitle", {0.0f, 40.0f});
+    makeText(scene, &backdrop, "splashTagline", "Arcade stunt driving", {0.0f, -60.0f}, 36.0f, kTagline);
 
     auto& switcher = scene.createObject("SceneSwitch").addComponent<SceneSwitch_Vosk>();
     switcher.time = 2;

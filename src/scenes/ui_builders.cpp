@@ -1,5 +1,6 @@
 #include "scenes/ui_builders.h"
 
+#include "gameplay/text_gradient.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas_layout.h"
@@ -103,6 +104,14 @@ Image& makeImage(Scene& scene, SceneObject* parent, std::string name, std::strin
     Image& i = o.addComponent<Image>(std::move(sprite));
     i.color = color;
     return place(i, position, size);
+}
+
+Text& makeGameTitle(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, float fontSize) {
+    Text& title = makeText(scene, parent, std::move(name), "STUNTLINE", position, fontSize, palette::Accent);
+    auto& gradient = title.object().addComponent<TextGradient>();
+    gradient.StartColor = {255, 214, 64, 255};
+    gradient.EndColor = {232, 88, 24, 255};
+    return title;
 }
 
 } // namespace stuntline

@@ -58,6 +58,9 @@ void setCaptionIcon(Button& button, std::string icon);
 // A coin balance: the text with a coin before it.
 Text& makeBalance(Scene& scene, SceneObject* parent, std::string name, std::string text, glm::vec2 position,
                   float fontSize = 40.0f, glm::vec4 color = palette::Accent);
+// The game's title, "STUNTLINE" in its gold-to-orange gradient: the main menu's and the start-up
+// screen's, so the first thing a player sees already looks like the game.
+Text& makeGameTitle(Scene& scene, SceneObject* parent, std::string name, glm::vec2 position, float fontSize = 110.0f);
 Image& makeImage(Scene& scene, SceneObject* parent, std::string name, std::string sprite, glm::vec2 position,
                  glm::vec2 size, glm::vec4 color = palette::White);
 

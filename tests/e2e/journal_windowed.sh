@@ -21,7 +21,7 @@ key() { xdotool keydown --window "$window" "$1"; sleep "$2"; xdotool keyup --win
 # and a run, the interstitial closed by its button on the way.
 click 510 518 5     # the promo window's store button
 click 910 108 1     # its close
-click 640 288 1     # Play
+click 640 500 1     # Play
 click 840 340 1.5   # the mode with vehicle selection
 click 1200 328 1.5  # next vehicle
 click 1060 496 1    # buy it

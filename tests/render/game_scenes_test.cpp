@@ -59,11 +59,10 @@ TEST_F(GlGameScenes, TheMenuDrawsItsTitleAndButtons) {
     for (int f = 0; f < 30; ++f) e.step();
     Picture p = shoot("home", e);
     auto accent = [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.55f && c.g < 0.85f && c.b < 0.3f; };
-    // "STUNTLINE" in the accent colour, 230 above the centre.
-    EXPECT_GT(p.share(340, 90, 940, 170, accent), 0.05f);
-    // The Play button's face beside its caption (canvas (0, 40), 260 x 80).
-    auto plain = [](glm::vec3 c) { return c.b > 0.7f && c.r < 0.35f; };
-    EXPECT_GT(p.share(520, 300, 540, 340, plain), 0.9f);
+    // "STUNTLINE" in the accent colour, 250 above the centre.
+    EXPECT_GT(p.share(340, 70, 940, 150, accent), 0.05f);
+    // The Play button's face beside its caption (canvas (0, -140), 300 x 100), in the accent too.
+    EXPECT_GT(p.share(505, 490, 525, 510, accent), 0.9f);
     EXPECT_GT(colourCount(p), 20);
 }
 
@@ -123,14 +122,14 @@ TEST_F(GlGameScenes, TheGarageLevelsPauseAndBothOutcomesShowWhatTheyMust) {
     Engine& e = game->engine();
     ASSERT_TRUE(toGarage(e));
     run(e, 90);
-    auto green = [](glm::vec3 c) { return c.g > 0.6f && c.g > 1.5f * c.r && c.g > 1.5f * c.b; };
     auto plain = [](glm::vec3 c) { return c.b > 0.7f && c.r < 0.35f; };
     auto yellow = [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.65f && c.b < 0.35f; };
     auto grey = [](glm::vec3 c) { return std::abs(c.r - c.b) < 0.12f && c.r > 0.3f && c.r < 0.6f; };
     {
         Picture p = shoot("garage", e);
         glm::ivec2 select = px(300.0f, -200.0f); // the select button's left end, clear of its caption
-        EXPECT_GT(p.share(select.x - 8, select.y - 8, select.x + 8, select.y + 8, green), 0.9f) << "select button";
+        EXPECT_GT(p.share(select.x - 8, select.y - 8, select.x + 8, select.y + 8, yellow), 0.9f)
+            << "select button, the garage's way on in the accent";
         EXPECT_GT(colourCount(p), 20);
     }
     ASSERT_TRUE(tapLabel(e, "VehicleSelection.Continue"));
@@ -153,7 +152,8 @@ TEST_F(GlGameScenes, TheGarageLevelsPauseAndBothOutcomesShowWhatTheyMust) {
     {
         Picture p = shoot("pause", e);
         glm::ivec2 resume = px(-92.0f, 50.0f); // the resume button's left end, clear of its caption
-        EXPECT_GT(p.share(resume.x - 3, resume.y - 6, resume.x + 3, resume.y + 6, plain), 0.9f) << "resume button";
+        EXPECT_GT(p.share(resume.x - 3, resume.y - 6, resume.x + 3, resume.y + 6, yellow), 0.9f)
+            << "resume button, the pause panel's way on in the accent";
     }
     ASSERT_TRUE(tapLabel(e, "GameManager.Resume"));
     for (int f = 0; f < 60 * 60; ++f) {
@@ -169,7 +169,7 @@ TEST_F(GlGameScenes, TheGarageLevelsPauseAndBothOutcomesShowWhatTheyMust) {
     }
 }
 
-TEST_F(GlGameScenes, TheGaragesCarIsOnScreenOnlyInTheGarage) {
+TEST_F(GlGameScenes, OneCarStandsOnThePodiumBehindTheMainMenuAndTheGarageNoneBehindTheLevels) {
     auto game = session(false);
     game->start();
     Engine& e = game->engine();
@@ -180,19 +180,21 @@ TEST_F(GlGameScenes, TheGaragesCarIsOnScreenOnlyInTheGarage) {
         shoot(name, e);
         return renderer->lastFrame().meshesDrawn;
     };
-    const int world = meshes("menu_before_garage");
+    const int withCar = meshes("menu_before_garage");
     ASSERT_TRUE(tapLabel(e, "MainMenu.Play") && tapLabel(e, "MainMenu.SelectMode 1"));
     run(e, 2);
-    EXPECT_GT(meshes("garage_car"), world) << "the garage shows its car";
+    EXPECT_EQ(meshes("garage_car"), withCar) << "the garage's car in place of the main menu's, not beside it";
     ASSERT_TRUE(tapLabel(e, "VehicleSelection.Continue"));
     run(e, 40);
-    EXPECT_EQ(meshes("levels_no_car"), world) << "no car through the level selection";
+    const int podium = meshes("levels_no_car");
+    EXPECT_LT(podium, withCar) << "no car through the level selection";
+    EXPECT_GT(podium, 0) << "the showroom stays behind the level selection";
     ASSERT_TRUE(tapLabel(e, "LevelSelection.Back"));
     run(e, 2);
-    EXPECT_GT(meshes("garage_car_again"), world) << "back in the garage, its car again";
+    EXPECT_EQ(meshes("garage_car_again"), withCar) << "back in the garage, its car again";
     ASSERT_TRUE(tapLabel(e, "VehicleSelection.Back") && tapLabel(e, "MainMenu.BackFromModeSelection"));
     run(e, 2);
-    EXPECT_EQ(meshes("menu_after_garage"), world) << "no car behind the main menu";
+    EXPECT_EQ(meshes("menu_after_garage"), withCar) << "the player's car behind the main menu again";
 }
 
 TEST_F(GlGameScenes, TimesUpShowsTheFailPanelWithItsRedTitle) {
