@@ -5,7 +5,7 @@ bundled descriptor and of the more-apps page's built-in list.
 Deterministic and self-contained (zlib + struct, no image library): running it again writes the
 same bytes. Each icon is a rounded tile with a two-colour gradient and a simple emblem.
 
-Usage: scripts/make-promo-icons.py [output folder] [--size N]   (default: data/promo/icons, 128)
+Usage: scripts/make-promo-icons.py [output folder] [--size N]   (default: data/promo/icons, 256)
 """
 
 import math
@@ -74,14 +74,19 @@ def icon(spec, size):
             cy = min(max(y + 0.5, radius), size - radius)
             d = math.hypot(x + 0.5 - cx, y + 0.5 - cy) - radius
             alpha = 255 if d <= 0 else max(0, int(round(255 * (1.0 - d))))
-            colour = ink if inside_emblem(emblem, (x + 0.5) / size, (y + 0.5) / size) else base
+            # The emblem's edge covered 4 x 4 times a pixel, so it stays smooth where the icon is
+            # shown larger or smaller than drawn.
+            cover = sum(inside_emblem(emblem, (x + (i + 0.5) / 4) / size, (y + (j + 0.5) / 4) / size)
+                        for i in range(4) for j in range(4)) / 16.0
+            colour = tuple(int(round(base[k] + (ink[k] - base[k]) * cover)) for k in range(3))
             row.append((colour[0], colour[1], colour[2], alpha))
         rows.append(row)
     return png(size, size, rows)
 
 
 def main(argv):
-    size = 128
+    # The size the promo window shows them at on a 1280 x 720 screen.
+    size = 256
     args = list(argv[1:])
     if "--size" in args:
         i = args.index("--size")

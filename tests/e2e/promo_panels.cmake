@@ -30,8 +30,8 @@ endfunction()
 # `dump` with the more-apps page open over the main panel, `mode` with the mode panel open.
 function(expect_panels_filled dump mode what)
   expect_object("${dump}" "Canvas/SelfCrossPromo/PromoWindow" active ON "${what}")
-  expect_nested("${dump}" "Canvas/SelfCrossPromo/PromoWindow/PromoImage" 128 "${what}" sprite width)
-  expect_nested("${mode}" "Canvas/modePanel/nativeAdPanel/PromoImage" 128 "${what}" sprite width)
+  expect_nested("${dump}" "Canvas/SelfCrossPromo/PromoWindow/PromoImage" 256 "${what}" sprite width)
+  expect_nested("${mode}" "Canvas/modePanel/nativeAdPanel/PromoImage" 256 "${what}" sprite width)
   expect_nested("${mode}" "Canvas/modePanel/nativeAdPanel/PlayBtn" NativeAdsHandler.OpenStore "${what}" actions 0)
   # Marked as an advertisement, so its button is not taken for one of the game's own.
   expect_object("${mode}" "Canvas/modePanel/nativeAdPanel/adMark" active ON "${what}")
