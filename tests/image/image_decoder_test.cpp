@@ -429,7 +429,9 @@ protected:
 };
 
 TEST_F(DecodeWorker, InAHeadlessRunEveryResultArrivesInTheFrameAfterItWasAsked) {
-    ImageDecodeWorker worker(queue);
+    // The order of arrival is the point here, not the time budget (its own case below): a budget
+    // no machine misses, however slow under a sanitizer.
+    ImageDecodeWorker worker(queue, std::chrono::minutes(5));
     const auto big = put("big.jpg", progressiveJpeg(2048, imageLimits::kMaxJpegScans));
     const auto small = put("small.png", png(600, 300));
     std::vector<std::string> arrived;
