@@ -36,7 +36,7 @@ struct SqliteStoreOptions {
     // process being killed; the disk is synced at checkpoints, and power lost between them can
     // roll back the latest writes, never damage the file. FULL also syncs the
     // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~180 us a write with
-    // sync stalls past 2 ms, against ~20 us and a ~0.3 ms worst case, so it breaks the frame
+    // sync stalls past 2 ms, against ~7 us (p99 ~25 us) for NORMAL, so it breaks the frame
     // budget for what it adds.
     bool syncFull = false;
     // 0: the checkpoint worker keeps the log small (the two sizes below). Any other value turns
