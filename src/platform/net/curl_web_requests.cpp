@@ -87,12 +87,6 @@ void WebRequests::release(WebTransfer& t) {
     t.service = nullptr;
 }
 
-void WebRequests::cancel(WebTransfer& t) {
-    release(t);
-    fail(t, "cancelled");
-    std::erase_if(transfers_, [&](const std::shared_ptr<WebTransfer>& p) { return p.get() == &t; });
-}
-
 void WebRequests::poll() {
     if (transfers_.empty()) return;
     for (auto& t : transfers_)

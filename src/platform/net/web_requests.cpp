@@ -143,6 +143,12 @@ std::shared_ptr<WebTransfer> WebRequests::start(const std::string& url, std::opt
     return t;
 }
 
+void WebRequests::cancel(WebTransfer& t) {
+    release(t);
+    fail(t, "cancelled");
+    std::erase_if(transfers_, [&](const std::shared_ptr<WebTransfer>& p) { return p.get() == &t; });
+}
+
 void WebRequests::readFile(const std::shared_ptr<WebTransfer>& transfer) {
     WebTransfer& t = *transfer;
     std::string why;
