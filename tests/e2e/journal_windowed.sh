@@ -18,11 +18,20 @@ PATH="$WORK/bin:$PATH" "$GAME" --windowed --resolution 1280x720 --data-dir "$WOR
   --script "$WORK/windowed.script" --record "$WORK/windowed.journal" >"$WORK/windowed.out" 2>"$WORK/windowed.err" &
 game=$!
 window=$(xdotool search --sync --name '^Stuntline$' | head -n 1)
+# Waits (up to two minutes) for a line of the session's log, so a slow start is not a missed click.
+wait_for() {
+  tries=0
+  until grep -q "$1" "$WORK/windowed.err" 2>/dev/null || [ "$tries" -ge 1200 ]; do
+    sleep 0.1
+    tries=$((tries + 1))
+  done
+}
 click() { sleep "$(paced "$3")"; xdotool mousemove --window "$window" "$1" "$2" click 1; }
 key() { xdotool keydown --window "$window" "$1"; sleep "$(paced "$2")"; xdotool keyup --window "$window" "$1"; }
 # Screen pixels of a 1280x720 window: the promo window's first app, then the menus to a purchase
 # and a run, the interstitial closed by its button on the way.
-click 510 518 5     # the promo window's store button
+wait_for 'SelfCrossPromo: First time file load'
+click 510 518 2     # the promo window's store button
 click 910 108 1     # its close
 click 640 500 1     # Play
 click 840 340 1.5   # the mode with vehicle selection
