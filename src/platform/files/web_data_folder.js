@@ -11,19 +11,28 @@
   var timer = null;
   var syncing = false;
   var again = false;
-  function syncOut() {
+  // IDBFS lists the folder, then reads each changed file after IndexedDB answers; a file the game
+  // renamed or deleted in between (an atomic write's temporary, SQLite's journal) fails that pass
+  // with "FS error". The next pass lists the folder anew, so a few are tried before it counts.
+  var vanishedRetries = 3;
+  function vanished(err) {
+    return err instanceof FS.ErrnoError && err.errno === (typeof ERRNO_CODES !== 'undefined' ? ERRNO_CODES.ENOENT : 44);
+  }
+  function syncOut(retriesLeft) {
     if (timer !== null) { clearTimeout(timer); timer = null; }
     if (syncing) { again = true; return; }
     syncing = true;
+    if (retriesLeft === undefined) retriesLeft = vanishedRetries;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) console.error('stuntline: the data folder could not be written to IndexedDB: ' + err);
+      if (err && vanished(err) && retriesLeft > 0) { syncOut(retriesLeft - 1); return; }
+      if (err) console.error('stuntline: the data folder could not be written to IndexedDB: ' + err + (err.errno !== undefined ? ' (errno ' + err.errno + ')' : ''));
       if (again) { again = false; syncOut(); }
     });
   }
   Module['stuntlineDataFolderChanged'] = function () {
     if (timer !== null) clearTimeout(timer);
-    timer = setTimeout(syncOut, settleMs);
+    timer = setTimeout(function () { syncOut(); }, settleMs);
   };
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
     ENV['XDG_DATA_HOME'] = root;
@@ -38,5 +47,5 @@
   document.addEventListener('visibilitychange', function () {
     if (document.visibilityState === 'hidden') syncOut();
   });
-  window.addEventListener('pagehide', syncOut);
+  window.addEventListener('pagehide', function () { syncOut(); });
 })();

@@ -1,6 +1,7 @@
 #include "platform/input/input_event_codec.h"
 
-#include <bit>
+#include "platform/bits/bit_copy.h"
+
 #include <cmath>
 #include <optional>
 
@@ -23,7 +24,7 @@ public:
     void i64(int64_t v) {
         for (int i = 0; i < 8; ++i) out_.push_back(uint8_t(uint64_t(v) >> (8 * i)));
     }
-    void f32(float v) { u32(std::bit_cast<uint32_t>(v)); }
+    void f32(float v) { u32(bitCopy<uint32_t>(v)); }
     void vec2(glm::vec2 v) { f32(v.x); f32(v.y); }
 
 private:
@@ -52,7 +53,7 @@ public:
         return v == 1;
     }
     float f32(const char* what, float lo, float hi) {
-        float v = std::bit_cast<float>(u32());
+        float v = bitCopy<float>(u32());
         if (!std::isfinite(v) || v < lo || v > hi)
             refuse(std::string(what) + " " + (std::isfinite(v) ? std::to_string(v) : "not finite") + " is outside " +
                    std::to_string(lo) + ".." + std::to_string(hi));

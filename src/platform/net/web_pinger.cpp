@@ -1,5 +1,6 @@
 #include "platform/net/icmp_pinger.h"
 
+#include "platform/core/main_thread_queue.h"
 #include "platform/log/log.h"
 
 #include <emscripten/emscripten.h>
@@ -36,15 +37,26 @@ std::string excerpt(std::string_view text) {
 } // namespace
 
 struct IcmpPinger::Probe {
-    bool done = false;
+    bool ended = false; // the pinger is through with it
+    int endedMs = -1;
+    bool replied = false; // the browser's request ended; the next poll collects it
+    int repliedMs = -1;
+    bool done = false; // the game sees it (with a queue, from the completion's delivery)
     int timeMs = -1;
+    MainThreadQueue::Completion arrival;
     bool loopback = false;
     double sentMs = 0.0;
     emscripten_fetch_t* fetch = nullptr;
 
+    // At the request (no reply possible): seen at once.
     void finish(int ms) {
+        end(ms);
         done = true;
         timeMs = ms;
+    }
+    void end(int ms) {
+        ended = true;
+        endedMs = ms;
         close();
     }
     void close() {
@@ -68,14 +80,31 @@ private:
     std::shared_ptr<IcmpPinger::Probe> state_;
 };
 
+// The browser's answer waits for the next poll, as a reply on the desktop's socket does.
 void probeEnded(emscripten_fetch_t* fetch) {
     auto* p = static_cast<IcmpPinger::Probe*>(fetch->userData);
-    if (!p || p->done) return;
-    p->fetch = nullptr; // closed below, once
-    p->done = true;
-    p->timeMs = fetch->status > 0 ? int(std::max(0.0, emscripten_get_now() - p->sentMs)) : -1;
+    if (!p || p->ended || p->replied) return;
+    p->replied = true;
+    p->repliedMs = fetch->status > 0 ? int(std::max(0.0, emscripten_get_now() - p->sentMs)) : -1;
+    p->fetch = nullptr; // closed here, once
     fetch->userData = nullptr;
     emscripten_fetch_close(fetch);
+}
+
+// A probe the poll saw end: the game sees it when its completion is delivered.
+void land(const std::shared_ptr<IcmpPinger::Probe>& p) {
+    if (!p->arrival) {
+        p->done = true;
+        p->timeMs = p->endedMs;
+        return;
+    }
+    p->arrival.add([weak = std::weak_ptr<IcmpPinger::Probe>(p)] {
+        if (auto probe = weak.lock()) {
+            probe->done = true;
+            probe->timeMs = probe->endedMs;
+        }
+    });
+    p->arrival.finish();
 }
 
 } // namespace
@@ -97,6 +126,8 @@ std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
     p->sentMs = emscripten_get_now();
     if (!stuntline_page_present()) {
         p->loopback = (ntohl(target.s_addr) >> 24) == 127;
+        // The poll that ends it comes after the next frame's drain: due at the one after, as on the desktop.
+        if (queue_) p->arrival = queue_->expect(std::weak_ptr<const Probe>(p), 2);
         running_.push_back(p);
         return probe;
     }
@@ -120,6 +151,7 @@ std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
         p->finish(-1);
         return probe;
     }
+    if (queue_) p->arrival = queue_->expect(std::weak_ptr<const Probe>(p), 2);
     running_.push_back(p);
     return probe;
 }
@@ -128,16 +160,19 @@ void IcmpPinger::poll() {
     const double now = emscripten_get_now();
     for (auto& weak : running_) {
         auto p = weak.lock();
-        if (!p || p->done) continue;
-        if (!p->fetch) {
-            p->finish(p->loopback ? 0 : -1); // under node: due at this poll
+        if (!p || p->ended) continue;
+        if (p->replied) {
+            p->end(p->repliedMs);
+        } else if (!p->fetch) {
+            p->end(p->loopback ? 0 : -1); // under node: due at this poll
         } else if (now - p->sentMs >= options_.giveUpSeconds * 1000.0) {
-            p->finish(-1);
+            p->end(-1);
         }
     }
     std::erase_if(running_, [](const std::weak_ptr<Probe>& w) {
         auto p = w.lock();
-        return !p || p->done;
+        if (p && p->ended) land(p);
+        return !p || p->ended;
     });
 }
 
