@@ -2,6 +2,7 @@
 
 #include "platform/core/main_thread_queue.h"
 #include "platform/log/log.h"
+#include "platform/net/probe_landing.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -80,33 +81,7 @@ struct IcmpPinger::Probe {
 
 namespace {
 
-class IcmpProbe final : public PingProbe {
-public:
-    explicit IcmpProbe(std::shared_ptr<IcmpPinger::Probe> state) : state_(std::move(state)) {}
-    bool isDone() const override { return state_->done; }
-    int time() const override { return state_->done ? state_->timeMs : -1; }
-
-private:
-    std::shared_ptr<IcmpPinger::Probe> state_;
-};
-
 // Reads one datagram; true when it is the reply this probe waits for, with its receive stamp.
-// A probe the poll saw end: the game sees it when its completion is delivered.
-void land(const std::shared_ptr<IcmpPinger::Probe>& p) {
-    if (!p->arrival) {
-        p->done = true;
-        p->timeMs = p->endedMs;
-        return;
-    }
-    p->arrival.add([weak = std::weak_ptr<IcmpPinger::Probe>(p)] {
-        if (auto probe = weak.lock()) {
-            probe->done = true;
-            probe->timeMs = probe->endedMs;
-        }
-    });
-    p->arrival.finish();
-}
-
 bool readReply(IcmpPinger::Probe& p, bool& more, timespec& stamp, bool& stamped) {
     uint8_t buffer[1500];
     sockaddr_in from{};
@@ -178,7 +153,7 @@ int IcmpPinger::openSocket(bool& raw) {
 
 std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
     auto p = std::make_shared<Probe>();
-    auto probe = std::make_unique<IcmpProbe>(p);
+    auto probe = std::make_unique<detail::ProbeView<Probe>>(p);
     const std::string text(address);
     if (text.empty() || text.size() > 15 || ::inet_pton(AF_INET, text.c_str(), &p->target) != 1) {
         log_.error("ping: \"" + excerpt(address) + "\" is not an IPv4 address literal, no reply");
@@ -253,7 +228,7 @@ void IcmpPinger::poll() {
     }
     std::erase_if(running_, [](const std::weak_ptr<Probe>& w) {
         auto p = w.lock();
-        if (p && p->ended) land(p);
+        if (p && p->ended) detail::landProbe(p);
         return !p || p->ended;
     });
 }

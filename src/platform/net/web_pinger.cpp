@@ -2,6 +2,7 @@
 
 #include "platform/core/main_thread_queue.h"
 #include "platform/log/log.h"
+#include "platform/net/probe_landing.h"
 
 #include <emscripten/emscripten.h>
 #include <emscripten/fetch.h>
@@ -70,16 +71,6 @@ struct IcmpPinger::Probe {
 
 namespace {
 
-class HttpProbe final : public PingProbe {
-public:
-    explicit HttpProbe(std::shared_ptr<IcmpPinger::Probe> state) : state_(std::move(state)) {}
-    bool isDone() const override { return state_->done; }
-    int time() const override { return state_->done ? state_->timeMs : -1; }
-
-private:
-    std::shared_ptr<IcmpPinger::Probe> state_;
-};
-
 // The browser's answer waits for the next poll, as a reply on the desktop's socket does.
 void probeEnded(emscripten_fetch_t* fetch) {
     auto* p = static_cast<IcmpPinger::Probe*>(fetch->userData);
@@ -91,21 +82,6 @@ void probeEnded(emscripten_fetch_t* fetch) {
     emscripten_fetch_close(fetch);
 }
 
-// A probe the poll saw end: the game sees it when its completion is delivered.
-void land(const std::shared_ptr<IcmpPinger::Probe>& p) {
-    if (!p->arrival) {
-        p->done = true;
-        p->timeMs = p->endedMs;
-        return;
-    }
-    p->arrival.add([weak = std::weak_ptr<IcmpPinger::Probe>(p)] {
-        if (auto probe = weak.lock()) {
-            probe->done = true;
-            probe->timeMs = probe->endedMs;
-        }
-    });
-    p->arrival.finish();
-}
 
 } // namespace
 
@@ -115,7 +91,7 @@ IcmpPinger::~IcmpPinger() = default;
 
 std::unique_ptr<PingProbe> IcmpPinger::start(std::string_view address) {
     auto p = std::make_shared<Probe>();
-    auto probe = std::make_unique<HttpProbe>(p);
+    auto probe = std::make_unique<detail::ProbeView<Probe>>(p);
     const std::string text(address);
     in_addr target{};
     if (text.empty() || text.size() > 15 || ::inet_pton(AF_INET, text.c_str(), &target) != 1) {
@@ -171,7 +147,7 @@ void IcmpPinger::poll() {
     }
     std::erase_if(running_, [](const std::weak_ptr<Probe>& w) {
         auto p = w.lock();
-        if (p && p->ended) land(p);
+        if (p && p->ended) detail::landProbe(p);
         return !p || p->ended;
     });
 }
