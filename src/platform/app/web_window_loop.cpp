@@ -63,11 +63,7 @@ void frame(void* arg) {
 } // namespace
 
 int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const LoopOptions& options) {
-    if (Renderer* previous = engine.service<Renderer>(); previous && previous != &renderer)
-        renderer.setQuality(previous->quality());
-    engine.provide<Renderer>(&renderer);
-    engine.provide<ScreenCapture>(&renderer);
-    engine.setRenderHook([&engine, &renderer] { renderer.render(engine); });
+    renderer.serve(engine);
 
     // Lives as long as the page: the caller's frame is never left (the browser's loop stands in
     // for it), so what it holds stays too.

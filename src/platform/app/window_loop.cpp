@@ -14,11 +14,7 @@
 namespace stuntline {
 
 int runWindowed(Engine& engine, Window& window, GlRenderer& renderer, const LoopOptions& options) {
-    if (Renderer* previous = engine.service<Renderer>(); previous && previous != &renderer)
-        renderer.setQuality(previous->quality());
-    engine.provide<Renderer>(&renderer);
-    engine.provide<ScreenCapture>(&renderer);
-    engine.setRenderHook([&engine, &renderer] { renderer.render(engine); });
+    renderer.serve(engine);
 
     bool scriptDone = options.driver == nullptr;
     auto last = SteadyClock::now();

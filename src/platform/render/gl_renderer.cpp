@@ -331,6 +331,13 @@ void GlRenderer::Impl::presentScene(unsigned frameBuffer, glm::ivec2 window) {
 
 bool GlRenderer::takeBakedFont() { return impl_->takeBakedFont(); }
 
+void GlRenderer::serve(Engine& engine) {
+    if (Renderer* previous = engine.service<Renderer>(); previous && previous != this) setQuality(previous->quality());
+    engine.provide<Renderer>(this);
+    engine.provide<ScreenCapture>(this);
+    engine.setRenderHook([&engine, this] { render(engine); });
+}
+
 void GlRenderer::render(Engine& engine) {
     Impl& m = *impl_;
     m.takeBakedFont();

@@ -50,6 +50,9 @@ public:
     ~GlRenderer() override;
 
     void render(Engine& engine) override;
+    // Becomes the engine's renderer, screen capture and frame drawer, keeping the quality of the
+    // renderer it replaces (the headless stand-in of a run that opened a window).
+    void serve(Engine& engine);
     PixelKeeping pixelKeeping() const override { return PixelKeeping::UntilUploaded; }
 
     // Saves the frame last drawn as a PNG. Call after render() and before the window swaps (the
