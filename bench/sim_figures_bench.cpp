@@ -42,56 +42,11 @@ void reportSpread(benchmark::State& state, std::vector<double>& micros, const st
     state.counters["max_" + unit] = micros.back();
 }
 
-// Arg: segments of the generated level. Frames are timed from the first one after the course
-// entered the physics world.
-void BM_SimFigures_StepCost(benchmark::State& state) {
-    constexpr int kFrames = 600;
-    const int segments = int(state.range(0));
-    const fs::path data = stuntline::testing::dataWithLevel0(
-        STUNTLINE_DATA_DIR, "stuntline-sim-figures", stuntline::testing::generatedLevelJson(segments));
-    std::vector<double> micros;
-    size_t objects = 0;
-    for (auto _ : state) {
-        stuntline::Log log;
-        stuntline::MemoryStore store;
-        store.setInt(stuntline::keys::CurrentLevel, 0);
-        stuntline::SessionSetup setup;
-        setup.shippedData = data;
-        setup.dataFolder = data / "player";
-        setup.launch.straightToGame = true;
-        setup.launch.autopilot = true;
-        auto session = std::make_unique<stuntline::GameSession>(log, store, std::move(setup));
-        stuntline::Engine& engine = session->engine();
-        session->start();
-        for (int f = 0; f < 60 * 60 && !stuntline::GameManager::instance; ++f) engine.step();
-        if (!stuntline::GameManager::instance) {
-            state.SkipWithError("the generated level did not load");
-            break;
-        }
-        // The load's frames: the one that puts the course into the physics world, and the one two
-        // steps later where Bullet's broadphase moves the settled course into its tree of still
-        // objects (a one-off of a few hundred milliseconds at 40,000 segments).
-        const stuntline::PhysicsWorld* physics = engine.service<stuntline::PhysicsWorld>();
-        const int64_t stepsAtLoad = physics->stepCount();
-        for (int f = 0; f < 60 && physics->stepCount() < stepsAtLoad + 3; ++f) engine.step();
-        for (int f = 0; f < kFrames; ++f) {
-            auto t0 = Clock::now();
-            engine.step();
-            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
-        }
-        objects = physics->objectCount();
-    }
-    fs::remove_all(data);
-    state.counters["segments"] = segments;
-    state.counters["bullet_objects"] = double(objects);
-    reportSpread(state, micros, "us");
-}
-BENCHMARK(BM_SimFigures_StepCost)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
 // Arg: the shipped level run whole by the autopilot. Besides the whole run's figure, where its
 // wall time goes: the frames up to the one that built the level (load_ms), and each frame after
-// it (median, p99 and max). Level 0 runs first in the process, as a launch does; again_realtime_x
-// and again_load_ms are a second run of the same level in the same process.
+// it (median, p99 and max). Level 0 runs first in the process, as a launch does (so these come
+// before the step cost's large level); again_realtime_x and again_load_ms are a second run of
+// the same level in the same process.
 void BM_SimFigures_RealTime(benchmark::State& state) {
     stuntline::LevelRunOptions options;
     options.shippedData = STUNTLINE_DATA_DIR;
@@ -138,6 +93,52 @@ void BM_SimFigures_RealTime(benchmark::State& state) {
     reportSpread(state, micros, "frame_us");
 }
 BENCHMARK(BM_SimFigures_RealTime)->Arg(0)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Arg: segments of the generated level. Frames are timed from the first one after the course
+// entered the physics world.
+void BM_SimFigures_StepCost(benchmark::State& state) {
+    constexpr int kFrames = 600;
+    const int segments = int(state.range(0));
+    const fs::path data = stuntline::testing::dataWithLevel0(
+        STUNTLINE_DATA_DIR, "stuntline-sim-figures", stuntline::testing::generatedLevelJson(segments));
+    std::vector<double> micros;
+    size_t objects = 0;
+    for (auto _ : state) {
+        stuntline::Log log;
+        stuntline::MemoryStore store;
+        store.setInt(stuntline::keys::CurrentLevel, 0);
+        stuntline::SessionSetup setup;
+        setup.shippedData = data;
+        setup.dataFolder = data / "player";
+        setup.launch.straightToGame = true;
+        setup.launch.autopilot = true;
+        auto session = std::make_unique<stuntline::GameSession>(log, store, std::move(setup));
+        stuntline::Engine& engine = session->engine();
+        session->start();
+        for (int f = 0; f < 60 * 60 && !stuntline::GameManager::instance; ++f) engine.step();
+        if (!stuntline::GameManager::instance) {
+            state.SkipWithError("the generated level did not load");
+            break;
+        }
+        // The load's frames: the one that puts the course into the physics world, and the one two
+        // steps later where Bullet's broadphase moves the settled course into its tree of still
+        // objects (a one-off of a few hundred milliseconds at 40,000 segments).
+        const stuntline::PhysicsWorld* physics = engine.service<stuntline::PhysicsWorld>();
+        const int64_t stepsAtLoad = physics->stepCount();
+        for (int f = 0; f < 60 && physics->stepCount() < stepsAtLoad + 3; ++f) engine.step();
+        for (int f = 0; f < kFrames; ++f) {
+            auto t0 = Clock::now();
+            engine.step();
+            micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        }
+        objects = physics->objectCount();
+    }
+    fs::remove_all(data);
+    state.counters["segments"] = segments;
+    state.counters["bullet_objects"] = double(objects);
+    reportSpread(state, micros, "us");
+}
+BENCHMARK(BM_SimFigures_StepCost)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // setInt("Coins") on a store of ~20 keys, default options (the checkpoint worker, NORMAL sync),
 // a calm moment every 200 writes as a run has. The database goes in $STUNTLINE_BENCH_DIR, else
