@@ -35,9 +35,9 @@ struct SqliteStoreOptions {
     // NORMAL, the default: a commit is in the OS before the write returns, so it survives the
     // process being killed; the disk is synced at checkpoints, and power lost between them can
     // roll back the latest writes, never damage the file. FULL also syncs the
-    // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~180 us a write with
-    // sync stalls past 2 ms, against ~6 us (p99 under 20 us) for NORMAL, so it breaks the frame
-    // budget for what it adds.
+    // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~130 us a write with
+    // sync stalls past 2 ms, against ~6 us (p99 ~17-20 us, more on a loaded machine) for NORMAL,
+    // so it breaks the frame budget for what it adds.
     bool syncFull = false;
     // 0: the checkpoint worker keeps the log small (the two sizes below). Any other value turns
     // on SQLite's own checkpoint at that many pages instead, run inside the write that passes it
