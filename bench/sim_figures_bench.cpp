@@ -42,6 +42,58 @@ void reportSpread(benchmark::State& state, std::vector<double>& micros, const st
     state.counters["max_" + unit] = micros.back();
 }
 
+// Arg: the shipped level run whole by the autopilot. Besides the whole run's figure, where its
+// wall time goes: the frames up to the one that built the level (load_ms), and each frame after
+// it (median, p99 and max). Level 0 runs first in the process, as a launch does (so these come
+// before the step cost's large level); again_realtime_x and again_load_ms are a second run of
+// the same level in the same process.
+void BM_SimFigures_RealTime(benchmark::State& state) {
+    stuntline::LevelRunOptions options;
+    options.shippedData = STUNTLINE_DATA_DIR;
+    options.level = int(state.range(0));
+    std::vector<double> micros;
+    double loadMicros = 0.0;
+    bool loaded = false;
+    options.onFrame = [&](std::chrono::nanoseconds took) {
+        const double us = std::chrono::duration<double, std::micro>(took).count();
+        if (loaded) {
+            micros.push_back(us);
+            return;
+        }
+        loadMicros += us;
+        loaded = bool(stuntline::GameManager::instance);
+    };
+    stuntline::LevelRunResult r, again;
+    double againLoadMicros = 0.0;
+    for (auto _ : state) {
+        micros.clear();
+        loadMicros = 0.0;
+        loaded = false;
+        r = stuntline::runLevelWithAutopilot(options);
+        // The same run once more: what is made once per process (tables made on first use, the
+        // code and memory first touched) is ready, so this is the run alone.
+        const double firstLoad = loadMicros;
+        std::vector<double> firstFrames = std::move(micros);
+        micros.clear();
+        loadMicros = 0.0;
+        loaded = false;
+        again = stuntline::runLevelWithAutopilot(options);
+        againLoadMicros = loadMicros;
+        loadMicros = firstLoad;
+        micros = std::move(firstFrames);
+    }
+    auto ratio = [](const stuntline::LevelRunResult& run) {
+        return run.wallSeconds > 0.0 ? run.gameSeconds / run.wallSeconds : 0.0;
+    };
+    state.counters["realtime_x"] = ratio(r);
+    state.counters["again_realtime_x"] = ratio(again);
+    state.counters["finished"] = r.finished ? 1 : 0;
+    state.counters["load_ms"] = loadMicros / 1000.0;
+    state.counters["again_load_ms"] = againLoadMicros / 1000.0;
+    reportSpread(state, micros, "frame_us");
+}
+BENCHMARK(BM_SimFigures_RealTime)->Arg(0)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // Arg: segments of the generated level. Frames are timed from the first one after the course
 // entered the physics world.
 void BM_SimFigures_StepCost(benchmark::State& state) {
@@ -87,49 +139,6 @@ void BM_SimFigures_StepCost(benchmark::State& state) {
     reportSpread(state, micros, "us");
 }
 BENCHMARK(BM_SimFigures_StepCost)->Arg(40000)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-// Arg: the shipped level run whole by the autopilot. Besides the whole run's figure, where its
-// wall time goes: the frames up to the one that built the level (load_ms), and each frame after
-// it (median, p99 and max). Level 0 runs first in the process, as a launch does; again_realtime_x
-// is a second run of the same level in the same process.
-void BM_SimFigures_RealTime(benchmark::State& state) {
-    stuntline::LevelRunOptions options;
-    options.shippedData = STUNTLINE_DATA_DIR;
-    options.level = int(state.range(0));
-    std::vector<double> micros;
-    double loadMicros = 0.0;
-    bool loaded = false;
-    options.onFrame = [&](std::chrono::nanoseconds took) {
-        const double us = std::chrono::duration<double, std::micro>(took).count();
-        if (loaded) {
-            micros.push_back(us);
-            return;
-        }
-        loadMicros += us;
-        loaded = bool(stuntline::GameManager::instance);
-    };
-    stuntline::LevelRunResult r, again;
-    for (auto _ : state) {
-        micros.clear();
-        loadMicros = 0.0;
-        loaded = false;
-        r = stuntline::runLevelWithAutopilot(options);
-        // The same run once more: what is made once per process (the world's textures, the
-        // code and memory first touched) is ready, so this is the run alone.
-        stuntline::LevelRunOptions plain = options;
-        plain.onFrame = nullptr;
-        again = stuntline::runLevelWithAutopilot(plain);
-    }
-    auto ratio = [](const stuntline::LevelRunResult& run) {
-        return run.wallSeconds > 0.0 ? run.gameSeconds / run.wallSeconds : 0.0;
-    };
-    state.counters["realtime_x"] = ratio(r);
-    state.counters["again_realtime_x"] = ratio(again);
-    state.counters["finished"] = r.finished ? 1 : 0;
-    state.counters["load_ms"] = loadMicros / 1000.0;
-    reportSpread(state, micros, "frame_us");
-}
-BENCHMARK(BM_SimFigures_RealTime)->Arg(0)->Arg(12)->Arg(24)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // setInt("Coins") on a store of ~20 keys, default options (the checkpoint worker, NORMAL sync),
 // a calm moment every 200 writes as a run has. The database goes in $STUNTLINE_BENCH_DIR, else

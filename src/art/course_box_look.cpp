@@ -1,6 +1,7 @@
 #include "art/course_box_look.h"
 
 #include "art/pickup_models.h"
+#include "art/world_drawing.h"
 #include "art/world_textures.h"
 #include "gameplay/course/level_layout.h"
 #include "platform/core/engine.h"
@@ -31,8 +32,15 @@ const CourseMaterials& materials() {
 }
 
 MaterialRef crateMaterial(SceneObject& root) {
-    static const MaterialRef m = makeTexturedMaterial("explosive crate", worldTexturesFor(root).crate, glm::vec4(1.0f), 0.05f, 0.2f);
-    return m;
+    const WorldTextures& textures = worldTexturesFor(root);
+    auto make = [&] { return makeTexturedMaterial("explosive crate", textures.crate, glm::vec4(1.0f), 0.05f, 0.2f); };
+    // One for each set of textures: a process may hold sessions that draw and ones that do not.
+    if (&textures == &worldTextureSizes()) {
+        static const MaterialRef undrawn = make();
+        return undrawn;
+    }
+    static const MaterialRef drawn = make();
+    return drawn;
 }
 
 MaterialRef materialOf(BoxKind kind) {
@@ -62,6 +70,7 @@ bool drawnByArt(BoxKind kind) {
 } // namespace
 
 const WorldTextures& worldTexturesFor(SceneObject& root) {
+    if (!drawsWorld(root.engine())) return worldTextureSizes();
     return worldTextures(root.engine().service<DataFolder>(), &root.engine().log());
 }
 

@@ -12,7 +12,8 @@ struct WorldTextures;
 // Adds the look of `box` to `object`, the box's own object under the level's `root`. A trigger
 // casts no shadow. Without art (`withArt` false) every kind is a plain shape.
 void addCourseBoxLook(SceneObject& object, SceneObject& root, const Box& box, bool trigger, bool withArt);
-// The world's textures for the level under `root`, kept in its engine's data folder.
+// The world's textures for the level under `root`, kept in its engine's data folder; by name and
+// size only where its engine draws nothing (world_drawing.h).
 const WorldTextures& worldTexturesFor(SceneObject& root);
 
 } // namespace stuntline

@@ -147,8 +147,16 @@ MeshRef waterSurfaceMesh(glm::vec3 half) {
 }
 
 MaterialRef waterMaterial(const WorldTextures& textures) {
-    static const MaterialRef m = makeTexturedMaterial("water", textures.water, {0.16f, 0.45f, 0.62f, 0.88f}, 0.0f, 0.95f, 1.0f);
-    return m;
+    auto make = [&] {
+        return makeTexturedMaterial("water", textures.water, {0.16f, 0.45f, 0.62f, 0.88f}, 0.0f, 0.95f, 1.0f);
+    };
+    // One for each set of textures: a process may hold sessions that draw and ones that do not.
+    if (&textures == &worldTextureSizes()) {
+        static const MaterialRef undrawn = make();
+        return undrawn;
+    }
+    static const MaterialRef drawn = make();
+    return drawn;
 }
 
 } // namespace stuntline

@@ -1,6 +1,7 @@
 #include "art/vehicle_model.h"
 
 #include "art/camera_shake.h"
+#include "art/course_box_look.h"
 #include "art/effect_tuning.h"
 #include "art/pickup_models.h"
 #include "art/vehicle_effects.h"
@@ -10,7 +11,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
-#include "platform/files/data_folder.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/mesh_builder.h"
@@ -269,7 +269,7 @@ Prefab wreckTemplate(const VehicleEntry& entry) {
                       root.addComponent<BurstOnStart>();
                       // Half the debris is the crate's own boards.
                       auto boards = makeTexturedMaterial(
-                          "crate debris", worldTextures(root.engine().service<DataFolder>(), &root.engine().log()).crate,
+                          "crate debris", worldTexturesFor(root).crate,
                           {0.45f, 0.38f, 0.32f, 1.0f});
 
                       const glm::vec3 half = e->physics.halfExtents;

@@ -6,6 +6,7 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "art/noise.h"
+#include "art/world_drawing.h"
 #include "art/world_textures.h"
 
 #include <algorithm>
@@ -58,7 +59,8 @@ struct Random {
 
 class Place {
 public:
-    Place(SceneObject& root, const LevelLayout& layout, const WorldTextures& t) : root_(root), layout_(layout), t_(t) {}
+    Place(SceneObject& root, const LevelLayout& layout, const WorldTextures& t)
+        : root_(root), layout_(layout), t_(t), drawn_(drawsWorld(root.engine())) {}
 
     void build() {
         if (layout_.road.empty()) return;
@@ -180,56 +182,29 @@ private:
     }
 
     void ground() {
-        std::vector<float> heights(size_t(nx_) * size_t(nz_)), sand(heights.size());
-        for (int z = 0; z < nz_; ++z)
-            for (int x = 0; x < nx_; ++x) {
-                size_t i = size_t(z) * size_t(nx_) + size_t(x);
-                heights[i] = heightAt(vertexAt(x, z), std::min(distance_[i], 1e4f), &sand[i]);
-            }
-        heights_ = heights;
-        auto h = [&](int x, int z) {
-            return heights[size_t(std::clamp(z, 0, nz_ - 1)) * size_t(nx_) + size_t(std::clamp(x, 0, nx_ - 1))];
-        };
-        const glm::vec3 grassA(0.30f, 0.52f, 0.18f), grassB(0.45f, 0.60f, 0.22f), sandC(0.86f, 0.78f, 0.56f),
-            rockC(0.50f, 0.46f, 0.42f), snowC(0.95f, 0.96f, 0.98f), dirtC(0.48f, 0.40f, 0.28f);
+        // Where nothing is drawn the chunks hold no ground, and the scenery works out only the
+        // heights it stands on (vertexHeight).
+        std::vector<float> sand;
+        if (drawn_) {
+            heights_.resize(size_t(nx_) * size_t(nz_));
+            sand.resize(heights_.size());
+            for (int z = 0; z < nz_; ++z)
+                for (int x = 0; x < nx_; ++x) {
+                    size_t i = size_t(z) * size_t(nx_) + size_t(x);
+                    heights_[i] = heightAt(vertexAt(x, z), std::min(distance_[i], 1e4f), &sand[i]);
+                }
+        }
         auto material = makeTexturedMaterial("ground", t_.ground, glm::vec4(1.0f), 0.0f, 0.0f);
+        MeshRef unmade;
+        if (!drawn_) {
+            MeshData empty;
+            empty.name = "ground";
+            unmade = std::make_shared<const MeshData>(std::move(empty));
+        }
         for (int cz = 0; cz < nz_ - 1; cz += kChunkCells)
             for (int cx = 0; cx < nx_ - 1; cx += kChunkCells) {
-                MeshData mesh;
-                int ex = std::min(cx + kChunkCells, nx_ - 1), ez = std::min(cz + kChunkCells, nz_ - 1);
-                for (int z = cz; z <= ez; ++z)
-                    for (int x = cx; x <= ex; ++x) {
-                        glm::vec2 p = vertexAt(x, z);
-                        float y = h(x, z);
-                        glm::vec3 n = glm::normalize(glm::vec3(h(x - 1, z) - h(x + 1, z), 2.0f * cell_, h(x, z - 1) - h(x, z + 1)));
-                        size_t i = size_t(z) * size_t(nx_) + size_t(x);
-                        float patch = planeFbm(p.x * 0.02f, p.y * 0.02f, 3, 17) * 0.5f + 0.5f;
-                        glm::vec3 c = glm::mix(grassA, grassB, patch);
-                        c = glm::mix(c, dirtC, glm::smoothstep(0.62f, 0.8f, patch) * 0.6f);
-                        c = glm::mix(c, sandC, std::max(sand[i], glm::smoothstep(0.2f, 0.05f, patch) * 0.7f));
-                        float steep = glm::smoothstep(0.88f, 0.7f, n.y);
-                        float high = glm::smoothstep(base_ + 45.0f, base_ + 70.0f, y);
-                        c = glm::mix(c, rockC, std::max(steep, high));
-                        c = glm::mix(c, snowC, glm::smoothstep(base_ + 95.0f, base_ + 115.0f, y) * (n.y > 0.75f ? 1.0f : 0.3f));
-                        mesh.vertices.push_back(MeshVertex{{p.x, y, p.y}, n, p / kDetailRepeat, glm::vec4(c, 1.0f)});
-                    }
-                const uint32_t w = uint32_t(ex - cx + 1);
-                for (uint32_t z = 0; z + 1 < uint32_t(ez - cz + 1); ++z)
-                    for (uint32_t x = 0; x + 1 < w; ++x) {
-                        uint32_t a = z * w + x, b = a + 1, c = a + w + 1, d = a + w;
-                        // Up is +y: (d - a) x (b - a) points up for +z rows and +x columns.
-                        mesh.indices.insert(mesh.indices.end(), {a, d, c, a, c, b});
-                    }
-                glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
-                for (const MeshVertex& v : mesh.vertices) {
-                    lo = glm::min(lo, v.position);
-                    hi = glm::max(hi, v.position);
-                }
-                mesh.boundsMin = lo;
-                mesh.boundsMax = hi;
-                mesh.name = "ground";
                 SceneObject& o = root_.scene().createObject("ground", &root_);
-                auto& r = o.addComponent<MeshRenderer>(std::make_shared<const MeshData>(std::move(mesh)), material);
+                auto& r = o.addComponent<MeshRenderer>(drawn_ ? chunkMesh(cx, cz, sand) : unmade, material);
                 // Nothing stands near enough to the ground to shadow it but what the road lifts 12 m
                 // over it: spare it the shadow map.
                 r.castShadows = false;
@@ -238,12 +213,62 @@ private:
             }
     }
 
+    // The ground of the chunk whose first grid vertex is (cx, cz).
+    MeshRef chunkMesh(int cx, int cz, const std::vector<float>& sand) const {
+        auto h = [&](int x, int z) {
+            return heights_[size_t(std::clamp(z, 0, nz_ - 1)) * size_t(nx_) + size_t(std::clamp(x, 0, nx_ - 1))];
+        };
+        const glm::vec3 grassA(0.30f, 0.52f, 0.18f), grassB(0.45f, 0.60f, 0.22f), sandC(0.86f, 0.78f, 0.56f),
+            rockC(0.50f, 0.46f, 0.42f), snowC(0.95f, 0.96f, 0.98f), dirtC(0.48f, 0.40f, 0.28f);
+        MeshData mesh;
+        int ex = std::min(cx + kChunkCells, nx_ - 1), ez = std::min(cz + kChunkCells, nz_ - 1);
+        for (int z = cz; z <= ez; ++z)
+            for (int x = cx; x <= ex; ++x) {
+                glm::vec2 p = vertexAt(x, z);
+                float y = h(x, z);
+                glm::vec3 n = glm::normalize(glm::vec3(h(x - 1, z) - h(x + 1, z), 2.0f * cell_, h(x, z - 1) - h(x, z + 1)));
+                size_t i = size_t(z) * size_t(nx_) + size_t(x);
+                float patch = planeFbm(p.x * 0.02f, p.y * 0.02f, 3, 17) * 0.5f + 0.5f;
+                glm::vec3 c = glm::mix(grassA, grassB, patch);
+                c = glm::mix(c, dirtC, glm::smoothstep(0.62f, 0.8f, patch) * 0.6f);
+                c = glm::mix(c, sandC, std::max(sand[i], glm::smoothstep(0.2f, 0.05f, patch) * 0.7f));
+                float steep = glm::smoothstep(0.88f, 0.7f, n.y);
+                float high = glm::smoothstep(base_ + 45.0f, base_ + 70.0f, y);
+                c = glm::mix(c, rockC, std::max(steep, high));
+                c = glm::mix(c, snowC, glm::smoothstep(base_ + 95.0f, base_ + 115.0f, y) * (n.y > 0.75f ? 1.0f : 0.3f));
+                mesh.vertices.push_back(MeshVertex{{p.x, y, p.y}, n, p / kDetailRepeat, glm::vec4(c, 1.0f)});
+            }
+        const uint32_t w = uint32_t(ex - cx + 1);
+        for (uint32_t z = 0; z + 1 < uint32_t(ez - cz + 1); ++z)
+            for (uint32_t x = 0; x + 1 < w; ++x) {
+                uint32_t a = z * w + x, b = a + 1, c = a + w + 1, d = a + w;
+                // Up is +y: (d - a) x (b - a) points up for +z rows and +x columns.
+                mesh.indices.insert(mesh.indices.end(), {a, d, c, a, c, b});
+            }
+        glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (const MeshVertex& v : mesh.vertices) {
+            lo = glm::min(lo, v.position);
+            hi = glm::max(hi, v.position);
+        }
+        mesh.boundsMin = lo;
+        mesh.boundsMax = hi;
+        mesh.name = "ground";
+        return std::make_shared<const MeshData>(std::move(mesh));
+    }
+
+    // The ground's height at a grid vertex: from the grid worked out whole, or alone where it was
+    // not (the same value).
+    float vertexHeight(int x, int z) const {
+        size_t i = size_t(z) * size_t(nx_) + size_t(x);
+        return heights_.empty() ? heightAt(vertexAt(x, z), std::min(distance_[i], 1e4f)) : heights_[i];
+    }
+
     float groundAt(glm::vec2 p) const {
         float fx = std::clamp((p.x - origin_.x) / cell_, 0.0f, float(nx_ - 1));
         float fz = std::clamp((p.y - origin_.y) / cell_, 0.0f, float(nz_ - 1));
         int x = std::min(int(fx), nx_ - 2), z = std::min(int(fz), nz_ - 2);
         float tx = fx - float(x), tz = fz - float(z);
-        auto h = [&](int i, int k) { return heights_[size_t(k) * size_t(nx_) + size_t(i)]; };
+        auto h = [&](int i, int k) { return vertexHeight(i, k); };
         // The same triangles as the ground mesh: split along the a-c diagonal.
         if (tx >= tz) return h(x, z) + (h(x + 1, z) - h(x, z)) * tx + (h(x + 1, z + 1) - h(x + 1, z)) * tz;
         return h(x, z) + (h(x + 1, z + 1) - h(x, z + 1)) * tx + (h(x, z + 1) - h(x, z)) * tz;
@@ -385,6 +410,7 @@ private:
     SceneObject& root_;
     const LevelLayout& layout_;
     const WorldTextures& t_;
+    const bool drawn_;
     float base_ = 0.0f;
     bool haveBase_ = false;
     uint32_t seed_ = 0;

@@ -4,7 +4,8 @@
 // into mountains, and scenery placed from the level's own data (trees, rocks, containers, water
 // barriers, flags, light towers), so each level looks like a place of its own. Only looks: no
 // colliders, and nothing stands on the road. The ground lies at the top of the course's drop
-// volume, so a car that leaves the road fails as it reaches it.
+// volume, so a car that leaves the road fails as it reaches it. Where the engine draws nothing
+// (world_drawing.h) the ground's objects hold empty meshes.
 
 namespace stuntline {
 

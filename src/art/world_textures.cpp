@@ -19,7 +19,7 @@ constexpr int kVersion = 1;
 
 struct Canvas {
     TextureImage image;
-    Canvas(int w, int h) {
+    explicit Canvas(int w, int h) {
         image.width = w;
         image.height = h;
         image.rgba.assign(size_t(w) * size_t(h) * 4u, 255);
@@ -72,8 +72,7 @@ bool textCovers(const char* text, float u, float v, float u0, float u1, float v0
     return letter < n && col < 5 && glyphPixel(text[letter], col, row);
 }
 
-TextureImage asphalt() {
-    Canvas c(256, 256);
+void asphalt(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 16.0f, v * 16.0f, 16, 4, 3);
         int x = int(u * 256.0f), y = int(v * 256.0f);
@@ -94,22 +93,18 @@ TextureImage asphalt() {
         }
         return col;
     });
-    return std::move(c.image);
 }
 
-TextureImage concrete() {
-    Canvas c(128, 128);
+void concrete(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 8.0f, v * 8.0f, 8, 4, 11);
         float fine = hash(int(u * 128.0f), int(v * 128.0f), 12);
         float seam = (std::fmod(v * 2.0f, 1.0f) < 0.02f || std::fmod(u * 2.0f, 1.0f) < 0.015f) ? 0.82f : 1.0f;
         return glm::vec3(0.70f, 0.69f, 0.66f) * (0.9f + 0.14f * n + 0.05f * fine) * seam;
     });
-    return std::move(c.image);
 }
 
-TextureImage chevrons() {
-    Canvas c(128, 128);
+void chevrons(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 8.0f, v * 8.0f, 8, 3, 21);
         float e = std::min(u, 1.0f - u);
@@ -120,11 +115,9 @@ TextureImage chevrons() {
         if (e < 0.04f) col = glm::vec3(0.92f, 0.92f, 0.9f);
         return col * (0.9f + 0.1f * n);
     });
-    return std::move(c.image);
 }
 
-TextureImage barrier() {
-    Canvas c(256, 64);
+void barrier(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 16.0f, v * 4.0f, 16, 3, 31);
         glm::vec3 col = glm::vec3(0.78f, 0.78f, 0.76f) * (0.9f + 0.12f * n);
@@ -136,20 +129,16 @@ TextureImage barrier() {
         if (std::fabs(v - 0.31f) < 0.015f || v > 0.96f) col *= 0.6f;
         return col;
     });
-    return std::move(c.image);
 }
 
-TextureImage checker() {
-    Canvas c(64, 64);
+void checker(Canvas& c) {
     c.fill([](float u, float v) {
         bool dark = (int(u * 4.0f) + int(v * 4.0f)) % 2 == 0;
         return dark ? glm::vec3(0.07f) : glm::vec3(0.96f);
     });
-    return std::move(c.image);
 }
 
-TextureImage banner() {
-    Canvas c(512, 64);
+void banner(Canvas& c) {
     c.fill([](float u, float v) {
         float up = 1.0f - v;
         if (u < 0.14f || u > 0.86f) {
@@ -160,11 +149,9 @@ TextureImage banner() {
         bool letter = textCovers("FINISH", u, up, 0.2f, 0.8f, 0.18f, 0.82f);
         return letter ? glm::vec3(0.98f) : glm::vec3(0.80f, 0.10f, 0.10f);
     });
-    return std::move(c.image);
 }
 
-TextureImage crate() {
-    Canvas c(128, 128);
+void crate(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 4.0f, v * 16.0f, 4, 3, 41);
         float up = 1.0f - v;
@@ -183,58 +170,79 @@ TextureImage crate() {
         if (textCovers("TNT", u, up, 0.24f, 0.76f, 0.385f, 0.615f)) col = glm::vec3(0.1f, 0.06f, 0.05f);
         return col;
     });
-    return std::move(c.image);
 }
 
-TextureImage groundDetail() {
-    Canvas c(256, 256);
+void groundDetail(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 32.0f, v * 32.0f, 32, 3, 51);
         float blades = hash(int(u * 256.0f), int(v * 256.0f), 52);
         float g = 0.82f + 0.22f * n + 0.10f * (blades - 0.5f);
         return glm::vec3(g);
     });
-    return std::move(c.image);
 }
 
-TextureImage water() {
-    Canvas c(128, 128);
+void water(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 8.0f, v * 8.0f, 8, 4, 61);
         float ridge = 1.0f - std::fabs(tilingNoise(u * 16.0f, v * 16.0f, 16, 62));
         float glint = std::pow(std::max(ridge, 0.0f), 8.0f);
         return glm::vec3(0.8f + 0.15f * n) + glm::vec3(0.35f) * glint;
     });
-    return std::move(c.image);
 }
 
-TextureImage metal() {
-    Canvas c(64, 64);
+void metal(Canvas& c) {
     c.fill([](float u, float v) {
         float n = tilingFbm(u * 32.0f, v * 2.0f, 32, 3, 71);
         return glm::vec3(0.86f + 0.1f * n);
     });
-    return std::move(c.image);
 }
+
+// Each texture's name in the cache, its size and how it is painted, in the order of the fields
+// they fill.
+struct Recipe {
+    const char* name;
+    int width, height;
+    void (*paint)(Canvas&);
+    TextureRef WorldTextures::*field;
+};
+
+constexpr Recipe kRecipes[] = {
+    {"road", 256, 256, asphalt, &WorldTextures::road},
+    {"concrete", 128, 128, concrete, &WorldTextures::concrete},
+    {"chevrons", 128, 128, chevrons, &WorldTextures::chevrons},
+    {"barrier", 256, 64, barrier, &WorldTextures::barrier},
+    {"checker", 64, 64, checker, &WorldTextures::checker},
+    {"banner", 512, 64, banner, &WorldTextures::banner},
+    {"crate", 128, 128, crate, &WorldTextures::crate},
+    {"ground", 256, 256, groundDetail, &WorldTextures::ground},
+    {"water", 128, 128, water, &WorldTextures::water},
+    {"metal", 64, 64, metal, &WorldTextures::metal},
+};
 
 } // namespace
 
 const WorldTextures& worldTextures(DataFolder* cache, Log* log) {
     static const std::unique_ptr<const WorldTextures> made = [&] {
         auto t = std::make_unique<WorldTextures>();
-        t->road = cachedTexture(cache, log, "road", kVersion, asphalt);
-        t->concrete = cachedTexture(cache, log, "concrete", kVersion, concrete);
-        t->chevrons = cachedTexture(cache, log, "chevrons", kVersion, chevrons);
-        t->barrier = cachedTexture(cache, log, "barrier", kVersion, barrier);
-        t->checker = cachedTexture(cache, log, "checker", kVersion, checker);
-        t->banner = cachedTexture(cache, log, "banner", kVersion, banner);
-        t->crate = cachedTexture(cache, log, "crate", kVersion, crate);
-        t->ground = cachedTexture(cache, log, "ground", kVersion, groundDetail);
-        t->water = cachedTexture(cache, log, "water", kVersion, water);
-        t->metal = cachedTexture(cache, log, "metal", kVersion, metal);
+        for (const Recipe& r : kRecipes)
+            (*t).*r.field = cachedTexture(cache, log, r.name, kVersion, [&r] {
+                Canvas c(r.width, r.height);
+                r.paint(c);
+                return std::move(c.image);
+            });
         return std::unique_ptr<const WorldTextures>(std::move(t));
     }();
     return *made;
+}
+
+const WorldTextures& worldTextureSizes() {
+    static const std::unique_ptr<const WorldTextures> sized = [] {
+        auto t = std::make_unique<WorldTextures>();
+        for (const Recipe& r : kRecipes)
+            (*t).*r.field = std::make_shared<const TextureImage>(TextureImage{r.name, r.width, r.height, {}});
+        return std::unique_ptr<const WorldTextures>(std::move(t));
+    }();
+    return *sized;
 }
 
 } // namespace stuntline

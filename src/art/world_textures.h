@@ -27,4 +27,8 @@ struct WorldTextures {
 // data folder (tests) they are only made. Errors reading or writing the cache are logged.
 const WorldTextures& worldTextures(DataFolder* cache, Log* log);
 
+// The same textures by name and size only, without pixels: for a session that draws nothing
+// (world_drawing.h), which so neither makes them nor reads the cache.
+const WorldTextures& worldTextureSizes();
+
 } // namespace stuntline

@@ -82,6 +82,8 @@ void GlFixture::SetUp() {
     ASSERT_EQ(gl::isEs(), asked && std::string_view(asked) == "es3") << "not the kind of context asked for";
     Screen::setSize(1280, 720);
     renderer->setQuality(1);
+    // The engine draws with it, as the app's does: what a case builds is made to be drawn.
+    engine.provide<Renderer>(renderer.get());
 }
 
 void GlFixture::TearDown() {

@@ -1,8 +1,8 @@
 #pragma once
 // A window and renderer shared by every case, on the display in DISPLAY or, without one, on an
-// Xvfb server of the test process's own (virtual_display.h), and a headless engine per case. No
-// display, no Xvfb, or a display that cannot give a GL 3.3 context fails the cases: they never
-// skip. Frames are read back through PNG screenshots, which are kept in the build tree
+// Xvfb server of the test process's own (virtual_display.h), and an engine per case that draws
+// with it. No display, no Xvfb, or a display that cannot give a GL 3.3 context fails the cases:
+// they never skip. Frames are read back through PNG screenshots, which are kept in the build tree
 // (tests/render/shots) to look at.
 
 #include "platform/app/window.h"

@@ -1,6 +1,6 @@
 // The game-built art without a display: meshes wound outward, the coin's shape, the generated
 // textures' cache, the ground and scenery built around a shipped level, and the texts painted on
-// it mapped to read the right way round.
+// it mapped to read the right way round; where nothing is drawn, the same objects without their look.
 
 #include "support/engine_fixture.h"
 
@@ -9,6 +9,7 @@
 #include "platform/files/data_folder.h"
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/renderer.h"
 #include "scenes/level_templates.h"
 #include "art/pickup_models.h"
 #include "art/texture_cache.h"
@@ -167,9 +168,18 @@ TEST_F(TextureCacheFolder, MakesOnceThenReadsBackAndRemakesADamagedFile) {
     EXPECT_EQ(errors(), before);
 }
 
-// A shipped level built into a scene, with its drawn objects gathered by name.
+// What the look asks of a window's renderer: it keeps pixels, so the world is made to be drawn.
+class DrawingRenderer final : public Renderer {
+public:
+    void render(Engine&) override {}
+    PixelKeeping pixelKeeping() const override { return PixelKeeping::UntilUploaded; }
+};
+
+// A shipped level built into a scene for a renderer that draws, with its drawn objects gathered
+// by name.
 class LevelArt : public EngineFixture {
 protected:
+    LevelArt() { engine.provide<Renderer>(&drawing); }
     void build(int index) {
         auto loaded = loadLevelLayout(std::filesystem::path(STUNTLINE_DATA_DIR) / "levels" / levelFileName(index), log);
         ASSERT_TRUE(loaded);
@@ -191,6 +201,7 @@ protected:
     }
     LevelLayout layout;
     SceneObject* root = nullptr;
+    DrawingRenderer drawing;
 };
 
 TEST_F(LevelArt, TheGroundLiesUnderTheWholeCourseAtTheDropVolumesTop) {
@@ -245,6 +256,78 @@ TEST_F(LevelArt, SceneryNeverStandsOnTheRoadAndIsEachLevelsOwn) {
     EXPECT_EQ(fingerprint(), first) << "the same level, the same place";
     build(4);
     EXPECT_NE(fingerprint(), first) << "another level, another place";
+}
+
+// Headless (the null renderer) the level is the same objects, in the same places, with the same
+// materials, but nothing of the look is made: textures by name and size without pixels, the
+// ground's chunks empty. The scenery, which stands on heights worked out one at a time there, is
+// the same.
+TEST_F(LevelArt, WhereNothingIsDrawnTheSameObjectsStandWithoutTheirLook) {
+    struct Seen {
+        std::string name;
+        glm::vec3 position;
+        std::string material;
+        MeshRef mesh; // kept past the objects' end
+    };
+    auto look = [&] {
+        std::vector<Seen> out;
+        for (SceneObject* child : root->children()) {
+            auto* r = child->getComponent<MeshRenderer>();
+            out.push_back({child->name(), child->transform().localPosition,
+                           r && r->material ? r->material->name : "", r ? r->mesh : nullptr});
+        }
+        return out;
+    };
+    const WorldTextures& made = worldTextures(nullptr, &log);
+    NullRenderer headless;
+    for (int level : {3, 7}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        engine.provide<Renderer>(&drawing);
+        build(level);
+        const std::vector<Seen> drawn = look();
+        engine.provide<Renderer>(&headless);
+        build(level);
+        const std::vector<Seen> undrawn = look();
+        ASSERT_EQ(undrawn.size(), drawn.size());
+        int grounds = 0, textured = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const Seen &d = drawn[i], &u = undrawn[i];
+            ASSERT_EQ(u.name, d.name) << "child " << i;
+            EXPECT_EQ(u.position, d.position) << d.name;
+            EXPECT_EQ(u.material, d.material) << d.name;
+            ASSERT_EQ(u.mesh == nullptr, d.mesh == nullptr) << d.name;
+            if (d.name == "ground") {
+                ++grounds;
+                EXPECT_TRUE(u.mesh->vertices.empty() && u.mesh->indices.empty()) << "an undrawn ground is not built";
+                EXPECT_FALSE(d.mesh->indices.empty());
+            } else if (d.name == "scenery") {
+                EXPECT_EQ(u.mesh->vertices.size(), d.mesh->vertices.size());
+                for (size_t k = 0; k < d.mesh->vertices.size() && k < u.mesh->vertices.size(); ++k)
+                    ASSERT_EQ(u.mesh->vertices[k].position, d.mesh->vertices[k].position) << "vertex " << k;
+            }
+        }
+        EXPECT_GT(grounds, 0);
+        for (SceneObject* child : root->children()) {
+            auto* r = child->getComponent<MeshRenderer>();
+            if (!r || !r->material || !r->material->texture) continue;
+            const TextureImage& t = *r->material->texture;
+            ++textured;
+            EXPECT_TRUE(t.rgba.empty()) << child->name() << ": " << t.name << " holds pixels";
+            const TextureRef WorldTextures::*fields[] = {&WorldTextures::road,    &WorldTextures::concrete,
+                                                         &WorldTextures::chevrons, &WorldTextures::barrier,
+                                                         &WorldTextures::checker,  &WorldTextures::banner,
+                                                         &WorldTextures::crate,    &WorldTextures::ground,
+                                                         &WorldTextures::water,    &WorldTextures::metal};
+            bool known = false;
+            for (auto field : fields)
+                if (const TextureImage& m = *(made.*field); m.name == t.name) {
+                    known = true;
+                    EXPECT_EQ(std::make_pair(t.width, t.height), std::make_pair(m.width, m.height)) << t.name;
+                }
+            EXPECT_TRUE(known) << t.name;
+        }
+        EXPECT_GT(textured, 0);
+    }
 }
 
 // How a triangle's texture runs over it, in the world: `right` the way u grows, `down` the way v

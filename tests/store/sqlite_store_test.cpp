@@ -139,7 +139,7 @@ TEST_F(SqliteStoreTest, AnotherConnectionIsKeptOutWhileTheStoreIsOpen) {
     store->idle();
     store->waitForCheckpoints();
     store->setInt("Coins", 2);
-    EXPECT_LT(fs::file_size(db().string() + "-wal"), uintmax_t(options.checkpointPages + 2) * (4096 + 24) + 32)
+    EXPECT_LE(fs::file_size(db().string() + "-wal"), uintmax_t(options.logCapPages) * 4096)
         << "the log started over and was cut back";
     store.reset();
     sqlite3_close(other);

@@ -238,6 +238,11 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
     }
 
     if (!readOnly) {
+        // A new file's pages (a file made earlier keeps its own): every write puts one page into
+        // the log, and a small one is copied, summed and written in a quarter of the time. The
+        // store's rows are a few dozen short values.
+        rc = execute(db, "PRAGMA page_size=1024");
+        if (rc != SQLITE_OK) return fail(rc);
         std::string mode;
         rc = queryText(db, "PRAGMA journal_mode=WAL", mode);
         if (rc != SQLITE_OK) return fail(rc);
@@ -247,11 +252,13 @@ Attempt openConnection(const fs::path& path, Access access, const SqliteStoreOpt
         if (rc != SQLITE_OK) return fail(rc);
         rc = execute(db, kCreateTable);
         if (rc != SQLITE_OK) return fail(rc);
-        // The log file is cut back to the worker's threshold whenever it starts over.
+        // The log file is cut back to the cap whenever it starts over, and no further: a write
+        // that lands on a page the file already has costs about 2 us less, and much less at the
+        // slow end, than one that grows it.
         std::string pageSize;
         rc = queryText(db, "PRAGMA page_size", pageSize);
         if (rc != SQLITE_OK) return fail(rc);
-        const int64_t limitBytes = int64_t(options.checkpointPages) * std::atoll(pageSize.c_str());
+        const int64_t limitBytes = int64_t(options.logCapPages) * std::atoll(pageSize.c_str());
         const std::string limit = "PRAGMA journal_size_limit=" + std::to_string(limitBytes);
         rc = execute(db, limit.c_str());
         if (rc != SQLITE_OK) return fail(rc);

@@ -35,19 +35,19 @@ struct SqliteStoreOptions {
     // NORMAL, the default: a commit is in the OS before the write returns, so it survives the
     // process being killed; the disk is synced at checkpoints, and power lost between them can
     // roll back the latest writes, never damage the file. FULL also syncs the
-    // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~180 us a write with
-    // sync stalls past 2 ms, against ~7 us (p99 ~25 us) for NORMAL, so it breaks the frame
-    // budget for what it adds.
+    // WAL on every commit; measured (bench/store_write_bench.cpp) that costs ~130 us a write with
+    // sync stalls past 2 ms, against ~6 us (p99 ~17-20 us, more on a loaded machine) for NORMAL,
+    // so it breaks the frame budget for what it adds.
     bool syncFull = false;
     // 0: the checkpoint worker keeps the log small (the two sizes below). Any other value turns
     // on SQLite's own checkpoint at that many pages instead, run inside the write that passes it
     // (kept for the benchmark's comparison).
     int autoCheckpointPages = 0;
-    // The worker copies the log back once it holds this many pages (1 MiB of 4 KiB pages), and
-    // the log file is cut back to that size when it starts over.
+    // The worker copies the log back once it holds this many pages (a write adds one: 1 KiB in a
+    // file made now, 4 KiB in one made before it had small pages).
     int checkpointPages = 256;
-    // Past twice this many pages (8 MiB), when the worker is starved, a writer waits for its
-    // round (see wal_checkpointer.h).
+    // Past twice this many pages, when the worker is starved, a writer waits for its round (see
+    // wal_checkpointer.h). The log file is cut back to this size when it starts over.
     int logCapPages = 1024;
     // A calm moment (idle()) asks the worker for a round once the log holds this many pages.
     int idleCheckpointPages = 64;

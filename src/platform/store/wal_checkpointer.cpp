@@ -9,6 +9,8 @@ namespace {
 
 // How long a writer waits for the worker past twice the cap before it goes on writing anyway.
 constexpr auto kStarvedWorkerWait = std::chrono::seconds(5);
+// How long the worker waits between tries of the connection lock while writes hold it.
+constexpr auto kLockRetry = std::chrono::microseconds(50);
 
 } // namespace
 
@@ -54,7 +56,9 @@ void WalCheckpointer::request() {
 }
 
 std::optional<WalCheckpointer::Failure> WalCheckpointer::takeFailure() {
+    if (!failed_.load(std::memory_order_acquire)) return std::nullopt;
     std::lock_guard lock(mutex_);
+    failed_ = false;
     auto out = std::move(failure_);
     failure_.reset();
     return out;
@@ -85,7 +89,15 @@ void WalCheckpointer::run() {
 void WalCheckpointer::round() {
     std::optional<Failure> failed;
     {
-        std::lock_guard hold(connection_);
+        // Tried between short waits rather than waited on: a worker parked on the lock makes every
+        // write that lets it go wake the worker (a system call), for as long as writes come back
+        // to back, and is rarely let in even so. The writer's own wait past twice the cap holds
+        // no lock, so the round still comes then.
+        std::unique_lock hold(connection_, std::try_to_lock);
+        while (!hold.owns_lock()) {
+            std::this_thread::sleep_for(kLockRetry);
+            hold.try_lock();
+        }
         // No other connection reads the file and no transaction is open between the writer's
         // commits, so a passive round copies everything.
         int logged = 0, copied = 0;
@@ -103,6 +115,7 @@ void WalCheckpointer::round() {
     if (!failed) return;
     std::lock_guard lock(mutex_);
     if (!failure_) failure_ = std::move(failed);
+    failed_ = true;
 }
 
 } // namespace stuntline

@@ -52,7 +52,7 @@ class WalCheckpointer {
     void logGrew(int pages);
     // Writer thread: asks for a round now (a calm moment), without waiting for it.
     void request();
-    // The first failure since the last call.
+    // The first failure since the last call; without one, no lock is taken.
     std::optional<Failure> takeFailure();
     // Blocks until no round is asked for or running. For tests and benchmarks, never a frame.
     void settle();
@@ -81,6 +81,8 @@ class WalCheckpointer {
     bool stop_ = false;
     unsigned long roundsDone_ = 0;
     std::optional<Failure> failure_;
+    // Set with failure_, so a writer that finds none takes no lock.
+    std::atomic<bool> failed_{false};
     std::thread worker_;
 };
 
