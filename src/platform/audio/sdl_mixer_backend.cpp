@@ -1,6 +1,7 @@
 #include "platform/audio/sdl_mixer_backend.h"
 
 #include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sdl_subsystem_lock.h"
 #include "platform/log/log.h"
 
 #include <SDL.h>
@@ -104,6 +105,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create(Log& log) {
         log.error("audio device not opened: SDL_mixer is already open in this process; sound is off");
         return nullptr;
     }
+    // Held through the failures' stops too: on the device's own thread the main thread may be
+    // starting the controllers meanwhile.
+    std::lock_guard subsystems(sdlSubsystemLock());
     QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         // A driver the user named that cannot start is a fault to show; finding none is not.
@@ -141,6 +145,7 @@ SdlMixerBackend::~SdlMixerBackend() {
     channels_.clear();
     converted_.clear(); // chunks go while the mixer is still open
     Mix_CloseAudio();
+    std::lock_guard subsystems(sdlSubsystemLock());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
