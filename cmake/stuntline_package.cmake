@@ -40,7 +40,7 @@ set(STUNTLINE_OUTSIDE_Bullet_TARGETS PkgConfig::BULLET)
 set(STUNTLINE_OUTSIDE_Bullet_HEADERS "^(bullet/|bt[A-Z]|LinearMath/|BulletCollision/|BulletDynamics/|BulletSoftBody/|Bullet3)")
 set(STUNTLINE_OUTSIDE_SQLite_TARGETS SQLite::SQLite3)
 set(STUNTLINE_OUTSIDE_SQLite_HEADERS "^sqlite3")
-set(STUNTLINE_OUTSIDE_curl_TARGETS CURL::libcurl)
+set(STUNTLINE_OUTSIDE_curl_TARGETS CURL::libcurl stuntline_curl_headers)
 set(STUNTLINE_OUTSIDE_curl_HEADERS "^curl/")
 
 # The outside libraries a target linking `libs` may not include, as "<name>=<header pattern>" items.

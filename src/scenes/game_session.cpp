@@ -102,8 +102,12 @@ GameSession::~GameSession() {
 
 void GameSession::openAudioDevice() {
     auto* late = dynamic_cast<LateDeviceBackend*>(audio_.get());
-    if (!late || late->connected()) return;
+    if (!late || late->connected() || deviceOpen_.started()) return;
+#ifdef __EMSCRIPTEN__
     late->connect(openAudioBackend(engine_.log(), true));
+#else
+    deviceOpen_.start(*late, engine_.mainThreadQueue(), [&log = engine_.log()] { return openAudioBackend(log, true); });
+#endif
 }
 
 void GameSession::start() {

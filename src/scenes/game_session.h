@@ -11,6 +11,7 @@
 #include "platform/config/settings.h"
 #include "platform/app/state_dump.h"
 #include "platform/audio/audio_listener.h"
+#include "platform/audio/device_open_thread.h"
 #include "platform/config/open_link.h"
 #include "platform/audio/null_audio_backend.h"
 #include "platform/core/engine.h"
@@ -54,8 +55,10 @@ public:
     // opens the start-up scene (build index 0).
     void start();
     // Windowed: opens the sound device, which the voices started so far move to (their music
-    // from its start). Called once the first frame is on screen, so the window does not wait
-    // for it; headless, and from the second call on, nothing.
+    // from its start). Called once the first frame is on screen; the device opens on a thread of
+    // its own and is taken at the first frame after it opened, so no frame waits for it (in a
+    // browser, whose audio starts on the page's thread, at once). Headless, and from the second
+    // call on, nothing.
     void openAudioDevice();
     Engine& engine() { return engine_; }
     LaunchOptions& launch() { return setup_.launch; }
@@ -75,6 +78,7 @@ private:
     NetworkReachability reachability_;
     Engine engine_;
     // After the engine: these go before it.
+    DeviceOpenThread deviceOpen_; // posts to the engine's queue
     PointerPresses presses_; // the mouse's and the fingers' presses, from the input record
     DataFolder files_;
     ImageDecodeWorker decoder_; // posts to the engine's queue: stopped before the engine goes

@@ -7,6 +7,7 @@
 #include "platform/core/component.h"
 #include "platform/net/web_requests.h"
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,10 @@ namespace stuntline {
 namespace {
 
 using testing::LoopbackServer;
+
+bool curlLoaded() { return dlopen("libcurl.so.4", RTLD_NOLOAD | RTLD_LAZY) != nullptr; }
+// Before any case ran: libcurl is loaded by the first transfer over the network, never linked.
+const bool curlAtStart = curlLoaded();
 
 // Fetches `url` as text in a routine started on its first frame and keeps what came back.
 struct Fetcher : Component {
@@ -177,6 +182,18 @@ TEST_F(WebRequestsTest, FilesAreReadOnlyWhenRegularAndWithinTheCap) {
         EXPECT_EQ(reply.status, 0);
         EXPECT_NE(reply.error.find(c.error), std::string::npos) << reply.error;
     }
+}
+
+// Every launch would pay for libcurl and its TLS libraries before main, and the shipped settings
+// read every document from files.
+TEST_F(WebRequestsTest, LibcurlIsLoadedByTheFirstTransferOverTheNetworkAndNotForFiles) {
+    EXPECT_FALSE(curlAtStart) << "libcurl is linked into the binary";
+    if (curlLoaded()) GTEST_SKIP() << "libcurl was loaded by an earlier case of this process";
+    folder.write("doc.json", "{}");
+    EXPECT_TRUE(fetch("file://doc.json").ok);
+    EXPECT_FALSE(curlLoaded());
+    EXPECT_TRUE(fetch(server.url("/hello")).ok);
+    EXPECT_TRUE(curlLoaded());
 }
 
 TEST_F(WebRequestsTest, AStoppedRoutineCancelsItsRequest) {

@@ -3,6 +3,7 @@
 #include "platform/app/gl_context_request.h"
 #include "platform/app/page_events.h"
 #include "platform/ads/ad_stage.h"
+#include "platform/audio/sdl_subsystem_lock.h"
 #include "platform/core/engine.h"
 #include "platform/input/input.h"
 #include "platform/log/log.h"
@@ -60,16 +61,21 @@ struct Window::Impl {
     explicit Impl(Log& l) : log(l) {}
     ~Impl() {
         if (controller) SDL_GameControllerClose(controller);
-        if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (context) SDL_GL_DeleteContext(context);
         if (window) SDL_DestroyWindow(window);
+        std::lock_guard subsystems(sdlSubsystemLock());
+        if (controllersStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         if (videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // After the first picture is out (the device scan is not on its path). Without controller
     // support the window still serves keys, mouse and touch.
+    // While the sound device opens on its thread (it holds SDL's subsystems), they are tried again
+    // at the next frame's poll.
     void startControllers() {
         if (controllersTried) return;
+        std::unique_lock subsystems(sdlSubsystemLock(), std::try_to_lock);
+        if (!subsystems) return;
         controllersTried = true;
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) controllersStarted = true;
         else log.info(std::string("window: no game controllers: ") + SDL_GetError());
@@ -186,11 +192,13 @@ struct Window::Impl {
 
 std::unique_ptr<Window> Window::open(const WindowOptions& options, Log& log) {
     auto impl = std::make_unique<Impl>(log);
+    std::unique_lock subsystems(sdlSubsystemLock());
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         log.error(std::string("window: no display: ") + SDL_GetError());
         return nullptr;
     }
     impl->videoStarted = true;
+    subsystems.unlock();
     const char* contextName = requestGlContext();
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);

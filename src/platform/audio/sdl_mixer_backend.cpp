@@ -1,6 +1,7 @@
 #include "platform/audio/sdl_mixer_backend.h"
 
 #include "platform/audio/null_audio_backend.h"
+#include "platform/audio/sdl_subsystem_lock.h"
 #include "platform/log/log.h"
 
 #include <SDL.h>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <mutex>
 #include <string>
 
 namespace stuntline {
@@ -26,6 +28,46 @@ constexpr int kAllowedChanges = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALL
 constexpr size_t kConvertPiece = size_t(1) << 16;
 // A chunk's length is 32-bit; anything near that is bad input, not a game sound.
 constexpr size_t kMaxChunkBytes = size_t(std::numeric_limits<int32_t>::max());
+
+#ifndef __EMSCRIPTEN__
+// SDL_mixer is reached at run time too: it links a MIDI synthesiser and a decoder for every sound
+// format (some thirty libraries) that the game's own samples never need, which would otherwise all
+// be loaded and bound before main. Loaded at the first open, on the thread that opens the device,
+// and kept; its functions go by their own names here, so the calls below read as SDL_mixer's.
+#define STUNTLINE_MIXER_FUNCTIONS(F)                                                                                 \
+    F(Mix_QuerySpec) F(Mix_OpenAudioDevice) F(Mix_AllocateChannels) F(Mix_CloseAudio) F(Mix_QuickLoad_RAW)          \
+    F(Mix_FreeChunk) F(Mix_PlayChannel) F(Mix_HaltChannel) F(Mix_Playing) F(Mix_Volume) F(Mix_Pause)                 \
+    F(Mix_Resume)
+#define STUNTLINE_MIXER_POINTER(name) decltype(&::name) name = nullptr;
+STUNTLINE_MIXER_FUNCTIONS(STUNTLINE_MIXER_POINTER)
+#undef STUNTLINE_MIXER_POINTER
+
+// Empty when SDL_mixer is there with every function above, else why not. Any thread; once.
+const std::string& loadMixer() {
+    static std::once_flag once;
+    static std::string missing;
+    std::call_once(once, [] {
+        void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* why = dlerror();
+            missing = why ? why : "libSDL2_mixer-2.0.so.0 cannot be loaded";
+            return;
+        }
+#define STUNTLINE_MIXER_FIND(name)                                                                                   \
+    name = reinterpret_cast<decltype(name)>(dlsym(library, #name));                                                  \
+    if (!name) missing = "libSDL2_mixer-2.0.so.0 has no " #name;
+        STUNTLINE_MIXER_FUNCTIONS(STUNTLINE_MIXER_FIND)
+#undef STUNTLINE_MIXER_FIND
+    });
+    return missing;
+}
+#else
+// A browser's build has SDL_mixer linked in.
+const std::string& loadMixer() {
+    static const std::string none;
+    return none;
+}
+#endif
 
 std::string formatName(uint16_t format) {
     switch (format) {
@@ -96,6 +138,10 @@ struct SdlMixerBackend::Converted {
 };
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create(Log& log) {
+    if (const std::string& missing = loadMixer(); !missing.empty()) {
+        log.error("audio device not opened: " + missing + "; sound is off");
+        return nullptr;
+    }
     int frequency = 0;
     uint16_t format = 0;
     int channels = 0;
@@ -104,6 +150,9 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create(Log& log) {
         log.error("audio device not opened: SDL_mixer is already open in this process; sound is off");
         return nullptr;
     }
+    // Held through the failures' stops too: on the device's own thread the main thread may be
+    // starting the controllers meanwhile.
+    std::lock_guard subsystems(sdlSubsystemLock());
     QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         // A driver the user named that cannot start is a fault to show; finding none is not.
@@ -141,6 +190,7 @@ SdlMixerBackend::~SdlMixerBackend() {
     channels_.clear();
     converted_.clear(); // chunks go while the mixer is still open
     Mix_CloseAudio();
+    std::lock_guard subsystems(sdlSubsystemLock());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

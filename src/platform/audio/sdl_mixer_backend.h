@@ -20,7 +20,9 @@
 // cut for a new one. A voice started while paused waits on its channel, silent, for the resume
 // (it may lose up to one device buffer of its start).
 //
-// Lifetime: one backend at a time; destroy it before anything calls SDL_Quit. Main thread only.
+// Lifetime: one backend at a time; destroy it before anything calls SDL_Quit. create() may run on
+// a thread of its own (device_open_thread.h); everything else, the destructor included, on the
+// main thread.
 
 #include "platform/audio/audio_backend.h"
 

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cctype>
 #include <mutex>
@@ -14,6 +16,36 @@ using detail::WebTransfer;
 static_assert(sizeof(WebTransfer::errorBuffer) >= CURL_ERROR_SIZE);
 
 namespace {
+
+// libcurl is loaded at the first transfer over the network, not linked: with the TLS, Kerberos and
+// directory libraries it brings it costs some 10 ms before main and 8 MiB resident, and the
+// shipped settings read every document from bundled files. Its functions go by their own names
+// here, so the calls below read as libcurl's (the type-checking macros of curl.h included).
+#define STUNTLINE_CURL_FUNCTIONS(F)                                                                                  \
+    F(curl_global_init) F(curl_easy_init) F(curl_easy_setopt) F(curl_easy_getinfo) F(curl_easy_cleanup)               \
+    F(curl_easy_strerror) F(curl_multi_init) F(curl_multi_add_handle) F(curl_multi_remove_handle)                     \
+    F(curl_multi_perform) F(curl_multi_poll) F(curl_multi_info_read) F(curl_multi_cleanup)
+#define STUNTLINE_CURL_POINTER(name) decltype(&::name) name = nullptr;
+STUNTLINE_CURL_FUNCTIONS(STUNTLINE_CURL_POINTER)
+#undef STUNTLINE_CURL_POINTER
+
+// True once libcurl is loaded, with every function above, and set up. Main thread; once.
+bool curlReady() {
+    static std::once_flag once;
+    static bool ready = false;
+    std::call_once(once, [] {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        bool found = true;
+#define STUNTLINE_CURL_FIND(name)                                                                                    \
+    name = reinterpret_cast<decltype(name)>(dlsym(library, #name));                                                  \
+    found = found && name;
+        STUNTLINE_CURL_FUNCTIONS(STUNTLINE_CURL_FIND)
+#undef STUNTLINE_CURL_FIND
+        ready = found && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    });
+    return ready;
+}
 
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
     auto& t = *static_cast<WebTransfer*>(user);
@@ -30,12 +62,8 @@ size_t collectBody(char* data, size_t size, size_t count, void* user) {
 
 // ---- the service on libcurl ------------------------------------------------------------------
 
-WebRequests::WebRequests(WebRequestLimits limits) : limits_(std::move(limits)) {
-    static std::once_flag globalInit;
-    static bool curlReady = false;
-    std::call_once(globalInit, [] { curlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
-    if (curlReady) multi_ = curl_multi_init();
-}
+// libcurl is set up at the first transfer over the network (files are read without it).
+WebRequests::WebRequests(WebRequestLimits limits) : limits_(std::move(limits)) {}
 
 WebRequests::~WebRequests() {
     for (auto& t : transfers_) {
@@ -47,6 +75,7 @@ WebRequests::~WebRequests() {
 }
 
 void WebRequests::startCurl(WebTransfer& t) {
+    if (!multi_ && curlReady()) multi_ = curl_multi_init();
     CURL* easy = multi_ ? curl_easy_init() : nullptr;
     if (!easy) {
         t.service = nullptr;
