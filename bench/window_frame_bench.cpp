@@ -4,7 +4,7 @@
 // Then the panels over the world at medium (pause, Level Complete, fail), each as a run's frame,
 // with the share of the world hidden under the panel (not shaded) and whether the world's picture
 // was kept from the frame before (nothing behind the panel moving);
-// and the menus at medium (the main menu and the garage over the showroom).
+// and the menus at medium (the main menu, its settings panel and the garage over the showroom).
 // Run it under Xvfb, on two cores as the budget is set for:
 //   taskset -c 0,1 xvfb-run -a -s "-screen 0 1280x720x24" build/bench/window_frame_bench [QUALITY...]
 // (the quality levels to run, 0 low to 2 high; all three by default). Mesa's llvmpipe is given
@@ -188,13 +188,16 @@ int main(int argc, char** argv) {
 
     // The panels over the world at medium, beside a stretch of driving measured just before.
     renderer->setQuality(1);
+    // Each panel is measured once it is up: the finish's own sequence (the banner, the confetti,
+    // the camera turning to the car) comes before the Level Complete panel, and is driving's.
     struct Panel {
         const char* name;
         void (*show)(GameManager&);
+        Ref<SceneObject> GameManager::*panel;
     };
-    const Panel panels[] = {{"pause", [](GameManager& g) { g.Pause(); }},
-                            {"level complete", [](GameManager& g) { g.MissionComplete(); }},
-                            {"fail", [](GameManager& g) { g.MissionFail(0); }}};
+    const Panel panels[] = {{"pause", [](GameManager& g) { g.Pause(); }, &GameManager::pausePanel},
+                            {"level complete", [](GameManager& g) { g.MissionComplete(); }, &GameManager::missionCompletePanel},
+                            {"fail", [](GameManager& g) { g.MissionFail(0); }, &GameManager::missionFailPanel}};
     for (const Panel& panel : panels) {
         engine.scenes().load("game");
         for (int i = 0; i < 300; ++i) frame();
@@ -203,6 +206,8 @@ int main(int argc, char** argv) {
         GameManager* game = GameManager::instance.get();
         if (!game) break;
         panel.show(*game);
+        const Ref<SceneObject>& shown = (*game).*panel.panel;
+        for (int i = 0; i < 600 && !(shown && shown->activeInHierarchy()); ++i) frame();
         for (int i = 0; i < 60; ++i) frame(); // the panel's entrance
         double cpuPerFrame = measure(300, times);
         std::string file = panel.name;
@@ -227,13 +232,27 @@ int main(int argc, char** argv) {
     guard = 0;
     while (!homeInteractive(engine) && guard++ < 600) frame();
     for (int i = 0; i < 60; ++i) frame();
+    // A settings panel's own close button: the first of that name among its children.
+    auto tapClose = [&](const char* panelName) {
+        SceneObject* panel = engine.findObject(panelName);
+        if (!panel) return false;
+        for (SceneObject* child : panel->children())
+            if (child->name() == "closeButton")
+                if (Button* b = child->getComponent<Button>()) return b->tap();
+        return false;
+    };
     struct Screen {
         const char* name;
         const char* tapFirst[2];
+        const char* closeFirst; // a panel closed before the taps
     };
-    const Screen screens[] = {{"main menu", {nullptr, nullptr}}, {"garage", {"PlayButton", "levelsButton"}}};
+    const Screen screens[] = {{"main menu", {nullptr, nullptr}, nullptr},
+                              {"settings", {"OpenSettingsButton", nullptr}, nullptr},
+                              {"garage", {"PlayButton", "levelsButton"}, "settingsPanel"}};
     for (const Screen& screen : screens) {
-        bool reached = true;
+        bool reached = !screen.closeFirst || tapClose(screen.closeFirst);
+        if (screen.closeFirst)
+            for (int i = 0; i < 30; ++i) frame();
         for (const char* name : screen.tapFirst)
             if (name) reached = reached && tapNamed(name);
         if (!reached) {
@@ -246,9 +265,12 @@ int main(int argc, char** argv) {
         std::replace(file.begin(), file.end(), ' ', '_');
         shot("menu_" + file);
         std::printf("menu %s: CPU of all threads %.2f ms per frame, frame median %.2f ms, p99 %.2f ms; %d meshes, "
-                    "%d triangles drawn\n",
+                    "%d triangles drawn; %d%% of the world under the interface, its picture %s\n",
                     screen.name, cpuPerFrame, times[times.size() / 2], times[size_t(double(times.size()) * 0.99)],
-                    renderer->lastFrame().meshesDrawn, renderer->lastFrame().trianglesDrawn);
+                    renderer->lastFrame().meshesDrawn, renderer->lastFrame().trianglesDrawn,
+                    int(100.0 * renderer->lastFrame().worldCovered /
+                        std::max(1, renderer->lastFrame().sceneSize.x * renderer->lastFrame().sceneSize.y)),
+                    renderer->lastFrame().worldKept ? "kept" : "drawn");
     }
     return 0;
 }

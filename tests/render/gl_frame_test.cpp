@@ -469,6 +469,43 @@ TEST_F(GlInterface, AnOpaquePanelHidesTheWorldUnderItAndASeeThroughOneDoesNot) {
     EXPECT_GT(through.at(640, 360).r, through.at(640, 360).b) << "the red box shows through";
 }
 
+// What turns wholly under an opaque panel draws nothing, so the world's picture stays kept (a
+// run's coins behind the Level Complete panel); once it pokes out beside the panel, or shadows
+// what is seen, the picture is drawn again.
+TEST_F(GlInterface, WhatMovesOnlyUnderAnOpaquePanelKeepsTheWorldsPicture) {
+    camera({0, 1, -5});
+    box("floor", {0, -0.5f, 0}, {20, 1, 20}, {0.9f, 0.9f, 0.9f, 1});
+    MeshRenderer& coin = box("coin", {0, 1, 0}, glm::vec3(0.5f), {1.0f, 0.8f, 0.1f, 1});
+    coin.castShadows = false;
+    Image& panel = widget<Image>("panel", {0, 0}, {400, 400}, {0.07f, 0.08f, 0.16f, 1.0f});
+    panel.sprite = "panel";
+    Transform& turning = coin.object().transform();
+    auto turn = [&] { turning.localRotation = turning.localRotation * glm::angleAxis(0.05f, glm::vec3(0, 1, 0)); };
+    for (int i = 0; i < 10; ++i) shoot("under_panel_settle");
+    for (int i = 0; i < 3; ++i) {
+        turn();
+        shoot("under_panel_turning");
+        EXPECT_TRUE(renderer->lastFrame().worldKept) << i;
+    }
+
+    turning.localPosition = {1.2f, 1, 0}; // its edge past the panel's
+    shoot("under_panel_out");
+    EXPECT_FALSE(renderer->lastFrame().worldKept);
+    for (int i = 0; i < 3; ++i) {
+        turn();
+        shoot("beside_panel_turning");
+        EXPECT_FALSE(renderer->lastFrame().worldKept) << i;
+    }
+
+    turning.localPosition = {0, 1, 0};
+    coin.castShadows = true;
+    renderer->setQuality(1);
+    for (int i = 0; i < 3; ++i) shoot("under_panel_shadowing");
+    turn();
+    shoot("under_panel_shadowing_turned");
+    EXPECT_FALSE(renderer->lastFrame().worldKept) << "its shadow falls beside the panel";
+}
+
 TEST_F(GlInterface, TextDrawsItsGlyphsAlignedInItsRectangle) {
     widget<Image>("backing", {0, -200}, {800, 200}, {0.05f, 0.05f, 0.1f, 1.0f});
     Text& left = widget<Text>("left", {0, -150}, {800, 80}, {1, 1, 1, 1});

@@ -216,6 +216,7 @@ void GlRenderer::Impl::drawFrame(Engine& engine, const gl::QualityProfile& q, un
         const glm::ivec2 hi(glm::floor(glm::vec2(box.x + box.z, box.y + box.w) * scale));
         if (hi.x > lo.x && hi.y > lo.y) cover.push_back(gl::PixelBox(lo, hi - lo));
     }
+    world.hideUnder(cover, sceneSize);
     world.prepare(engine, scenes, q, float(window.x) / float(window.y));
     gl::PictureKey key;
     key.add(world.stillKey());

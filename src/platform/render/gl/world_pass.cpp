@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -207,6 +208,8 @@ struct WorldPass::Impl {
     std::vector<const DrawItem*> opaque, seeThrough;
     std::vector<WorldEffect> effects;
     std::vector<Particle> particles;
+    std::vector<PixelBox> hidden; // see hideUnder()
+    glm::vec2 hiddenSize{1.0f};
     PictureKey key;
     uint64_t uploads = 0; // meshes and textures uploaded so far
 
@@ -215,6 +218,7 @@ struct WorldPass::Impl {
     void collect(SceneObject& object, const glm::mat4& parent);
     void drawShadows();
     bool seen(const DrawItem& item, const Frustum& view) const;
+    bool underInterface(const DrawItem& item) const;
     void keyPicture(const QualityProfile& q, double now); // uploads what is new
     void setSkyUniforms(const ShaderProgram& program) const;
     void bakeSkyFace();
@@ -256,6 +260,11 @@ bool WorldPass::build() {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     BindTexture(GL_TEXTURE_2D, 0);
     return true;
+}
+
+void WorldPass::hideUnder(const std::vector<PixelBox>& boxes, glm::ivec2 size) {
+    impl_->hidden = boxes;
+    impl_->hiddenSize = glm::vec2(glm::max(size, glm::ivec2(1)));
 }
 
 void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const QualityProfile& q, float aspect) {
@@ -504,8 +513,28 @@ bool WorldPass::Impl::seen(const DrawItem& item, const Frustum& view) const {
     return item.landmark || glm::length(item.centre - cameraPos) - item.radius <= reach;
 }
 
-// What is drawn counts, in the picture or in the shadow map: a coin turning out of sight does
-// not change the picture.
+// Whether all `item` can cover of the picture lies inside one box the interface hides: the corners
+// of the cube around its bounding sphere, projected. Not when any corner is behind the eye.
+bool WorldPass::Impl::underInterface(const DrawItem& item) const {
+    if (hidden.empty()) return false;
+    glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 offset((corner & 1) ? item.radius : -item.radius, (corner & 2) ? item.radius : -item.radius,
+                               (corner & 4) ? item.radius : -item.radius);
+        const glm::vec4 clip = viewProj * glm::vec4(item.centre + offset, 1.0f);
+        if (!(clip.w > kNear)) return false;
+        const glm::vec2 pixel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * hiddenSize;
+        lo = glm::min(lo, pixel);
+        hi = glm::max(hi, pixel);
+    }
+    for (const PixelBox& box : hidden)
+        if (lo.x >= float(box.x) && lo.y >= float(box.y) && hi.x <= float(box.x + box.z) && hi.y <= float(box.y + box.w))
+            return true;
+    return false;
+}
+
+// What is drawn counts, in the picture or in the shadow map: a coin turning out of sight, or
+// behind a panel, does not change the picture.
 void WorldPass::Impl::keyPicture(const QualityProfile& q, double now) {
     key.add(counts.cameraFound);
     key.add(viewProj);
@@ -523,7 +552,7 @@ void WorldPass::Impl::keyPicture(const QualityProfile& q, double now) {
     for (size_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
         const bool inShadowMap = shadows && item.castShadows && light.sees(item.centre, item.radius);
-        if (!inShadowMap && !seen(item, view)) continue;
+        if (!inShadowMap && (!seen(item, view) || underInterface(item))) continue;
         const Material& m = *item.material;
         key.add(i);
         key.add(item.shape);

@@ -4,6 +4,7 @@
 // fog, the sky where no mesh is, and the world's particle effects as quads facing the camera.
 // Without a camera only the sky is drawn. Needs the GL context current for its whole life.
 
+#include "platform/render/gl/quad_batch.h"
 #include "platform/render/gl/render_targets.h"
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
 namespace stuntline {
@@ -58,6 +60,10 @@ public:
         bool skyFromMap = false; // the sky read from its baked map, not worked out live
     };
 
+    // Where the interface hides the picture (boxes in the pixels of a picture of `size`), its depth
+    // closed off there: a mesh wholly inside one box draws nothing, so what it does leaves the
+    // picture's key alone unless it also shadows. Before prepare(); kept until set again.
+    void hideUnder(const std::vector<PixelBox>& boxes, glm::ivec2 size);
     // Finds the camera and gathers what it sees. `aspect` is the width over the height of the
     // picture.
     void prepare(Engine& engine, const std::vector<Scene*>& scenes, const QualityProfile& q, float aspect);
