@@ -10,6 +10,7 @@
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
 #include "platform/render/gl/quality_profile.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/mesh_effect.h"
@@ -28,6 +29,7 @@
 #include <thread>
 #include <tuple>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace stuntline::testing {
@@ -197,6 +199,59 @@ TEST_F(GlFrame, TheSunCastsShadowsOnlyWhereTheQualityHasThem) {
     EXPECT_GT(lit[0], 0.8f) << "no shadows at the lowest quality";
     EXPECT_LT(lit[1], lit[0] - 0.25f) << "the shadow darkens the floor";
     EXPECT_LT(lit[2], lit[0] - 0.25f);
+}
+
+// A dark wall's long top edge against the sky, slanting a little across the screen, as a
+// barrier's top does: with its fringes it steps down to the sky through mixed pixels at medium,
+// and only within a pixel or two of the edge; low leaves the fringes out.
+TEST_F(GlFrame, AWallsTopEdgeIsSmoothedByItsFringesAtMediumAndOnlyThere) {
+    camera({0, 1, -6});
+    const MaterialRef look = makeMaterial("wall", {0.12f, 0.12f, 0.14f, 1});
+    const glm::mat4 tilt = glm::rotate(glm::mat4(1.0f), glm::radians(4.0f), glm::vec3(0, 0, 1));
+    const glm::vec3 h(4.0f, 0.5f, 0.3f), up(0, 1, 0), across(0, 0, 1);
+    MeshBuilder body, fringes;
+    body.setTransform(tilt);
+    body.box({0, 0, 0}, h);
+    fringes.setTransform(tilt);
+    for (float side : {-1.0f, 1.0f}) {
+        const glm::vec3 a(-h.x, h.y, side * h.z), b(h.x, h.y, side * h.z);
+        for (float v : {1.0f, -1.0f}) fringes.edgeFringe(a, b, (across * side + up * v) * 0.085f, up, {0, 0}, {1, 0});
+    }
+    SceneObject& wall = scene().createObject("wall");
+    wall.transform().localPosition = {0, 2, 0};
+    wall.addComponent<MeshRenderer>(body.finish("wall"), look);
+    SceneObject& edge = scene().createObject("wall fringes");
+    edge.transform().localPosition = {0, 2, 0};
+    edge.addComponent<MeshRenderer>(fringes.finish("wall fringes"), makeEdgeFringeMaterial(*look)).castShadows = false;
+
+    // Per column over the middle of the edge: the pixels between the wall's dark and the sky's
+    // light (the sky a few pixels over the edge), and how far over the wall's first pixel they reach.
+    auto edgeColumns = [&](const Picture& p, int& mixedColumns, int& farthest) {
+        mixedColumns = 0;
+        farthest = 0;
+        for (int x = 400; x < 880; ++x) {
+            int top = -1;
+            for (int y = 100; y < 330 && top < 0; ++y)
+                if (brightness(p.at(x, y)) < 0.2f) top = y;
+            if (top < 8) continue;
+            const float sky = brightness(p.at(x, top - 8)), dark = brightness(p.at(x, top + 3));
+            bool mixed = false;
+            for (int y = top - 6; y < top; ++y) {
+                const float b = brightness(p.at(x, y));
+                if (b < sky - 0.06f && b > dark + 0.06f) mixed = true, farthest = std::max(farthest, top - y);
+            }
+            mixedColumns += mixed;
+        }
+    };
+    int mixed[2], farthest[2];
+    for (int level : {0, 1}) {
+        renderer->setQuality(level);
+        Picture p = shoot("wall_edge_" + std::to_string(level));
+        edgeColumns(p, mixed[level], farthest[level]);
+        EXPECT_EQ(renderer->lastFrame().meshesDrawn, level == 0 ? 1 : 2) << "quality " << level;
+    }
+    EXPECT_GT(mixed[1], 400) << "medium: the edge steps down through mixed pixels nearly everywhere";
+    EXPECT_LE(farthest[1], 2) << "a fringe reaches a pixel or two over the edge, not its whole width";
 }
 
 TEST_F(GlFrame, APlayedEffectShowsItsParticlesUntilTheyFade) {

@@ -92,7 +92,10 @@ void main() {
 
 // SHADOWS: 0 none, 1 one lookup (filtered 2x2 by the map's own filter), 2 four of them; 0 too for
 // a mesh nothing shadows (the ground). TEXTURED: the material's texture is read (else its colour
-// alone). Both are compiled in: the software rasteriser would run a branch's every side.
+// alone). EDGE_FRINGE: the corners' alpha runs from 1 on an edge to 0 across a strip outside it;
+// what is left of it over its change in a pixel is the distance from the edge in pixels, and the
+// strip covers the first pixel, fading, and nothing past it. All compiled in: the software
+// rasteriser would run a branch's every side.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
 in vec2 vUv;
@@ -134,6 +137,11 @@ void main() {
     vec4 base = vTint * texture(uAlbedo, vUv);
 #else
     vec4 base = vTint;
+#endif
+#ifdef EDGE_FRINGE
+    float fromEdge = (1.0 - vTint.a) / max(fwidth(vTint.a), 1e-4);
+    base.a = clamp(1.0 - fromEdge, 0.0, 1.0);
+    if (base.a < 0.01) discard;
 #endif
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);
