@@ -254,6 +254,53 @@ TEST_F(GlFrame, AWallsTopEdgeIsSmoothedByItsFringesAtMediumAndOnlyThere) {
     EXPECT_LE(farthest[1], 2) << "a fringe reaches a pixel or two over the edge, not its whole width";
 }
 
+// A wall's shadow along a white floor, seen from a car's chase camera: at medium its edge is a
+// soft ramp (the map's own filter) and a straight one (no blocks of texels showing along it; a
+// 768 map strays 14 pixels, blocks of its texels, here).
+TEST_F(GlFrame, AShadowsEdgeIsASoftStraightRampAtMedium) {
+    camera({0, 2.2f, -6}, glm::angleAxis(glm::radians(14.0f), glm::vec3(1, 0, 0)));
+    box("floor", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});
+    box("wall", {-2.2f, 0.5f, 4.0f}, {0.6f, 1.0f, 16.0f}, {0.2f, 0.6f, 0.2f, 1});
+    // Per row, coming from the lit floor on the right, where the floor turns to shadow, to a
+    // fraction of a pixel by the midpoint between the two, and how many pixels the turn takes
+    // (10% to 90%); then how far the farthest midpoint strays from the straight line through them.
+    auto edgeOf = [](const Picture& p, float& residual, float& width) {
+        std::vector<glm::vec2> at;
+        float widths = 0;
+        auto b = [&](int x, int y) { return brightness(p.at(x, y)); };
+        for (int y = 430; y < 680; y += 2) {
+            const float lit = b(1200, y);
+            int x = 1200;
+            while (x > 200 && b(x, y) > lit - 0.02f) --x;
+            if (x <= 200) continue;
+            float dark = lit;
+            for (int i = x - 40; i <= x; ++i) dark = std::min(dark, b(i, y));
+            if (lit - dark < 0.2f) continue;
+            auto crossing = [&](float level) {
+                const float v = lit - (lit - dark) * level;
+                int i = x + 1;
+                while (i > x - 40 && b(i - 1, y) > v) --i;
+                const float hi = b(i, y), lo = b(i - 1, y);
+                return float(i) - (hi - v) / std::max(hi - lo, 1e-4f);
+            };
+            at.push_back({float(y), crossing(0.5f)});
+            widths += crossing(0.1f) - crossing(0.9f);
+        }
+        ASSERT_GT(at.size(), 100u) << "the shadow's edge crosses the rows";
+        float sy = 0, sx = 0, syy = 0, sxy = 0, n = float(at.size());
+        for (glm::vec2 q : at) sy += q.x, sx += q.y, syy += q.x * q.x, sxy += q.x * q.y;
+        const float slope = (n * sxy - sy * sx) / (n * syy - sy * sy), offset = (sx - slope * sy) / n;
+        residual = 0;
+        for (glm::vec2 q : at) residual = std::max(residual, std::fabs(q.y - (slope * q.x + offset)));
+        width = widths / n;
+    };
+    renderer->setQuality(1);
+    float residual = 0, width = 0;
+    edgeOf(shoot("shadow_edge"), residual, width);
+    EXPECT_GT(width, 2.5f) << "a ramp over a few pixels, not a step from one to the next";
+    EXPECT_LT(residual, 6.0f) << "the map's texels show as steps along the edge";
+}
+
 TEST_F(GlFrame, APlayedEffectShowsItsParticlesUntilTheyFade) {
     camera({0, 1, -6});
     SceneObject& blast = scene().createObject("blast");
