@@ -256,7 +256,7 @@ TEST_F(GlFrame, AWallsTopEdgeIsSmoothedByItsFringesAtMediumAndOnlyThere) {
 
 // A wall's shadow along a white floor, seen from a car's chase camera: at medium its edge is a
 // soft ramp (the map's own filter) and a straight one (no blocks of texels showing along it; a
-// 768 map strays 14 pixels, blocks of its texels, here).
+// 768 map over a 70 m box strays 14 pixels, blocks of its texels, here).
 TEST_F(GlFrame, AShadowsEdgeIsASoftStraightRampAtMedium) {
     camera({0, 2.2f, -6}, glm::angleAxis(glm::radians(14.0f), glm::vec3(1, 0, 0)));
     box("floor", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});

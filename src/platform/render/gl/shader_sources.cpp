@@ -121,14 +121,17 @@ float sunVisible() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - 0.00015; // about 7 cm over the light's 500 m of depth
 #if SHADOWS == 1
-    return texture(uShadowMap, vec3(p.xy, ref));
+    float lit = texture(uShadowMap, vec3(p.xy, ref));
 #else
     // Four filtered lookups a texel apart, written out: a tent over 3 x 3 texels.
     float d = 0.75 / float(textureSize(uShadowMap, 0).x);
-    float sum = texture(uShadowMap, vec3(p.x - d, p.y - d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y - d, ref)) +
-                texture(uShadowMap, vec3(p.x - d, p.y + d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y + d, ref));
-    return sum * 0.25;
+    float lit = (texture(uShadowMap, vec3(p.x - d, p.y - d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y - d, ref)) +
+                 texture(uShadowMap, vec3(p.x - d, p.y + d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y + d, ref))) * 0.25;
 #endif
+    // Shadows fade out over the outer part of the box the map covers: its edge draws no line
+    // across the road.
+    vec2 fromMiddle = abs(p.xy - 0.5) * 2.0;
+    return mix(lit, 1.0, smoothstep(0.8, 1.0, max(fromMiddle.x, fromMiddle.y)));
 #endif
 }
 
