@@ -22,9 +22,9 @@ constexpr float kCell = 40.0f;         // metres: merged meshes cover one cell o
 constexpr float kRoadRepeat = 8.0f;    // metres of road per repeat of its texture
 constexpr float kPillarEvery = 22.0f;  // metres of road between pillars
 constexpr float kLineLift = 0.03f;     // start and finish lines above the road
-// Metres a barrier's top fringes reach out: a pixel wide at 1280x720 out to about 75 m, and
-// still wider than a pixel where a low view foreshortens them.
-constexpr float kFringeReach = 0.12f;
+// Metres a barrier's top fringes reach out: a pixel wide at 1280x720 out to about 50 m. Every
+// pixel they cover is shaded, the ones past the first dropped, so no wider.
+constexpr float kFringeReach = 0.08f;
 
 enum Look { Road, RoadSide, Ramp, Wall, WallFringe, Rail, Gate, Banner, Count };
 
@@ -257,6 +257,8 @@ private:
             auto& r = o.addComponent<MeshRenderer>(mb.finish("course"), looks_.of[look]);
             // The road's slab and pillars would only shadow the ground, which takes no shadows.
             r.castShadows = look != Road && look != RoadSide && look != WallFringe;
+            // A barrier's top is seldom in shadow: its fringes are spared the lookup.
+            if (look == WallFringe) r.receiveShadows = false;
             r.landmark = look == Banner || (look == Gate && hasGate_.count(std::get<1>(key) * 65536 + std::get<2>(key)));
         }
     }

@@ -248,8 +248,8 @@ TEST_F(LevelArt, SceneryNeverStandsOnTheRoadAndIsEachLevelsOwn) {
     EXPECT_NE(fingerprint(), first) << "another level, another place";
 }
 
-// Each wall's two long top edges carry edge fringes in the wall's look, which cast no shadow:
-// every corner of theirs that lies on an edge lies on a wall's top edge.
+// Each wall's two long top edges carry edge fringes in the wall's look, which cast no shadow and
+// take none: every corner of theirs that lies on an edge lies on a wall's top edge.
 TEST_F(LevelArt, WallsCarryEdgeFringesAlongTheirLongTopEdges) {
     build(0);
     std::vector<const MeshVertex*> onEdge;
@@ -257,6 +257,7 @@ TEST_F(LevelArt, WallsCarryEdgeFringesAlongTheirLongTopEdges) {
         auto* r = child->getComponent<MeshRenderer>();
         if (!r || !r->material || !r->material->edgeFringe) continue;
         EXPECT_FALSE(r->castShadows);
+        EXPECT_FALSE(r->receiveShadows);
         EXPECT_NE(r->material->texture, nullptr) << "in the barrier's own look";
         for (const MeshVertex& v : r->mesh->vertices)
             if (v.color.a > 0.5f) onEdge.push_back(&v);
