@@ -143,9 +143,10 @@ private:
     }
 
     // The long top edges of a wall, against the sky or whatever lies beyond, stand out as steps
-    // without multisampling: each gets two fringes in the top's look, one slanting up and out,
-    // which shows where the top is the outline, one down and out, which shows over the side
-    // below the edge. Whichever is not needed lies behind the wall or over its own top.
+    // without multisampling: each gets a fringe in the top's look slanting up and out, which
+    // shows where the top is the outline seen from above or level with it; on the edge nearer the
+    // view it lies over the wall's own top. (The edge between the top and the side, inside the
+    // outline, is left as it is: a fringe there would cost as much again for a softer contrast.)
     void topFringes(const Box& b) {
         const glm::vec3 h = b.halfExtents;
         const bool alongZ = h.z >= h.x;
@@ -161,7 +162,6 @@ private:
             const glm::vec3 a = edge - along * halfAlong, c = edge + along * halfAlong;
             const glm::vec2 uva(a.z * 0.25f, 0.6f), uvc(c.z * 0.25f, 0.6f); // the top face's
             mb.edgeFringe(a, c, (across * side + up) * slant, up, uva, uvc);
-            mb.edgeFringe(a, c, (across * side - up) * slant, up, uva, uvc);
         }
     }
 

@@ -279,7 +279,7 @@ TEST_F(LevelArt, WallsCarryEdgeFringesAlongTheirLongTopEdges) {
                 std::fabs(std::fabs(along) - halfAlong) < 0.01f)
                 placed[i] = true, ++ends;
         }
-        EXPECT_GE(ends, 8) << "both long top edges, each with a fringe up and one down";
+        EXPECT_GE(ends, 4) << "both long top edges";
     }
     EXPECT_GT(walls, 0);
     EXPECT_EQ(std::count(placed.begin(), placed.end(), false), 0) << "a fringe off every wall's top";
