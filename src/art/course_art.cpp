@@ -25,6 +25,7 @@ constexpr float kLineLift = 0.03f;     // start and finish lines above the road
 // Metres a barrier's top fringes reach out: a pixel wide at 1280x720 out to about 50 m. Every
 // pixel they cover is shaded, the ones past the first dropped, so no wider.
 constexpr float kFringeReach = 0.08f;
+constexpr float kFringeFarthest = 60.0f; // m: past this a cell's fringes are left out
 
 enum Look { Road, RoadSide, Ramp, Wall, WallFringe, Rail, Gate, Banner, Count };
 
@@ -257,8 +258,12 @@ private:
             auto& r = o.addComponent<MeshRenderer>(mb.finish("course"), looks_.of[look]);
             // The road's slab and pillars would only shadow the ground, which takes no shadows.
             r.castShadows = look != Road && look != RoadSide && look != WallFringe;
-            // A barrier's top is seldom in shadow: its fringes are spared the lookup.
-            if (look == WallFringe) r.receiveShadows = false;
+            // A barrier's top is seldom in shadow: its fringes are spared the lookup. Farther than
+            // a pixel of their reach they smooth nothing, so they are not drawn there.
+            if (look == WallFringe) {
+                r.receiveShadows = false;
+                r.maxDistance = kFringeFarthest;
+            }
             r.landmark = look == Banner || (look == Gate && hasGate_.count(std::get<1>(key) * 65536 + std::get<2>(key)));
         }
     }

@@ -258,6 +258,7 @@ TEST_F(LevelArt, WallsCarryEdgeFringesAlongTheirLongTopEdges) {
         if (!r || !r->material || !r->material->edgeFringe) continue;
         EXPECT_FALSE(r->castShadows);
         EXPECT_FALSE(r->receiveShadows);
+        EXPECT_GT(r->maxDistance, 0.0f) << "left out where they would be narrower than a pixel";
         EXPECT_NE(r->material->texture, nullptr) << "in the barrier's own look";
         for (const MeshVertex& v : r->mesh->vertices)
             if (v.color.a > 0.5f) onEdge.push_back(&v);
