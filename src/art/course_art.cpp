@@ -22,8 +22,12 @@ constexpr float kCell = 40.0f;         // metres: merged meshes cover one cell o
 constexpr float kRoadRepeat = 8.0f;    // metres of road per repeat of its texture
 constexpr float kPillarEvery = 22.0f;  // metres of road between pillars
 constexpr float kLineLift = 0.03f;     // start and finish lines above the road
+// Metres a barrier's top fringes reach out: a pixel wide at 1280x720 out to about 50 m. Every
+// pixel they cover is shaded, the ones past the first dropped, so no wider.
+constexpr float kFringeReach = 0.08f;
+constexpr float kFringeFarthest = 60.0f; // m: past this a cell's fringes are left out
 
-enum Look { Road, RoadSide, Ramp, Wall, Rail, Gate, Banner, Count };
+enum Look { Road, RoadSide, Ramp, Wall, WallFringe, Rail, Gate, Banner, Count };
 
 struct Looks {
     MaterialRef of[Count];
@@ -35,6 +39,7 @@ Looks looksFor(const WorldTextures& t) {
     l.of[RoadSide] = makeTexturedMaterial("concrete", t.concrete, glm::vec4(1.0f), 0.0f, 0.05f);
     l.of[Ramp] = makeTexturedMaterial("chevrons", t.chevrons, glm::vec4(1.0f), 0.0f, 0.25f);
     l.of[Wall] = makeTexturedMaterial("barrier", t.barrier, glm::vec4(1.0f), 0.0f, 0.1f);
+    l.of[WallFringe] = makeEdgeFringeMaterial(*l.of[Wall]);
     l.of[Rail] = makeTexturedMaterial("steel", t.metal, glm::vec4(1.0f), 0.0f, 0.8f);
     l.of[Gate] = makeTexturedMaterial("checker", t.checker, glm::vec4(1.0f), 0.0f, 0.3f);
     l.of[Banner] = makeTexturedMaterial("banner", t.banner, glm::vec4(1.0f), 0.25f, 0.2f);
@@ -135,6 +140,30 @@ private:
             if (f == 4 || f == 5) return glm::vec2(p.x * 0.25f, v);
             return glm::vec2(p.z * 0.25f, v);
         });
+        topFringes(b);
+    }
+
+    // The long top edges of a wall, against the sky or whatever lies beyond, stand out as steps
+    // without multisampling: each gets a fringe in the top's look slanting up and out, which
+    // shows where the top is the outline seen from above or level with it; on the edge nearer the
+    // view it lies over the wall's own top. (The edge between the top and the side, inside the
+    // outline, is left as it is: a fringe there would cost as much again for a softer contrast.)
+    void topFringes(const Box& b) {
+        const glm::vec3 h = b.halfExtents;
+        const bool alongZ = h.z >= h.x;
+        const glm::vec3 across = alongZ ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+        const glm::vec3 along = alongZ ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+        const float halfAcross = alongZ ? h.x : h.z, halfAlong = alongZ ? h.z : h.x;
+        const glm::vec3 up(0, 1, 0);
+        MeshBuilder& mb = at(WallFringe, b.centre);
+        mb.setTransform(boxFrame(b));
+        const float slant = kFringeReach * 0.70710678f;
+        for (float side : {-1.0f, 1.0f}) {
+            const glm::vec3 edge = across * (side * halfAcross) + up * h.y;
+            const glm::vec3 a = edge - along * halfAlong, c = edge + along * halfAlong;
+            const glm::vec2 uva(a.z * 0.25f, 0.6f), uvc(c.z * 0.25f, 0.6f); // the top face's
+            mb.edgeFringe(a, c, (across * side + up) * slant, up, uva, uvc);
+        }
     }
 
     void rail(const Box& b) {
@@ -228,7 +257,13 @@ private:
             SceneObject& o = root_.scene().createObject("art", &root_);
             auto& r = o.addComponent<MeshRenderer>(mb.finish("course"), looks_.of[look]);
             // The road's slab and pillars would only shadow the ground, which takes no shadows.
-            r.castShadows = look != Road && look != RoadSide;
+            r.castShadows = look != Road && look != RoadSide && look != WallFringe;
+            // A barrier's top is seldom in shadow: its fringes are spared the lookup. Farther than
+            // a pixel of their reach they smooth nothing, so they are not drawn there.
+            if (look == WallFringe) {
+                r.receiveShadows = false;
+                r.maxDistance = kFringeFarthest;
+            }
             r.landmark = look == Banner || (look == Gate && hasGate_.count(std::get<1>(key) * 65536 + std::get<2>(key)));
         }
     }

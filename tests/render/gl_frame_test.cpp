@@ -10,6 +10,7 @@
 #include "platform/image/sprite.h"
 #include "platform/image/texture.h"
 #include "platform/render/gl/quality_profile.h"
+#include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/particle_effect.h"
 #include "platform/ui/mesh_effect.h"
@@ -28,6 +29,7 @@
 #include <thread>
 #include <tuple>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace stuntline::testing {
@@ -197,6 +199,106 @@ TEST_F(GlFrame, TheSunCastsShadowsOnlyWhereTheQualityHasThem) {
     EXPECT_GT(lit[0], 0.8f) << "no shadows at the lowest quality";
     EXPECT_LT(lit[1], lit[0] - 0.25f) << "the shadow darkens the floor";
     EXPECT_LT(lit[2], lit[0] - 0.25f);
+}
+
+// A dark wall's long top edge against the sky, slanting a little across the screen, as a
+// barrier's top does: with its fringes it steps down to the sky through mixed pixels at medium,
+// and only within a pixel or two of the edge; low leaves the fringes out.
+TEST_F(GlFrame, AWallsTopEdgeIsSmoothedByItsFringesAtMediumAndOnlyThere) {
+    camera({0, 1, -6});
+    const MaterialRef look = makeMaterial("wall", {0.12f, 0.12f, 0.14f, 1});
+    const glm::mat4 tilt = glm::rotate(glm::mat4(1.0f), glm::radians(4.0f), glm::vec3(0, 0, 1));
+    const glm::vec3 h(4.0f, 0.5f, 0.3f), up(0, 1, 0), across(0, 0, 1);
+    MeshBuilder body, fringes;
+    body.setTransform(tilt);
+    body.box({0, 0, 0}, h);
+    fringes.setTransform(tilt);
+    for (float side : {-1.0f, 1.0f}) {
+        const glm::vec3 a(-h.x, h.y, side * h.z), b(h.x, h.y, side * h.z);
+        for (float v : {1.0f, -1.0f}) fringes.edgeFringe(a, b, (across * side + up * v) * 0.085f, up, {0, 0}, {1, 0});
+    }
+    SceneObject& wall = scene().createObject("wall");
+    wall.transform().localPosition = {0, 2, 0};
+    wall.addComponent<MeshRenderer>(body.finish("wall"), look);
+    SceneObject& edge = scene().createObject("wall fringes");
+    edge.transform().localPosition = {0, 2, 0};
+    edge.addComponent<MeshRenderer>(fringes.finish("wall fringes"), makeEdgeFringeMaterial(*look)).castShadows = false;
+
+    // Per column over the middle of the edge: the pixels between the wall's dark and the sky's
+    // light (the sky a few pixels over the edge), and how far over the wall's first pixel they reach.
+    auto edgeColumns = [&](const Picture& p, int& mixedColumns, int& farthest) {
+        mixedColumns = 0;
+        farthest = 0;
+        for (int x = 400; x < 880; ++x) {
+            int top = -1;
+            for (int y = 100; y < 330 && top < 0; ++y)
+                if (brightness(p.at(x, y)) < 0.2f) top = y;
+            if (top < 8) continue;
+            const float sky = brightness(p.at(x, top - 8)), dark = brightness(p.at(x, top + 3));
+            bool mixed = false;
+            for (int y = top - 6; y < top; ++y) {
+                const float b = brightness(p.at(x, y));
+                if (b < sky - 0.06f && b > dark + 0.06f) mixed = true, farthest = std::max(farthest, top - y);
+            }
+            mixedColumns += mixed;
+        }
+    };
+    int mixed[2], farthest[2];
+    for (int level : {0, 1}) {
+        renderer->setQuality(level);
+        Picture p = shoot("wall_edge_" + std::to_string(level));
+        edgeColumns(p, mixed[level], farthest[level]);
+        EXPECT_EQ(renderer->lastFrame().meshesDrawn, level == 0 ? 1 : 2) << "quality " << level;
+    }
+    EXPECT_GT(mixed[1], 400) << "medium: the edge steps down through mixed pixels nearly everywhere";
+    EXPECT_LE(farthest[1], 2) << "a fringe reaches a pixel or two over the edge, not its whole width";
+}
+
+// A wall's shadow along a white floor, seen from a car's chase camera: at medium its edge is a
+// soft ramp (the map's own filter) and a straight one (no blocks of texels showing along it; a
+// 768 map over a 70 m box strays 14 pixels, blocks of its texels, here).
+TEST_F(GlFrame, AShadowsEdgeIsASoftStraightRampAtMedium) {
+    camera({0, 2.2f, -6}, glm::angleAxis(glm::radians(14.0f), glm::vec3(1, 0, 0)));
+    box("floor", {0, -0.5f, 0}, {60, 1, 60}, {0.9f, 0.9f, 0.9f, 1});
+    box("wall", {-2.2f, 0.5f, 4.0f}, {0.6f, 1.0f, 16.0f}, {0.2f, 0.6f, 0.2f, 1});
+    // Per row, coming from the lit floor on the right, where the floor turns to shadow, to a
+    // fraction of a pixel by the midpoint between the two, and how many pixels the turn takes
+    // (10% to 90%); then how far the farthest midpoint strays from the straight line through them.
+    auto edgeOf = [](const Picture& p, float& residual, float& width) {
+        std::vector<glm::vec2> at;
+        float widths = 0;
+        auto b = [&](int x, int y) { return brightness(p.at(x, y)); };
+        for (int y = 430; y < 680; y += 2) {
+            const float lit = b(1200, y);
+            int x = 1200;
+            while (x > 200 && b(x, y) > lit - 0.02f) --x;
+            if (x <= 200) continue;
+            float dark = lit;
+            for (int i = x - 40; i <= x; ++i) dark = std::min(dark, b(i, y));
+            if (lit - dark < 0.2f) continue;
+            auto crossing = [&](float level) {
+                const float v = lit - (lit - dark) * level;
+                int i = x + 1;
+                while (i > x - 40 && b(i - 1, y) > v) --i;
+                const float hi = b(i, y), lo = b(i - 1, y);
+                return float(i) - (hi - v) / std::max(hi - lo, 1e-4f);
+            };
+            at.push_back({float(y), crossing(0.5f)});
+            widths += crossing(0.1f) - crossing(0.9f);
+        }
+        ASSERT_GT(at.size(), 100u) << "the shadow's edge crosses the rows";
+        float sy = 0, sx = 0, syy = 0, sxy = 0, n = float(at.size());
+        for (glm::vec2 q : at) sy += q.x, sx += q.y, syy += q.x * q.x, sxy += q.x * q.y;
+        const float slope = (n * sxy - sy * sx) / (n * syy - sy * sy), offset = (sx - slope * sy) / n;
+        residual = 0;
+        for (glm::vec2 q : at) residual = std::max(residual, std::fabs(q.y - (slope * q.x + offset)));
+        width = widths / n;
+    };
+    renderer->setQuality(1);
+    float residual = 0, width = 0;
+    edgeOf(shoot("shadow_edge"), residual, width);
+    EXPECT_GT(width, 2.5f) << "a ramp over a few pixels, not a step from one to the next";
+    EXPECT_LT(residual, 6.0f) << "the map's texels show as steps along the edge";
 }
 
 TEST_F(GlFrame, APlayedEffectShowsItsParticlesUntilTheyFade) {

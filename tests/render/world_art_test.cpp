@@ -19,6 +19,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <functional>
@@ -328,6 +329,44 @@ TEST_F(LevelArt, WhereNothingIsDrawnTheSameObjectsStandWithoutTheirLook) {
         }
         EXPECT_GT(textured, 0);
     }
+}
+
+// Each wall's two long top edges carry edge fringes in the wall's look, which cast no shadow and
+// take none: every corner of theirs that lies on an edge lies on a wall's top edge.
+TEST_F(LevelArt, WallsCarryEdgeFringesAlongTheirLongTopEdges) {
+    build(0);
+    std::vector<const MeshVertex*> onEdge;
+    for (SceneObject* child : root->children()) {
+        auto* r = child->getComponent<MeshRenderer>();
+        if (!r || !r->material || !r->material->edgeFringe) continue;
+        EXPECT_FALSE(r->castShadows);
+        EXPECT_FALSE(r->receiveShadows);
+        EXPECT_GT(r->maxDistance, 0.0f) << "left out where they would be narrower than a pixel";
+        EXPECT_NE(r->material->texture, nullptr) << "in the barrier's own look";
+        for (const MeshVertex& v : r->mesh->vertices)
+            if (v.color.a > 0.5f) onEdge.push_back(&v);
+    }
+    ASSERT_FALSE(onEdge.empty());
+    int walls = 0;
+    std::vector<bool> placed(onEdge.size(), false);
+    for (const Box& b : layout.solids) {
+        if (b.kind != BoxKind::Wall) continue;
+        ++walls;
+        const glm::vec3 h = b.halfExtents;
+        const bool alongZ = h.z >= h.x;
+        int ends = 0;
+        for (size_t i = 0; i < onEdge.size(); ++i) {
+            glm::vec3 p = glm::inverse(b.rotation) * (onEdge[i]->position - b.centre);
+            const float across = alongZ ? p.x : p.z, along = alongZ ? p.z : p.x;
+            const float halfAcross = alongZ ? h.x : h.z, halfAlong = alongZ ? h.z : h.x;
+            if (std::fabs(p.y - h.y) < 0.01f && std::fabs(std::fabs(across) - halfAcross) < 0.01f &&
+                std::fabs(std::fabs(along) - halfAlong) < 0.01f)
+                placed[i] = true, ++ends;
+        }
+        EXPECT_GE(ends, 4) << "both long top edges";
+    }
+    EXPECT_GT(walls, 0);
+    EXPECT_EQ(std::count(placed.begin(), placed.end(), false), 0) << "a fringe off every wall's top";
 }
 
 // How a triangle's texture runs over it, in the world: `right` the way u grows, `down` the way v

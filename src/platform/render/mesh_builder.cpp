@@ -45,6 +45,20 @@ void MeshBuilder::quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::
     triangle(i, k, l);
 }
 
+void MeshBuilder::edgeFringe(glm::vec3 a, glm::vec3 b, glm::vec3 out, glm::vec3 normal, glm::vec2 uva, glm::vec2 uvb) {
+    const glm::vec4 onEdge = color_;
+    glm::vec4 outside = color_;
+    outside.a = 0.0f;
+    uint32_t i = vertex(a, normal, uva), j = vertex(b, normal, uvb);
+    color_ = outside;
+    uint32_t k = vertex(b + out, normal, uvb), l = vertex(a + out, normal, uva);
+    color_ = onEdge;
+    triangle(i, j, k);
+    triangle(i, k, l);
+    triangle(i, k, j);
+    triangle(i, l, k);
+}
+
 void MeshBuilder::box(glm::vec3 centre, glm::vec3 half, float uvPerMetre) {
     const glm::vec3 x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     // Each face: its normal and two edges whose cross product is the normal.

@@ -23,6 +23,11 @@ public:
     // A flat quad: corners counter-clockwise seen from the side it faces.
     void quad(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec2 uva = {0, 0}, glm::vec2 uvb = {1, 0},
               glm::vec2 uvc = {1, 1}, glm::vec2 uvd = {0, 1});
+    // An edge fringe (Material::edgeFringe) along the edge a-b: a strip out to a + out, b + out,
+    // lit as facing `normal` and textured with the edge's own coordinates on its outer side too,
+    // so it reads as the face it borders. Its corners on the edge take the current colour, the
+    // outer ones that colour with alpha 0. Two-sided: a quad each way.
+    void edgeFringe(glm::vec3 a, glm::vec3 b, glm::vec3 out, glm::vec3 normal, glm::vec2 uva, glm::vec2 uvb);
     // A box; each face's texture coordinates are its own coordinates in metres times `uvPerMetre`.
     void box(glm::vec3 centre, glm::vec3 half, float uvPerMetre = 1.0f);
     // A surface of revolution about y: `profile` is (radius, height) from the bottom up; each of its

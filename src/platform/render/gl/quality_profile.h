@@ -2,7 +2,8 @@
 // What each render quality level spends, from the costliest lever down: the share of the window's
 // pixels the world is drawn at (the interface is always drawn at full size), the sun's shadow map
 // (off, or its size, and 3x3 filtering), multisampling, light worked out per pixel or per
-// corner, and how far the world is drawn.
+// corner, how far the world is drawn, and the edge fringes that smooth long edges without
+// multisampling.
 
 namespace stuntline::gl {
 
@@ -16,6 +17,7 @@ struct QualityProfile {
     bool pixelLighting; // else per corner, with the shadow and fog still per pixel
     float landmarkDistance; // m: a landmark (the finish gate) farther than the draw distance still
                             // shows up to here, the far plane reaching out for it (0: no further)
+    bool edgeFringes; // edge fringe meshes drawn (Material::edgeFringe), else left out
 };
 
 // Levels outside 0..2 are clamped.

@@ -92,7 +92,10 @@ void main() {
 
 // SHADOWS: 0 none, 1 one lookup (filtered 2x2 by the map's own filter), 2 four of them; 0 too for
 // a mesh nothing shadows (the ground). TEXTURED: the material's texture is read (else its colour
-// alone). Both are compiled in: the software rasteriser would run a branch's every side.
+// alone). EDGE_FRINGE: the corners' alpha runs from 1 on an edge to 0 across a strip outside it;
+// what is left of it over its change in a pixel is the distance from the edge in pixels, and the
+// strip covers the first pixel, fading, and nothing past it. All compiled in: the software
+// rasteriser would run a branch's every side.
 const char* const kMeshFragment = R"(
 in vec3 vLight;
 in vec2 vUv;
@@ -118,14 +121,17 @@ float sunVisible() {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float ref = p.z - 0.00015; // about 7 cm over the light's 500 m of depth
 #if SHADOWS == 1
-    return texture(uShadowMap, vec3(p.xy, ref));
+    float lit = texture(uShadowMap, vec3(p.xy, ref));
 #else
     // Four filtered lookups a texel apart, written out: a tent over 3 x 3 texels.
     float d = 0.75 / float(textureSize(uShadowMap, 0).x);
-    float sum = texture(uShadowMap, vec3(p.x - d, p.y - d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y - d, ref)) +
-                texture(uShadowMap, vec3(p.x - d, p.y + d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y + d, ref));
-    return sum * 0.25;
+    float lit = (texture(uShadowMap, vec3(p.x - d, p.y - d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y - d, ref)) +
+                 texture(uShadowMap, vec3(p.x - d, p.y + d, ref)) + texture(uShadowMap, vec3(p.x + d, p.y + d, ref))) * 0.25;
 #endif
+    // Shadows fade out over the outer part of the box the map covers: its edge draws no line
+    // across the road.
+    vec2 fromMiddle = abs(p.xy - 0.5) * 2.0;
+    return mix(lit, 1.0, smoothstep(0.8, 1.0, max(fromMiddle.x, fromMiddle.y)));
 #endif
 }
 
@@ -134,6 +140,11 @@ void main() {
     vec4 base = vTint * texture(uAlbedo, vUv);
 #else
     vec4 base = vTint;
+#endif
+#ifdef EDGE_FRINGE
+    float fromEdge = (1.0 - vTint.a) / max(fwidth(vTint.a), 1e-4);
+    base.a = clamp(1.0 - fromEdge, 0.0, 1.0);
+    if (base.a < 0.01) discard;
 #endif
 #ifdef PIXEL_LIGHTING
     vec3 n = normalize(vNormal);

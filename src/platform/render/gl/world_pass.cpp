@@ -177,8 +177,9 @@ struct WorldPass::Impl {
     const ShaderProgram* skyView = nullptr; // each frame's sky from the map, once it is baked
     SkyMap skyMap;
     unsigned framesPrepared = 0;
-    // [lit per pixel][shadow filtering, 0 for what receives none][textured], filled on first use.
-    MeshProgram meshPrograms[2][3][2];
+    // [lit per pixel][shadow filtering, 0 for what receives none][textured][edge fringe], filled
+    // on first use.
+    MeshProgram meshPrograms[2][3][2][2];
     const MeshProgram* current = nullptr; // the mesh program in use
     const MeshUniforms* mu = nullptr;     // its uniforms
     unsigned frameNumber = 0;
@@ -203,6 +204,7 @@ struct WorldPass::Impl {
     float aspect = 1.0f;
     float fovY = kFovY;
     float drawDistance = 0.0f;
+    bool edgeFringes = false; // this frame's quality draws them
     bool shadows = false;
     std::vector<DrawItem> items;
     std::vector<const DrawItem*> opaque, seeThrough;
@@ -213,7 +215,7 @@ struct WorldPass::Impl {
     PictureKey key;
     uint64_t uploads = 0; // meshes and textures uploaded so far
 
-    MeshProgram& meshProgram(bool pixelLighting, int shadowMode, bool textured);
+    MeshProgram& meshProgram(bool pixelLighting, int shadowMode, bool textured, bool fringe);
     bool useMeshProgram(const DrawItem& item, bool textured);
     void collect(SceneObject& object, const glm::mat4& parent);
     void drawShadows();
@@ -290,6 +292,7 @@ void WorldPass::prepare(Engine& engine, const std::vector<Scene*>& scenes, const
         if (const auto* lens = camera->getComponent<CameraLens>())
             m.fovY = glm::radians(std::clamp(lens->fieldOfView, 20.0f, 120.0f));
         m.drawDistance = q.drawDistance;
+        m.edgeFringes = q.edgeFringes;
         for (Scene* scene : scenes)
             for (SceneObject* root : scene->roots()) m.collect(*root, glm::mat4(1.0f));
         // The far plane reaches out to a landmark past the draw distance, where the quality allows.
@@ -333,14 +336,15 @@ void WorldPass::drawShadowMap(const QualityProfile& q) {
 
 uint64_t WorldPass::stillKey() const { return impl_->key.value; }
 
-MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode, bool textured) {
+MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode, bool textured, bool fringe) {
     shadowMode = std::clamp(shadowMode, 0, 2);
-    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][shadowMode][textured ? 1 : 0];
+    MeshProgram& slot = meshPrograms[pixelLighting ? 1 : 0][shadowMode][textured ? 1 : 0][fringe ? 1 : 0];
     if (slot.tried) return slot;
     slot.tried = true;
     std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n";
     if (pixelLighting) defines += "#define PIXEL_LIGHTING\n";
     if (textured) defines += "#define TEXTURED\n";
+    if (fringe) defines += "#define EDGE_FRINGE\n";
     const ShaderProgram* m = programs.get(shaders::kMesh, defines);
     if (!m) return slot;
     slot.program = m;
@@ -357,7 +361,8 @@ MeshProgram& WorldPass::Impl::meshProgram(bool pixelLighting, int shadowMode, bo
 // Makes the variant `item` needs current, giving it this frame's view and light the first time;
 // false when that variant does not build.
 bool WorldPass::Impl::useMeshProgram(const DrawItem& item, bool textured) {
-    MeshProgram& p = meshProgram(framePixelLighting, item.receiveShadows ? frameShadowMode : 0, textured);
+    MeshProgram& p =
+        meshProgram(framePixelLighting, item.receiveShadows ? frameShadowMode : 0, textured, item.material->edgeFringe);
     if (!p.program) return false;
     if (&p == current) return true;
     current = &p;
@@ -406,6 +411,7 @@ void WorldPass::Impl::collect(SceneObject& object, const glm::mat4& parent) {
             }
             if (!(radius > 1e-6f) || !std::isfinite(radius)) continue;
             const Material* material = r->material ? r->material.get() : &defaultMaterial();
+            if (material->edgeFringe && !edgeFringes) continue;
             items.push_back(DrawItem{r->shape, drawn, material, r->castShadows, r->receiveShadows, r->background, r->landmark,
                                    r->maxDistance, model,
                                    centre, radius});
@@ -598,7 +604,9 @@ void WorldPass::Impl::drawShadows() {
     UniformMatrix4fv(depth->location("uLightViewProj"), 1, GL_FALSE, glm::value_ptr(lightViewProj));
     const int model = depth->location("uModel");
     for (const DrawItem& item : items) {
-        if (!item.castShadows || item.material->color.a < 0.999f || !light.sees(item.centre, item.radius)) continue;
+        if (!item.castShadows || item.material->color.a < 0.999f || item.material->edgeFringe ||
+            !light.sees(item.centre, item.radius))
+            continue;
         UniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
         const GpuMesh& gpu = gpuMesh(item);
         gpu.draw();
@@ -645,7 +653,8 @@ void WorldPass::Impl::drawWorld(const QualityProfile& q, double now, unsigned qu
         if (item.receiveShadows && shadows && !shadowed.sees(item.centre, item.radius)) item.receiveShadows = false;
         if (!seen(item, view)) continue;
         item.depth = glm::dot(item.centre - cameraPos, forward);
-        (item.material->color.a < 0.999f ? seeThrough : opaque).push_back(&item);
+        // A fringe blends over what is behind it, the sky included.
+        (item.material->color.a < 0.999f || item.material->edgeFringe ? seeThrough : opaque).push_back(&item);
     }
     // Nearest first: the depth test then spares the shading of whatever they hide.
     std::sort(opaque.begin(), opaque.end(), [](const DrawItem* a, const DrawItem* b) {
