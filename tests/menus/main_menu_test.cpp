@@ -10,6 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <string>
+
+#include <unistd.h>
 
 namespace stuntline::menus {
 namespace {
@@ -178,7 +181,10 @@ TEST_F(MainMenuTest, QuitYesAsksTheAppToQuit) {
 class MainMenuLinks : public MainMenuTest {
   protected:
     void loadSettings(const std::string& json) {
-        auto file = std::filesystem::path(::testing::TempDir()) / "stuntline_menus_settings.json";
+        // A name of this process's own: the suite's cases run as parallel processes sharing the
+        // temporary folder, and one would remove another's file before it is read.
+        auto file = std::filesystem::path(::testing::TempDir()) /
+                    ("stuntline_menus_settings_" + std::to_string(::getpid()) + ".json");
         std::ofstream(file) << json;
         settings = stuntline::Settings::load(file, log);
         std::filesystem::remove(file);

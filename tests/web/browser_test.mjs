@@ -74,8 +74,10 @@ function serve() {
 }
 
 // ---- screenshots: colours and crops, decoded in a blank page of their own ------------------------
+// The pixels come back as one base64 string: as an array, each of a screen's 3.7 million bytes
+// would cross the protocol as an object of its own, seconds a screenshot.
 async function pixels(decoder, png, rect) {
-  return decoder.evaluate(async ({ b64, rect }) => {
+  const decoded = await decoder.evaluate(async ({ b64, rect }) => {
     const img = new Image();
     img.src = 'data:image/png;base64,' + b64;
     await img.decode();
@@ -91,8 +93,11 @@ async function pixels(decoder, png, rect) {
       colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
       sum += data[i] + data[i + 1] + data[i + 2];
     }
-    return { colours: colours.size, mean: sum / (data.length / 4 * 3), bytes: Array.from(data) };
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return { colours: colours.size, mean: sum / (data.length / 4 * 3), bytes: btoa(binary) };
   }, { b64: png.toString('base64'), rect });
+  return { ...decoded, bytes: Buffer.from(decoded.bytes, 'base64') };
 }
 
 function difference(a, b) {
