@@ -26,11 +26,6 @@ function(stuntline_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
-  # GCC's may-be-used-uninitialized analysis misfires on address-sanitized code (a moved
-  # std::optional<std::string> at -O1); the plain -O2 and -O3 builds keep that warning.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND STUNTLINE_SANITIZE MATCHES "address")
-    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
-  endif()
   if(STUNTLINE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
