@@ -292,6 +292,9 @@ TEST(StoreForeignLog, AnotherPlayersLogIsMovedAsideAndThisPlayersValuesKept) {
          [](SqliteStore& other) {
              other.waitForCheckpoints();
              other.setInt("Coins", 777);
+             // Not copied while the worker rewrites the log's head for the write above: a torn
+             // copy is one SQLite ignores, and then there is nothing to move aside.
+             other.waitForCheckpoints();
          }},
         {"copied amid writes, some going on with a log, some starting one over",
          [](SqliteStore& other) {
